@@ -1,0 +1,17 @@
+#pragma once
+// One log function for the whole engine and game. Lines go to standard error
+// unless a sink is installed (tests capture lines that way).
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// printf-style; a trailing newline is added. Safe to call from any thread.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Replaces where log lines go; an empty function restores standard error.
+// Returns the previous sink so that a test can put it back.
+using LogSink = std::function<void(const std::string& line)>;
+LogSink setLogSink(LogSink sink);
+
+}  // namespace engine

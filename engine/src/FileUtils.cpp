@@ -1,0 +1,141 @@
+#include "engine/FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool makeDirs(const std::string& dir) {
+    if (dir.empty()) return true;
+    std::string partial;
+    for (size_t i = 0; i < dir.size(); ++i) {
+        partial.push_back(dir[i]);
+        if (dir[i] == '/' || i + 1 == dir.size()) {
+            if (partial == "/") continue;
+            if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+FileUtils& FileUtils::instance() {
+    static FileUtils utils;
+    return utils;
+}
+
+FileUtils::FileUtils() = default;
+
+void FileUtils::setSearchPaths(std::vector<std::string> paths) { m_searchPaths = std::move(paths); }
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    if (front) {
+        m_searchPaths.insert(m_searchPaths.begin(), path);
+    } else {
+        m_searchPaths.push_back(path);
+    }
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (isAbsolute(name)) return isRegularFile(name) ? name : "";
+    for (const std::string& dir : m_searchPaths) {
+        std::string candidate = join(dir, name);
+        if (isRegularFile(candidate)) return candidate;
+    }
+    if (isRegularFile(name)) return name;
+    return "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+
+bool FileUtils::getData(const std::string& name, std::vector<uint8_t>& out) const {
+    out.clear();
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        log("file: \"%s\" not found in the search paths", name.c_str());
+        return false;
+    }
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        log("file: cannot open \"%s\": %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = true;
+    if (std::fseek(f, 0, SEEK_END) != 0) ok = false;
+    long size = ok ? std::ftell(f) : -1;
+    if (size < 0 || static_cast<unsigned long>(size) > kMaxFileBytes) {
+        log("file: \"%s\" has an unusable size (%ld bytes)", path.c_str(), size);
+        std::fclose(f);
+        return false;
+    }
+    std::rewind(f);
+    out.resize(static_cast<size_t>(size));
+    if (size > 0 && std::fread(out.data(), 1, out.size(), f) != out.size()) {
+        log("file: short read on \"%s\"", path.c_str());
+        out.clear();
+        ok = false;
+    }
+    std::fclose(f);
+    return ok;
+}
+
+bool FileUtils::getString(const std::string& name, std::string& out) const {
+    std::vector<uint8_t> data;
+    if (!getData(name, data)) {
+        out.clear();
+        return false;
+    }
+    out.assign(reinterpret_cast<const char*>(data.data()), data.size());
+    return true;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string s;
+    getString(name, s);
+    return s;
+}
+
+std::string FileUtils::writablePath() const {
+    std::string dir = m_writablePath;
+    if (dir.empty()) {
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+            dir = join(xdg, "meadow");
+        } else if (const char* home = std::getenv("HOME"); home && *home) {
+            dir = join(join(home, ".local/share"), "meadow");
+        } else {
+            dir = ".";
+        }
+    }
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    if (!makeDirs(dir)) log("file: cannot create the writable directory \"%s\"", dir.c_str());
+    return dir;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) { m_writablePath = dir; }
+
+std::string FileUtils::directoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileUtils::join(const std::string& dir, const std::string& name) {
+    if (isAbsolute(name) || dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+}  // namespace engine

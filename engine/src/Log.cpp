@@ -1,0 +1,54 @@
+#include "engine/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace engine {
+namespace {
+std::mutex& sinkMutex() {
+    static std::mutex m;
+    return m;
+}
+LogSink& currentSink() {
+    static LogSink sink;
+    return sink;
+}
+}  // namespace
+
+void log(const char* format, ...) {
+    char stackBuf[512];
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(stackBuf, sizeof stackBuf, format, args);
+    va_end(args);
+    std::string line;
+    if (n < 0) {
+        line = format;
+    } else if (static_cast<size_t>(n) < sizeof stackBuf) {
+        line.assign(stackBuf, static_cast<size_t>(n));
+    } else {
+        line.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(&line[0], line.size(), format, copy);
+        line.resize(static_cast<size_t>(n));
+    }
+    va_end(copy);
+
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    if (currentSink()) {
+        currentSink()(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+LogSink setLogSink(LogSink sink) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    LogSink old = std::move(currentSink());
+    currentSink() = std::move(sink);
+    return old;
+}
+
+}  // namespace engine
