@@ -1,0 +1,33 @@
+#pragma once
+// Byte codecs shared by the file readers: base64 and zlib/gzip inflation.
+// Every function bounds its output so that a hostile file cannot make us
+// allocate without limit; on failure they log one line and return false.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace codec {
+
+// Decodes standard base64 (RFC 4648 alphabet, '=' padding optional). Whitespace
+// is skipped; any other character outside the alphabet fails.
+bool base64Decode(const char* text, size_t length, std::vector<uint8_t>& out);
+inline bool base64Decode(const std::string& text, std::vector<uint8_t>& out) {
+    return base64Decode(text.data(), text.size(), out);
+}
+std::string base64Encode(const uint8_t* data, size_t length);
+
+enum class Wrapper { Zlib, Gzip, Auto };
+
+// Inflates a zlib (RFC 1950) or gzip (RFC 1952) stream. Fails when the stream is
+// broken, truncated, or would grow past maxOutput bytes. `what` names the data
+// in the log line.
+bool inflate(const uint8_t* data, size_t length, Wrapper wrapper, size_t maxOutput,
+             std::vector<uint8_t>& out, const char* what = "data");
+
+// zlib-wrapped deflate at the given level (tools write .pvr.ccz and TMX with it).
+bool deflateZlib(const uint8_t* data, size_t length, std::vector<uint8_t>& out, int level = 9);
+
+}  // namespace codec
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Collects engine log lines for the lifetime of the object.
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace test {
+
+class LogCapture {
+public:
+    LogCapture() {
+        m_previous = engine::setLogSink([this](const std::string& line) { m_lines.push_back(line); });
+    }
+    ~LogCapture() { engine::setLogSink(m_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& lines() const { return m_lines; }
+    // Lines that contain `needle`.
+    size_t count(const std::string& needle) const {
+        size_t n = 0;
+        for (const auto& l : m_lines) n += l.find(needle) != std::string::npos;
+        return n;
+    }
+    bool empty() const { return m_lines.empty(); }
+    void clear() { m_lines.clear(); }
+
+private:
+    std::vector<std::string> m_lines;
+    engine::LogSink m_previous;
+};
+
+}  // namespace test
