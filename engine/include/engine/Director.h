@@ -1,0 +1,107 @@
+#pragma once
+// The director runs the frame loop and owns the running scene.
+//
+// One frame (mainLoop): timers, then actions; then a pending scene change (the
+// old scene exits and is cleaned up, the new one enters); then drawing through
+// the installed renderer, if any; then the autorelease pool is drained.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Ref.h"
+#include "engine/RenderQueue.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+class ActionManager;
+class EventDispatcher;
+class Scene;
+class Scheduler;
+
+// The drawing surface: its size in pixels decides the visible size in points.
+// The visible width is always the design width (720); the height follows the aspect.
+class View : public Ref {
+public:
+    static constexpr float kDesignWidth = 720.f;
+    static View* create(const std::string& name, const Size& framePixels = Size(720, 1280));
+    const std::string& getName() const { return m_name; }
+    void setFrameSize(const Size& pixels);
+    const Size& getFrameSize() const { return m_frame; }
+    Size getVisibleSize() const;
+    // Points per pixel of the frame.
+    float getScale() const { return m_frame.width > 0 ? kDesignWidth / m_frame.width : 1.f; }
+
+private:
+    View() = default;
+    std::string m_name;
+    Size m_frame;
+};
+
+class Director {
+public:
+    static Director* getInstance();
+
+    View* getView() const { return m_view.get(); }
+    void setView(View* view);
+
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const { return Vec2(); }
+    Size getWinSize() const { return getVisibleSize(); }
+
+    void setAnimationInterval(double seconds) { m_interval = seconds > 0 ? seconds : 1.0 / 60; }
+    double getAnimationInterval() const { return m_interval; }
+
+    // The first scene; it enters in the next frame.
+    void runWithScene(Scene* scene);
+    // Takes effect at the next frame's scene-change step; the last request wins.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return m_running.get(); }
+    Scene* getNextScene() const { return m_next.get(); }
+
+    // While stopped, mainLoop does nothing: no timers, actions or drawing.
+    void stopAnimation() { m_animating = false; }
+    void startAnimation() { m_animating = true; }
+    bool isAnimating() const { return m_animating; }
+
+    // One frame of dt seconds.
+    void mainLoop(float dt);
+    uint64_t getTotalFrames() const { return m_frames; }
+    // Time the frames have covered so far (the virtual clock in headless runs).
+    double getTotalTime() const { return m_totalTime; }
+
+    // Not owned. Null: frames are not drawn (headless).
+    void setRenderer(Renderer* r) { m_renderer = r; }
+    Renderer* getRenderer() const { return m_renderer; }
+    // The queue of the last frame drawn.
+    const RenderQueue& getRenderQueue() const { return m_queue; }
+    // Visits the running scene into the render queue (as a frame would).
+    void buildRenderQueue();
+
+    Scheduler* getScheduler() const { return m_scheduler.get(); }
+    ActionManager* getActionManager() const { return m_actionManager.get(); }
+    EventDispatcher* getEventDispatcher() const { return m_dispatcher.get(); }
+
+    // Tears the running scene down, drops every timer, action and listener and
+    // drains the pool; the next run starts clean (tests and the runner use it).
+    void reset();
+
+private:
+    Director();
+    void applyPendingScene();
+
+    RefPtr<View> m_view;
+    RefPtr<Scene> m_running;
+    RefPtr<Scene> m_next;
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<ActionManager> m_actionManager;
+    std::unique_ptr<EventDispatcher> m_dispatcher;
+    Renderer* m_renderer = nullptr;
+    RenderQueue m_queue;
+    double m_interval = 1.0 / 60;
+    double m_totalTime = 0;
+    uint64_t m_frames = 0;
+    bool m_animating = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// Named sprite frames, usually loaded from sprite sheets (a plist of frames plus
+// its texture). Frames stay cached until removed; a frame's texture lives as
+// long as a frame uses it.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/SpriteFrame.h"
+
+namespace engine {
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache* getInstance();
+
+    // Loads every frame of a sheet with the texture the sheet names (found next to
+    // the plist or through the search paths). Loading a sheet twice does nothing.
+    // False (and a log line) when the plist or its texture cannot be read.
+    bool addSpriteFramesWithFile(const std::string& plist);
+    // The same with an explicit texture file.
+    bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
+    bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
+
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    // Null when the name is unknown (callers decide whether that is worth a log line).
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    bool hasSpriteFrame(const std::string& name) const { return getSpriteFrameByName(name) != nullptr; }
+
+    void removeSpriteFrameByName(const std::string& name);
+    // Removes the frames that the sheet added (frames another sheet replaced stay).
+    void removeSpriteFramesFromFile(const std::string& plist);
+    void removeSpriteFrames();
+    size_t count() const { return m_frames.size(); }
+
+    // When set, asking for a frame that is not cached logs an error line with the
+    // frame's name, so that tests can fail on missing art.
+    void setStrict(bool strict) { m_strict = strict; }
+    bool isStrict() const { return m_strict; }
+
+private:
+    SpriteFrameCache() = default;
+    bool loadSheet(const std::string& plist, const std::string* textureFile);
+
+    std::map<std::string, RefPtr<SpriteFrame>> m_frames;
+    std::map<std::string, std::vector<std::string>> m_sheetFrames;  // plist -> frame names it added
+    bool m_strict = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/Director.h"
+
+#include "engine/ActionManager.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+
+namespace engine {
+
+View* View::create(const std::string& name, const Size& framePixels) {
+    auto* v = new View();
+    v->m_name = name;
+    v->setFrameSize(framePixels);
+    v->autorelease();
+    return v;
+}
+
+void View::setFrameSize(const Size& pixels) {
+    m_frame = (pixels.width > 0 && pixels.height > 0) ? pixels : Size(720, 1280);
+}
+
+Size View::getVisibleSize() const {
+    return Size(kDesignWidth, kDesignWidth * m_frame.height / m_frame.width);
+}
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes released during static destruction still reach it.
+    static Director* director = new Director();
+    return director;
+}
+
+Director::Director()
+    : m_scheduler(std::make_unique<Scheduler>()),
+      m_actionManager(std::make_unique<ActionManager>()),
+      m_dispatcher(std::make_unique<EventDispatcher>()) {
+    m_scheduler->setAfterTimers([this](float dt, uint64_t frame) { m_actionManager->update(dt, frame); });
+}
+
+void Director::setView(View* view) { m_view = view; }
+
+Size Director::getVisibleSize() const { return m_view ? m_view->getVisibleSize() : Size(720, 1280); }
+
+void Director::runWithScene(Scene* scene) {
+    if (m_running) {
+        log("director: runWithScene while a scene runs; replacing it");
+    }
+    replaceScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("director: replaceScene with no scene");
+        return;
+    }
+    m_next = scene;
+}
+
+void Director::applyPendingScene() {
+    if (!m_next) return;
+    RefPtr<Scene> next = m_next;
+    m_next.reset();
+    RefPtr<Scene> old = m_running;
+    if (old) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+    }
+    m_running = next;
+    old.reset();  // frees the old scene unless something else holds it
+    next->onEnter();
+    next->onEnterTransitionDidFinish();
+}
+
+void Director::buildRenderQueue() {
+    m_queue.clear();
+    if (!m_running) return;
+    DrawContext root;
+    m_running->visit(m_queue, root);
+}
+
+void Director::mainLoop(float dt) {
+    if (!m_animating) {
+        AutoreleasePool::instance().drain();
+        return;
+    }
+    ++m_frames;
+    m_totalTime += dt;
+    m_actionManager->setCurrentFrame(m_frames, true);
+    m_scheduler->update(dt, m_frames);  // timers, then actions
+    applyPendingScene();
+    m_actionManager->setCurrentFrame(m_frames, false);
+    if (m_renderer) {
+        buildRenderQueue();
+        m_renderer->render(m_queue, getVisibleSize());
+    }
+    AutoreleasePool::instance().drain();
+}
+
+void Director::reset() {
+    RefPtr<Scene> old = m_running;
+    m_running.reset();
+    m_next.reset();
+    if (old) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+    }
+    old.reset();
+    m_actionManager->removeAllActions();
+    m_scheduler->unscheduleAll();
+    m_dispatcher->removeAllEventListeners();
+    m_dispatcher->setEnabled(true);
+    m_queue.clear();
+    m_animating = true;
+    AutoreleasePool::instance().drain();
+}
+
+}  // namespace engine

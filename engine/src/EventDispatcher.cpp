@@ -1,0 +1,195 @@
+#include "engine/EventDispatcher.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    auto* l = new EventListenerTouchOneByOne();
+    l->autorelease();
+    return l;
+}
+
+bool EventListenerTouchOneByOne::claims(int id) const {
+    return std::find(m_claimed.begin(), m_claimed.end(), id) != m_claimed.end();
+}
+
+void EventListenerTouchOneByOne::unclaim(int id) {
+    m_claimed.erase(std::remove(m_claimed.begin(), m_claimed.end(), id), m_claimed.end());
+}
+
+EventDispatcher::EventDispatcher() = default;
+EventDispatcher::~EventDispatcher() = default;
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node) {
+    if (!listener || !node) return;
+    if (listener->m_registered) {
+        log("touch: a listener can be registered only once");
+        return;
+    }
+    listener->m_node = node;
+    listener->m_fixedPriority = 0;
+    listener->m_registered = true;
+    listener->m_paused = !node->isRunning();
+    listener->m_order = ++m_orderCounter;
+    m_listeners.emplace_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListenerTouchOneByOne* listener, int priority) {
+    if (!listener) return;
+    if (listener->m_registered) {
+        log("touch: a listener can be registered only once");
+        return;
+    }
+    if (priority == 0) priority = 1;  // 0 means scene-graph priority
+    listener->m_node = nullptr;
+    listener->m_fixedPriority = priority;
+    listener->m_registered = true;
+    listener->m_order = ++m_orderCounter;
+    m_listeners.emplace_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) {
+    auto it = std::find(m_listeners.begin(), m_listeners.end(), RefPtr<EventListenerTouchOneByOne>(listener));
+    if (it == m_listeners.end()) return;
+    (*it)->m_registered = false;
+    (*it)->m_node = nullptr;
+    (*it)->m_claimed.clear();
+    m_listeners.erase(it);
+}
+
+void EventDispatcher::removeEventListenersForTarget(const Node* node) {
+    if (!node) return;
+    std::vector<RefPtr<EventListenerTouchOneByOne>> keep;
+    for (auto& l : m_listeners) {
+        if (l->m_node == node) {
+            l->m_registered = false;
+            l->m_node = nullptr;
+            l->m_claimed.clear();
+        } else {
+            keep.push_back(l);
+        }
+    }
+    m_listeners.swap(keep);
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    for (auto& l : m_listeners) {
+        l->m_registered = false;
+        l->m_node = nullptr;
+        l->m_claimed.clear();
+    }
+    m_listeners.clear();
+}
+
+void EventDispatcher::pauseEventListenersForTarget(const Node* node) {
+    for (auto& l : m_listeners)
+        if (l->m_node == node) l->m_paused = true;
+}
+
+void EventDispatcher::resumeEventListenersForTarget(const Node* node) {
+    for (auto& l : m_listeners)
+        if (l->m_node == node) l->m_paused = false;
+}
+
+std::vector<EventListenerTouchOneByOne*> EventDispatcher::listenersForTarget(const Node* node) const {
+    std::vector<EventListenerTouchOneByOne*> out;
+    for (const auto& l : m_listeners)
+        if (l->m_node == node) out.push_back(l.get());
+    return out;
+}
+
+bool EventDispatcher::isDeliverable(const EventListenerTouchOneByOne* l) const {
+    if (!l->m_registered || !l->m_enabled || l->m_paused) return false;
+    if (l->m_fixedPriority != 0) return true;
+    const Node* n = l->m_node;
+    if (!n || !n->isRunning()) return false;
+    const Node* root = n;
+    while (root->getParent()) root = root->getParent();
+    return root == Director::getInstance()->getRunningScene();
+}
+
+std::vector<RefPtr<EventListenerTouchOneByOne>> EventDispatcher::orderedListeners() const {
+    // Drawing order of the running scene: the later a node is drawn, the earlier it hears.
+    std::unordered_map<const Node*, size_t> drawIndex;
+    if (Scene* scene = Director::getInstance()->getRunningScene()) {
+        size_t i = 0;
+        scene->walkInDrawOrder([&](Node* n) { drawIndex[n] = i++; }, false);
+    }
+    std::vector<RefPtr<EventListenerTouchOneByOne>> before, graph, after;
+    for (const auto& l : m_listeners) {
+        if (l->m_fixedPriority < 0) {
+            before.push_back(l);
+        } else if (l->m_fixedPriority > 0) {
+            after.push_back(l);
+        } else if (drawIndex.count(l->m_node)) {
+            graph.push_back(l);
+        }
+    }
+    auto byPriority = [](const auto& a, const auto& b) {
+        if (a->m_fixedPriority != b->m_fixedPriority) return a->m_fixedPriority < b->m_fixedPriority;
+        return a->m_order < b->m_order;
+    };
+    std::stable_sort(before.begin(), before.end(), byPriority);
+    std::stable_sort(after.begin(), after.end(), byPriority);
+    std::stable_sort(graph.begin(), graph.end(), [&](const auto& a, const auto& b) {
+        const size_t ia = drawIndex.at(a->m_node), ib = drawIndex.at(b->m_node);
+        if (ia != ib) return ia > ib;
+        return a->m_order < b->m_order;
+    });
+    before.insert(before.end(), graph.begin(), graph.end());
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+}
+
+void EventDispatcher::touchBegan(int id, const Vec2& view) { dispatch(Phase::Began, id, view); }
+void EventDispatcher::touchMoved(int id, const Vec2& view) { dispatch(Phase::Moved, id, view); }
+void EventDispatcher::touchEnded(int id, const Vec2& view) { dispatch(Phase::Ended, id, view); }
+void EventDispatcher::touchCancelled(int id, const Vec2& view) { dispatch(Phase::Cancelled, id, view); }
+
+void EventDispatcher::dispatch(Phase phase, int id, const Vec2& view) {
+    auto it = std::find_if(m_touches.begin(), m_touches.end(), [id](const auto& t) { return t.first == id; });
+    if (phase == Phase::Began) {
+        if (it == m_touches.end()) {
+            m_touches.emplace_back(id, Touch());
+            it = m_touches.end() - 1;
+        }
+        it->second.begin(id, view, Director::getInstance()->getVisibleSize().height);
+        // A new touch with a reused id starts fresh.
+        for (auto& l : m_listeners) l->unclaim(id);
+    } else {
+        if (it == m_touches.end()) return;  // never began (or began before a reset)
+        it->second.moveTo(view);
+    }
+    Touch touch = it->second;
+    const bool finishing = phase == Phase::Ended || phase == Phase::Cancelled;
+    if (finishing) m_touches.erase(it);
+
+    if (!m_enabled) return;
+
+    for (const auto& l : orderedListeners()) {
+        if (!isDeliverable(l.get())) continue;
+        if (phase == Phase::Began) {
+            if (!l->onTouchBegan) continue;
+            if (l->onTouchBegan(&touch)) {
+                l->m_claimed.push_back(id);
+                if (l->m_swallow) break;
+            }
+        } else {
+            if (!l->claims(id)) continue;
+            if (finishing) l->unclaim(id);
+            if (phase == Phase::Moved && l->onTouchMoved) l->onTouchMoved(&touch);
+            if (phase == Phase::Ended && l->onTouchEnded) l->onTouchEnded(&touch);
+            if (phase == Phase::Cancelled && l->onTouchCancelled) l->onTouchCancelled(&touch);
+            if (l->m_swallow) break;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include "engine/RenderQueue.h"
+
+namespace engine {
+
+void RenderQueue::addTriangles(Texture2D* texture, BlendMode blend, const Vertex* v, size_t count) {
+    if (count == 0) return;
+    if (!m_commands.empty()) {
+        DrawCommand& last = m_commands.back();
+        if (last.kind == DrawCommand::Kind::Triangles && last.texture == texture && last.blend == blend &&
+            last.first + last.count == m_vertices.size()) {
+            m_vertices.insert(m_vertices.end(), v, v + count);
+            last.count += count;
+            return;
+        }
+    }
+    DrawCommand cmd;
+    cmd.kind = DrawCommand::Kind::Triangles;
+    cmd.texture = texture;
+    cmd.blend = blend;
+    cmd.first = m_vertices.size();
+    cmd.count = count;
+    m_vertices.insert(m_vertices.end(), v, v + count);
+    m_commands.push_back(std::move(cmd));
+}
+
+void RenderQueue::addQuad(Texture2D* texture, BlendMode blend, const Vertex q[4]) {
+    const Vertex tri[6] = {q[0], q[1], q[2], q[2], q[1], q[3]};
+    addTriangles(texture, blend, tri, 6);
+}
+
+void RenderQueue::beginClip(const std::vector<Vec2>& worldTriangles, bool inverted) {
+    DrawCommand cmd;
+    cmd.kind = DrawCommand::Kind::ClipBegin;
+    cmd.inverted = inverted;
+    cmd.first = m_vertices.size();
+    cmd.count = worldTriangles.size();
+    for (const Vec2& p : worldTriangles) m_vertices.push_back(Vertex{p, {}, {}});
+    m_commands.push_back(std::move(cmd));
+}
+
+void RenderQueue::endClip() {
+    DrawCommand cmd;
+    cmd.kind = DrawCommand::Kind::ClipEnd;
+    m_commands.push_back(std::move(cmd));
+}
+
+void RenderQueue::addText(const DrawCommand& text) {
+    m_commands.push_back(text);
+    m_commands.back().kind = DrawCommand::Kind::Text;
+}
+
+}  // namespace engine

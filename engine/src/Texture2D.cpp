@@ -1,0 +1,36 @@
+#include "engine/Texture2D.h"
+
+#include "engine/Log.h"
+
+namespace engine {
+
+size_t bytesPerPixel(PixelFormat f) { return f == PixelFormat::RGBA4444 ? 2 : 4; }
+
+Texture2D* Texture2D::create(std::vector<uint8_t> pixels, PixelFormat format, int width, int height,
+                             bool premultipliedAlpha) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * bytesPerPixel(format)) {
+        log("texture: %d x %d pixels do not match %zu bytes of data", width, height, pixels.size());
+        return nullptr;
+    }
+    auto* t = new Texture2D();
+    t->m_data = std::move(pixels);
+    t->m_format = format;
+    t->m_width = width;
+    t->m_height = height;
+    t->m_premultiplied = premultipliedAlpha;
+    t->autorelease();
+    return t;
+}
+
+Texture2D::~Texture2D() {
+    if (m_handle && m_destroyer) m_destroyer(m_handle);
+}
+
+void Texture2D::setBackendHandle(void* handle, HandleDestroyer destroyer) {
+    if (m_handle && m_destroyer && m_handle != handle) m_destroyer(m_handle);
+    m_handle = handle;
+    m_destroyer = destroyer;
+}
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+#include "engine/TextureCache.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+
+namespace engine {
+
+struct DecodedImage {
+    std::vector<uint8_t> pixels;
+    PixelFormat format = PixelFormat::RGBA8888;
+    int width = 0, height = 0;
+    bool premultiplied = false;
+    bool ok = false;
+};
+
+namespace {
+// Placeholder until the image codecs land.
+DecodedImage decode(const std::string& name, PixelFormat, bool) {
+    DecodedImage img;
+    log("texture: cannot decode \"%s\" yet", name.c_str());
+    return img;
+}
+}  // namespace
+
+struct TextureCache::Loader {
+    struct Job {
+        std::string name;
+        PixelFormat format;
+        bool pvrPremultiplied;
+        std::function<void(Texture2D*)> done;
+    };
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    std::thread thread;
+    bool quit = false;
+    size_t inFlight = 0;  // requested and not yet delivered
+
+    ~Loader() { stop(); }
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+    }
+};
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache* cache = new TextureCache();
+    return cache;
+}
+
+TextureCache::TextureCache() : m_loader(std::make_unique<Loader>()) {}
+
+TextureCache::~TextureCache() { shutdownLoader(); }
+
+Texture2D* TextureCache::makeTexture(const std::string& key, DecodedImage& img) {
+    Texture2D* t = Texture2D::create(std::move(img.pixels), img.format, img.width, img.height, img.premultiplied);
+    if (!t) return nullptr;
+    t->setKey(key);
+    m_textures[key] = t;
+    return t;
+}
+
+Texture2D* TextureCache::addImage(const std::string& fileName) {
+    if (Texture2D* t = getTextureForKey(fileName)) return t;
+    DecodedImage img = decode(fileName, m_defaultFormat, m_pvrPremultiplied);
+    if (!img.ok) {
+        if (m_strict) log("error: missing image \"%s\"", fileName.c_str());
+        return nullptr;
+    }
+    return makeTexture(fileName, img);
+}
+
+void TextureCache::addImageAsync(const std::string& fileName, std::function<void(Texture2D*)> done) {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    Loader& L = *m_loader;
+    {
+        std::lock_guard<std::mutex> lock(L.mutex);
+        ++L.inFlight;
+    }
+    if (getTextureForKey(fileName)) {
+        // Already there: still answer in a later frame, like a real load.
+        scheduler->performInMainThread([this, fileName, done] {
+            {
+                std::lock_guard<std::mutex> lock(m_loader->mutex);
+                --m_loader->inFlight;
+            }
+            if (done) done(getTextureForKey(fileName));
+        });
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(L.mutex);
+        L.quit = false;
+        L.jobs.push_back(Loader::Job{fileName, m_defaultFormat, m_pvrPremultiplied, std::move(done)});
+        if (!L.thread.joinable()) {
+            L.thread = std::thread([this, scheduler] {
+                Loader& loader = *m_loader;
+                for (;;) {
+                    Loader::Job job;
+                    {
+                        std::unique_lock<std::mutex> lock(loader.mutex);
+                        loader.wake.wait(lock, [&] { return loader.quit || !loader.jobs.empty(); });
+                        if (loader.quit) return;
+                        job = std::move(loader.jobs.front());
+                        loader.jobs.pop_front();
+                    }
+                    auto img = std::make_shared<DecodedImage>(decode(job.name, job.format, job.pvrPremultiplied));
+                    scheduler->performInMainThread([this, job, img] {
+                        {
+                            std::lock_guard<std::mutex> lock(m_loader->mutex);
+                            --m_loader->inFlight;
+                        }
+                        Texture2D* t = getTextureForKey(job.name);
+                        if (!t && img->ok) t = makeTexture(job.name, *img);
+                        if (!t && m_strict) log("error: missing image \"%s\"", job.name.c_str());
+                        if (job.done) job.done(t);
+                    });
+                }
+            });
+        }
+    }
+    L.wake.notify_one();
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& fileName) const {
+    auto it = m_textures.find(fileName);
+    return it == m_textures.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
+    if (!texture) return;
+    texture->setKey(key);
+    m_textures[key] = texture;
+}
+
+void TextureCache::removeTextureForKey(const std::string& fileName) { m_textures.erase(fileName); }
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+        if (it->second.get() == texture) {
+            m_textures.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() { m_textures.clear(); }
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->referenceCount() == 1) {
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+size_t TextureCache::totalMemoryBytes() const {
+    size_t n = 0;
+    for (const auto& kv : m_textures) n += kv.second->getMemoryBytes();
+    return n;
+}
+
+size_t TextureCache::pendingAsyncLoads() const {
+    std::lock_guard<std::mutex> lock(m_loader->mutex);
+    return m_loader->inFlight;
+}
+
+void TextureCache::shutdownLoader() {
+    if (m_loader) m_loader->stop();
+}
+
+}  // namespace engine
