@@ -1,0 +1,551 @@
+#include "engine/KeyValueStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <set>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+// Marks the file as ours ("MDKV"), so a stranger's database is never taken for a store.
+constexpr int kApplicationId = 0x4D444B56;
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 2000;
+
+constexpr const char* kCreateSchema =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL);"
+    "PRAGMA application_id=1296321366;"
+    "PRAGMA user_version=1;";
+static_assert(kApplicationId == 1296321366, "the schema text repeats the application id");
+
+bool isCorruption(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool pathExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = SQLITE_OK;
+    Statement(sqlite3* db, const char* sql) { rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() {
+        if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
+        rc = sqlite3_step(stmt);
+        return rc;
+    }
+    std::string text(int column) const {
+        const unsigned char* t = sqlite3_column_text(stmt, column);
+        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+                 : std::string();
+    }
+};
+
+// Runs a statement that must succeed; stores the reason in `why` otherwise.
+int execute(sqlite3* db, const char* sql, std::string& why) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) why = message ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    return rc;
+}
+
+int pragmaInt(sqlite3* db, const char* sql, int& value) {
+    Statement s(db, sql);
+    int rc = s.step();
+    if (rc == SQLITE_ROW) {
+        value = sqlite3_column_int(s.stmt, 0);
+        return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+}
+
+// Checks that an existing database is a healthy store. Returns an SQLite code;
+// `foreign` is set when the file is readable but holds something else.
+int inspect(sqlite3* db, bool& fresh, bool& foreign, std::string& why) {
+    fresh = foreign = false;
+    std::set<std::string> objects;
+    {
+        Statement s(db, "SELECT type, name FROM sqlite_master");
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) objects.insert(s.text(0) + " " + s.text(1));
+        if (rc != SQLITE_DONE) {
+            why = sqlite3_errmsg(db);
+            return rc;
+        }
+    }
+    if (objects.empty()) {
+        fresh = true;
+        return SQLITE_OK;
+    }
+    int appId = 0, version = 0;
+    int rc = pragmaInt(db, "PRAGMA application_id", appId);
+    if (rc == SQLITE_OK) rc = pragmaInt(db, "PRAGMA user_version", version);
+    if (rc != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        return rc;
+    }
+    const std::set<std::string> expected = {"table kv", "index sqlite_autoindex_kv_1"};
+    if (appId != kApplicationId || version != kSchemaVersion || objects != expected) {
+        foreign = true;
+        why = "not a store of this game (unexpected schema)";
+        return SQLITE_OK;
+    }
+    {
+        std::vector<std::string> columns;
+        Statement s(db, "PRAGMA table_info(kv)");
+        while ((rc = s.step()) == SQLITE_ROW) columns.push_back(s.text(1));
+        if (rc != SQLITE_DONE) {
+            why = sqlite3_errmsg(db);
+            return rc;
+        }
+        if (columns != std::vector<std::string>{"key", "type", "value"}) {
+            foreign = true;
+            why = "unexpected columns in the key table";
+            return SQLITE_OK;
+        }
+    }
+    {
+        Statement s(db, "PRAGMA quick_check");
+        rc = s.step();
+        if (rc == SQLITE_ROW) {
+            std::string verdict = s.text(0);
+            if (verdict != "ok") {
+                foreign = true;
+                why = "damaged pages: " + verdict;
+            }
+            return SQLITE_OK;
+        }
+        why = sqlite3_errmsg(db);
+        return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+    }
+}
+
+int toInteger(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);  // truncates toward zero, like the preferences files did
+}
+
+float toFloat(double v) {
+    // A double beyond float range becomes infinity instead of undefined behaviour.
+    if (v > static_cast<double>(FLT_MAX)) return HUGE_VALF;
+    if (v < -static_cast<double>(FLT_MAX)) return -HUGE_VALF;
+    return static_cast<float>(v);
+}
+
+std::mutex& sharedDirectoryMutex() {
+    static std::mutex m;
+    return m;
+}
+std::string& sharedDirectory() {
+    static std::string dir;
+    return dir;
+}
+
+}  // namespace
+
+std::string KeyValueStore::Entry::describe() const {
+    char buf[64];
+    switch (type) {
+        case ValueType::Integer:
+            std::snprintf(buf, sizeof buf, "int %d", toInteger(value));
+            return buf;
+        case ValueType::Float: {
+            float f = toFloat(value);
+            for (int precision = 1; precision <= 9; ++precision) {
+                std::snprintf(buf, sizeof buf, "float %.*g", precision, static_cast<double>(f));
+                if (std::strtof(buf + 6, nullptr) == f || std::isnan(f)) break;
+            }
+            return buf;
+        }
+        case ValueType::Double:
+            for (int precision = 1; precision <= 17; ++precision) {
+                std::snprintf(buf, sizeof buf, "double %.*g", precision, value);
+                if (std::strtod(buf + 7, nullptr) == value || std::isnan(value)) break;
+            }
+            return buf;
+    }
+    return "?";
+}
+
+KeyValueStore::KeyValueStore() = default;
+
+KeyValueStore::KeyValueStore(bool opensDefaultLazily) : m_opensDefaultLazily(opensDefaultLazily) {}
+
+KeyValueStore::~KeyValueStore() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    closeLocked();
+}
+
+KeyValueStore& KeyValueStore::shared() {
+    static KeyValueStore store(/*opensDefaultLazily=*/true);
+    return store;
+}
+
+void KeyValueStore::setSharedDirectory(const std::string& dir) {
+    {
+        std::lock_guard<std::mutex> lock(sharedDirectoryMutex());
+        sharedDirectory() = dir;
+    }
+    shared().close();
+}
+
+std::string KeyValueStore::defaultPath() {
+    std::string dir;
+    {
+        std::lock_guard<std::mutex> lock(sharedDirectoryMutex());
+        dir = sharedDirectory();
+    }
+    if (dir.empty()) dir = FileUtils::instance().writablePath();
+    return FileUtils::join(dir, kDefaultFileName);
+}
+
+bool KeyValueStore::open(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return openLocked(path);
+}
+
+void KeyValueStore::close() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    closeLocked();
+}
+
+bool KeyValueStore::isOpen() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_db != nullptr;
+}
+
+bool KeyValueStore::isInMemory() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_db != nullptr && m_inMemory;
+}
+
+std::string KeyValueStore::path() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_db && !m_inMemory ? m_path : std::string();
+}
+
+bool KeyValueStore::ensureOpenLocked() {
+    if (m_db) return true;
+    if (!m_opensDefaultLazily) return false;
+    openLocked(defaultPath());
+    return m_db != nullptr;
+}
+
+bool KeyValueStore::openLocked(const std::string& path) {
+    closeLocked();
+    std::string why;
+    OpenResult result = path.empty() ? OpenResult::Unusable : openFile(path, why);
+    if (path.empty()) why = "empty path";
+    if (result == OpenResult::Ok) {
+        m_path = path;
+        return true;
+    }
+    if (result == OpenResult::Corrupt) {
+        bool moved = false;
+        std::string aside = moveAside(path, moved);
+        if (moved) {
+            std::string freshWhy;
+            if (openFile(path, freshWhy) == OpenResult::Ok) {
+                m_path = path;
+                log("store: \"%s\" is unreadable (%s); moved it to \"%s\" and started a fresh store",
+                    path.c_str(), why.c_str(), aside.c_str());
+                return true;
+            }
+            log("store: \"%s\" is unreadable (%s); moved it to \"%s\" but cannot create a fresh one (%s); "
+                "keeping values in memory for this run",
+                path.c_str(), why.c_str(), aside.c_str(), freshWhy.c_str());
+        } else {
+            log("store: \"%s\" is unreadable (%s) and cannot be moved aside (%s); keeping values in memory for this run",
+                path.c_str(), why.c_str(), aside.c_str());
+        }
+    } else {
+        log("store: cannot open \"%s\" (%s); keeping values in memory for this run", path.c_str(), why.c_str());
+    }
+    openInMemory();
+    return false;
+}
+
+KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::string& why) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](OpenResult result) {
+        if (why.empty()) why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return result;
+    };
+    auto failWith = [&](int code) { return fail(isCorruption(code) ? OpenResult::Corrupt : OpenResult::Unusable); };
+    if (rc != SQLITE_OK) return failWith(rc);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+
+    bool fresh = false, foreign = false;
+    rc = inspect(db, fresh, foreign, why);
+    if (rc != SQLITE_OK) return failWith(rc);
+    if (foreign) return fail(OpenResult::Corrupt);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        why = "the file is read-only";
+        return fail(OpenResult::Unusable);
+    }
+    // The rollback journal plus a full sync on commit is what makes flush() durable.
+    rc = execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", why);
+    if (rc != SQLITE_OK) return failWith(rc);
+    if (fresh) {
+        std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateSchema + "COMMIT;";
+        rc = execute(db, sql.c_str(), why);
+        if (rc != SQLITE_OK) return failWith(rc);
+    }
+    m_db = db;
+    m_inMemory = false;
+    if (!prepareStatements() || !beginTransaction()) {
+        why = sqlite3_errmsg(db);
+        rc = sqlite3_errcode(db);
+        closeLocked();
+        db = nullptr;
+        return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unusable;
+    }
+    return OpenResult::Ok;
+}
+
+bool KeyValueStore::openInMemory() {
+    sqlite3* db = nullptr;
+    std::string why;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK || execute(db, kCreateSchema, why) != SQLITE_OK) {
+        log("store: cannot even create an in-memory store (%s); values will not be kept",
+            db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    m_inMemory = true;
+    m_path.clear();
+    if (!prepareStatements() || !beginTransaction()) {
+        closeLocked();
+        return false;
+    }
+    return true;
+}
+
+bool KeyValueStore::prepareStatements() {
+    return sqlite3_prepare_v2(m_db, "SELECT type, value FROM kv WHERE key = ?1", -1, &m_select, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", -1, &m_upsert,
+                              nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(m_db, "DELETE FROM kv WHERE key = ?1", -1, &m_delete, nullptr) == SQLITE_OK;
+}
+
+bool KeyValueStore::beginTransaction() {
+    return sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void KeyValueStore::closeLocked() {
+    sqlite3_finalize(m_select);
+    sqlite3_finalize(m_upsert);
+    sqlite3_finalize(m_delete);
+    m_select = m_upsert = m_delete = nullptr;
+    // Closing with the transaction still open rolls it back: unflushed writes go.
+    if (m_db && sqlite3_close(m_db) != SQLITE_OK) sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_inMemory = false;
+    m_path.clear();
+}
+
+std::string KeyValueStore::moveAside(const std::string& path, bool& moved) {
+    moved = false;
+    char stamp[32] = "unknown";
+    std::time_t now = std::time(nullptr);
+    struct tm parts;
+    if (localtime_r(&now, &parts)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
+    const std::string base = path + ".corrupt-" + stamp;
+    std::string aside = base;
+    // Earlier copies are evidence; never replace one.
+    for (int n = 2; pathExists(aside) || pathExists(aside + "-journal"); ++n) {
+        if (n > 10000) return "no free name next to it";
+        aside = base + "-" + std::to_string(n);
+    }
+    if (std::rename(path.c_str(), aside.c_str()) != 0) return std::strerror(errno);
+    moved = true;
+    // A journal belongs to the file it was written for; a fresh store must not replay it.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        if (pathExists(path + suffix)) std::rename((path + suffix).c_str(), (aside + suffix).c_str());
+    }
+    return aside;
+}
+
+void KeyValueStore::noteFailure(int rc, const char* what) {
+    if (isCorruption(rc) && !m_inMemory && !m_path.empty()) {
+        // The file went bad under us: set it aside like at opening; unflushed writes are lost.
+        std::string path = m_path;
+        closeLocked();
+        bool moved = false;
+        std::string aside = moveAside(path, moved);
+        std::string why;
+        if (moved && openFile(path, why) == OpenResult::Ok) {
+            m_path = path;
+            log("store: \"%s\" became unreadable while %s; moved it to \"%s\" and started a fresh store", path.c_str(),
+                what, aside.c_str());
+        } else {
+            log("store: \"%s\" became unreadable while %s; keeping values in memory for this run", path.c_str(), what);
+            openInMemory();
+        }
+        return;
+    }
+    log("store: %s failed: %s", what, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+    // Some errors (disk full, I/O) roll the whole transaction back; keep batching writes.
+    if (m_db && sqlite3_get_autocommit(m_db)) beginTransaction();
+}
+
+bool KeyValueStore::readLocked(const std::string& key, ValueType& type, double& value) {
+    if (!ensureOpenLocked()) return false;
+    sqlite3_bind_text(m_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(m_select);
+    bool found = rc == SQLITE_ROW;
+    if (found) {
+        int stored = sqlite3_column_int(m_select, 0);
+        bool integral = sqlite3_column_type(m_select, 1) == SQLITE_INTEGER;
+        if (stored >= 1 && stored <= 3) {
+            type = static_cast<ValueType>(stored);
+        } else {
+            type = integral ? ValueType::Integer : ValueType::Double;
+        }
+        value = integral ? static_cast<double>(sqlite3_column_int64(m_select, 1)) : sqlite3_column_double(m_select, 1);
+    }
+    sqlite3_reset(m_select);
+    sqlite3_clear_bindings(m_select);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) noteFailure(rc, "reading a key");
+    return found;
+}
+
+void KeyValueStore::writeLocked(const std::string& key, ValueType type, double value) {
+    if (!ensureOpenLocked()) {
+        log("store: not open; dropped the write of \"%s\"", key.c_str());
+        return;
+    }
+    if (std::isnan(value)) {
+        // SQLite would turn it into NULL; a NaN in the save data is a bug upstream anyway.
+        log("store: not a number for \"%s\"; write dropped", key.c_str());
+        return;
+    }
+    sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(m_upsert, 2, static_cast<int>(type));
+    if (type == ValueType::Integer) {
+        sqlite3_bind_int64(m_upsert, 3, static_cast<sqlite3_int64>(value));
+    } else {
+        sqlite3_bind_double(m_upsert, 3, value);
+    }
+    int rc = sqlite3_step(m_upsert);
+    sqlite3_reset(m_upsert);
+    sqlite3_clear_bindings(m_upsert);
+    if (rc != SQLITE_DONE) noteFailure(rc, "writing a key");
+}
+
+int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ValueType type;
+    double value;
+    return readLocked(key, type, value) ? toInteger(value) : defaultValue;
+}
+
+float KeyValueStore::getFloatForKey(const std::string& key, float defaultValue) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ValueType type;
+    double value;
+    return readLocked(key, type, value) ? toFloat(value) : defaultValue;
+}
+
+double KeyValueStore::getDoubleForKey(const std::string& key, double defaultValue) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ValueType type;
+    double value;
+    return readLocked(key, type, value) ? value : defaultValue;
+}
+
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    writeLocked(key, ValueType::Integer, value);
+}
+
+void KeyValueStore::setFloatForKey(const std::string& key, float value) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    writeLocked(key, ValueType::Float, static_cast<double>(value));
+}
+
+void KeyValueStore::setDoubleForKey(const std::string& key, double value) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    writeLocked(key, ValueType::Double, value);
+}
+
+bool KeyValueStore::hasKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ValueType type;
+    double value;
+    return readLocked(key, type, value);
+}
+
+void KeyValueStore::removeKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!ensureOpenLocked()) return;
+    sqlite3_bind_text(m_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(m_delete);
+    sqlite3_reset(m_delete);
+    sqlite3_clear_bindings(m_delete);
+    if (rc != SQLITE_DONE) noteFailure(rc, "removing a key");
+}
+
+bool KeyValueStore::flush() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!ensureOpenLocked()) return false;
+    int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        noteFailure(rc, "flushing");
+        return false;
+    }
+    if (!beginTransaction()) log("store: cannot start the next batch of writes: %s", sqlite3_errmsg(m_db));
+    return true;
+}
+
+std::vector<KeyValueStore::Entry> KeyValueStore::entries() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<Entry> out;
+    if (!ensureOpenLocked()) return out;
+    int rc;
+    {
+        Statement s(m_db, "SELECT key, type, value FROM kv ORDER BY key");
+        while ((rc = s.step()) == SQLITE_ROW) {
+            Entry e;
+            e.key = s.text(0);
+            int stored = sqlite3_column_int(s.stmt, 1);
+            bool integral = sqlite3_column_type(s.stmt, 2) == SQLITE_INTEGER;
+            e.type = stored >= 1 && stored <= 3 ? static_cast<ValueType>(stored)
+                                                : (integral ? ValueType::Integer : ValueType::Double);
+            e.value = integral ? static_cast<double>(sqlite3_column_int64(s.stmt, 2)) : sqlite3_column_double(s.stmt, 2);
+            out.push_back(std::move(e));
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        out.clear();
+        noteFailure(rc, "listing the keys");
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,504 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "engine/KeyValueStore.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+using engine::KeyValueStore;
+using ValueType = KeyValueStore::ValueType;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Files that sit next to `path` under the name a corrupt store is moved to.
+std::vector<std::string> movedAside(const std::string& path) {
+    std::vector<std::string> found;
+    std::string prefix = fs::path(path).filename().string() + ".corrupt-";
+    for (const auto& e : fs::directory_iterator(fs::path(path).parent_path())) {
+        std::string name = e.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0 && name.find("-journal") == std::string::npos)
+            found.push_back(e.path().string());
+    }
+    return found;
+}
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.file("store.sqlite");
+        ASSERT_TRUE(store.open(path));
+    }
+    void reopen() { ASSERT_TRUE(store.open(path)); }
+
+    test::TempDir dir;
+    std::string path;
+    KeyValueStore store;
+};
+
+TEST_F(KeyValueStoreTest, AbsentKeysGiveTheCallersDefault) {
+    EXPECT_EQ(store.getIntegerForKey("heartNumName"), 0);
+    EXPECT_EQ(store.getFloatForKey("MyLevel1Star"), 0.0f);
+    EXPECT_EQ(store.getDoubleForKey("SystemTime"), 0.0);
+    EXPECT_EQ(store.getIntegerForKey("heartNumName", -1), -1);
+    EXPECT_EQ(store.getFloatForKey("MyLevel1Star", -1.0f), -1.0f);
+    EXPECT_EQ(store.getDoubleForKey("SystemTime", 12.5), 12.5);
+    EXPECT_FALSE(store.hasKey("heartNumName"));
+    // A stored value wins over the default, even a stored zero.
+    store.setIntegerForKey("zero", 0);
+    EXPECT_EQ(store.getIntegerForKey("zero", 99), 0);
+    EXPECT_TRUE(store.hasKey("zero"));
+}
+
+TEST_F(KeyValueStoreTest, ReadsConvertLikeAPreferencesFile) {
+    struct Case {
+        const char* what;
+        std::function<void(KeyValueStore&, const std::string&)> write;
+        ValueType type;
+        int asInt;
+        float asFloat;
+        double asDouble;
+    };
+    const Case cases[] = {
+        {"int 7", [](KeyValueStore& s, const std::string& k) { s.setIntegerForKey(k, 7); }, ValueType::Integer, 7, 7.0f, 7.0},
+        {"int -7", [](KeyValueStore& s, const std::string& k) { s.setIntegerForKey(k, -7); }, ValueType::Integer, -7, -7.0f, -7.0},
+        {"int max", [](KeyValueStore& s, const std::string& k) { s.setIntegerForKey(k, INT_MAX); }, ValueType::Integer,
+         INT_MAX, static_cast<float>(INT_MAX), static_cast<double>(INT_MAX)},
+        {"int min", [](KeyValueStore& s, const std::string& k) { s.setIntegerForKey(k, INT_MIN); }, ValueType::Integer,
+         INT_MIN, static_cast<float>(INT_MIN), static_cast<double>(INT_MIN)},
+        {"float 30.7", [](KeyValueStore& s, const std::string& k) { s.setFloatForKey(k, 30.7f); }, ValueType::Float, 30,
+         30.7f, static_cast<double>(30.7f)},
+        {"float -30.7", [](KeyValueStore& s, const std::string& k) { s.setFloatForKey(k, -30.7f); }, ValueType::Float,
+         -30, -30.7f, static_cast<double>(-30.7f)},
+        {"float -1", [](KeyValueStore& s, const std::string& k) { s.setFloatForKey(k, -1.0f); }, ValueType::Float, -1,
+         -1.0f, -1.0},
+        {"float 0.99", [](KeyValueStore& s, const std::string& k) { s.setFloatForKey(k, 0.99f); }, ValueType::Float, 0,
+         0.99f, static_cast<double>(0.99f)},
+        {"double 0.1", [](KeyValueStore& s, const std::string& k) { s.setDoubleForKey(k, 0.1); }, ValueType::Double, 0,
+         0.1f, 0.1},
+        {"double -2.9", [](KeyValueStore& s, const std::string& k) { s.setDoubleForKey(k, -2.9); }, ValueType::Double, -2,
+         -2.9f, -2.9},
+        {"double seconds", [](KeyValueStore& s, const std::string& k) { s.setDoubleForKey(k, 1735689600.0); },
+         ValueType::Double, 1735689600, 1735689600.0f, 1735689600.0},
+        {"double 1e300", [](KeyValueStore& s, const std::string& k) { s.setDoubleForKey(k, 1e300); }, ValueType::Double,
+         INT_MAX, HUGE_VALF, 1e300},
+        {"double -1e300", [](KeyValueStore& s, const std::string& k) { s.setDoubleForKey(k, -1e300); }, ValueType::Double,
+         INT_MIN, -HUGE_VALF, -1e300},
+    };
+    for (const Case& c : cases) {
+        const std::string key = std::string("key ") + c.what;
+        c.write(store, key);
+        EXPECT_EQ(store.getIntegerForKey(key, 12345), c.asInt) << c.what;
+        EXPECT_EQ(store.getFloatForKey(key, 12345.f), c.asFloat) << c.what;
+        EXPECT_EQ(store.getDoubleForKey(key, 12345.0), c.asDouble) << c.what;
+    }
+    // The same answers after the values went through the file.
+    ASSERT_TRUE(store.flush());
+    reopen();
+    auto entries = store.entries();
+    ASSERT_EQ(entries.size(), std::size(cases));
+    for (const Case& c : cases) {
+        const std::string key = std::string("key ") + c.what;
+        EXPECT_EQ(store.getIntegerForKey(key, 12345), c.asInt) << c.what;
+        EXPECT_EQ(store.getFloatForKey(key, 12345.f), c.asFloat) << c.what;
+        EXPECT_EQ(store.getDoubleForKey(key, 12345.0), c.asDouble) << c.what;
+        auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.key == key; });
+        ASSERT_NE(it, entries.end()) << c.what;
+        EXPECT_EQ(it->type, c.type) << c.what;
+    }
+}
+
+TEST_F(KeyValueStoreTest, NotANumberIsRefusedAndKeepsTheOldValue) {
+    store.setDoubleForKey("SystemTime", 10.0);
+    test::LogCapture logs;
+    store.setDoubleForKey("SystemTime", std::nan(""));
+    store.setFloatForKey("MyLevel1Star", std::nanf(""));
+    EXPECT_EQ(logs.count("not a number"), 2u);
+    EXPECT_EQ(store.getDoubleForKey("SystemTime"), 10.0);
+    EXPECT_FALSE(store.hasKey("MyLevel1Star"));
+}
+
+TEST_F(KeyValueStoreTest, EntriesListKeysInOrderWithTheirWrittenType) {
+    store.setFloatForKey("b", 30.7f);
+    store.setIntegerForKey("a", 3);
+    store.setDoubleForKey("c", 0.1);
+    store.setIntegerForKey("d", 1);
+    store.setDoubleForKey("d", 2.5);  // rewriting a key takes the new type
+    store.removeKey("a");
+    store.setIntegerForKey("a", -4);
+    std::vector<std::string> described;
+    for (const auto& e : store.entries()) described.push_back(e.key + "=" + e.describe());
+    EXPECT_EQ(described, (std::vector<std::string>{"a=int -4", "b=float 30.7", "c=double 0.1", "d=double 2.5"}));
+    store.removeKey("b");
+    EXPECT_FALSE(store.hasKey("b"));
+    EXPECT_EQ(store.entries().size(), 3u);
+}
+
+TEST_F(KeyValueStoreTest, FlushedValuesSurviveReopenUnflushedOnesDoNot) {
+    store.setIntegerForKey("heartNumName", 4);
+    store.setDoubleForKey("SystemTime", 1735689600.0);
+    ASSERT_TRUE(store.flush());
+    store.setIntegerForKey("heartNumName", 3);  // after the flush: lost on close
+    store.setFloatForKey("MyLevel2Star", 2.0f);
+    EXPECT_EQ(store.getIntegerForKey("heartNumName"), 3);  // pending writes are readable
+    store.close();
+    EXPECT_FALSE(store.isOpen());
+    reopen();
+    EXPECT_EQ(store.getIntegerForKey("heartNumName"), 4);
+    EXPECT_EQ(store.getDoubleForKey("SystemTime"), 1735689600.0);
+    EXPECT_FALSE(store.hasKey("MyLevel2Star"));
+}
+
+TEST_F(KeyValueStoreTest, DestroyingWithoutFlushLosesOnlyThePendingWrites) {
+    store.close();
+    {
+        KeyValueStore other;
+        ASSERT_TRUE(other.open(path));
+        other.setIntegerForKey("kept", 1);
+        ASSERT_TRUE(other.flush());
+        other.setIntegerForKey("pending", 2);
+    }
+    reopen();
+    EXPECT_EQ(store.getIntegerForKey("kept"), 1);
+    EXPECT_FALSE(store.hasKey("pending"));
+}
+
+TEST_F(KeyValueStoreTest, KeyNamesAreStoredVerbatim) {
+    const std::vector<std::string> keys = {
+        "plain",
+        "it's",
+        "say \"hi\"",
+        "'; DROP TABLE kv; --",
+        "\") OR 1=1; --",
+        "?1",
+        "%s%n",
+        std::string("nul\0inside", 10),
+        "",
+        "pr\xc3\xa9" "f\xc3\xa9rence \xe2\x98\x85",
+        std::string(5000, 'k'),
+    };
+    for (size_t i = 0; i < keys.size(); ++i) store.setIntegerForKey(keys[i], static_cast<int>(i) * 10 + 1);
+    ASSERT_TRUE(store.flush());
+    reopen();
+    std::vector<std::string> listed;
+    for (const auto& e : store.entries()) listed.push_back(e.key);
+    std::vector<std::string> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(listed, sorted);
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store.getIntegerForKey(keys[i], -1), static_cast<int>(i) * 10 + 1) << i;
+    EXPECT_FALSE(store.hasKey("nul"));  // the part before the NUL is another key
+}
+
+TEST_F(KeyValueStoreTest, ClosedStoreGivesDefaultsAndDropsWrites) {
+    store.close();
+    test::LogCapture logs;
+    store.setIntegerForKey("x", 1);
+    EXPECT_EQ(store.getIntegerForKey("x", 7), 7);
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_EQ(logs.count("dropped"), 1u);
+}
+
+// ---- damaged and unusable files ---------------------------------------------
+
+// Builds a real store with enough keys to span many pages.
+void makeLargeStore(const std::string& path) {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(path));
+    for (int i = 0; i < 3000; ++i) s.setIntegerForKey("a fairly long key name number " + std::to_string(i), i);
+    ASSERT_TRUE(s.flush());
+}
+
+void makeForeignDatabase(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TEST_F(KeyValueStoreTest, DamagedFilesAreMovedAsideAndReplacedByAFreshStore) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const std::string& p) {
+             std::string junk;
+             for (int i = 0; i < 8192; ++i) junk.push_back(static_cast<char>((i * 131 + 7) & 0xff));
+             writeBytes(p, junk);
+         }},
+        {"text file", [](const std::string& p) { writeBytes(p, "heartNumName=5\nVoiceKey=1\n"); }},
+        {"truncated database",
+         [](const std::string& p) {
+             makeLargeStore(p);
+             fs::resize_file(p, fs::file_size(p) / 2);
+         }},
+        {"database cut inside its header",
+         [](const std::string& p) {
+             makeLargeStore(p);
+             fs::resize_file(p, 60);
+         }},
+        {"damaged page",
+         [](const std::string& p) {
+             makeLargeStore(p);
+             std::string bytes = readBytes(p);
+             for (size_t i = 4096 * 3; i < 4096 * 3 + 200 && i < bytes.size(); ++i) bytes[i] = '\x5a';
+             writeBytes(p, bytes);
+         }},
+        {"another program's database", [](const std::string& p) { makeForeignDatabase(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir caseDir;
+        const std::string file = caseDir.file("store.sqlite");
+        c.make(file);
+        const std::string original = readBytes(file);
+
+        test::LogCapture logs;
+        KeyValueStore s;
+        EXPECT_TRUE(s.open(file));
+        EXPECT_FALSE(s.isInMemory());
+        EXPECT_EQ(logs.lines().size(), 1u);
+        EXPECT_EQ(logs.count("moved it to"), 1u);
+
+        auto aside = movedAside(file);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readBytes(aside[0]), original);  // kept as it was, for inspection
+
+        EXPECT_TRUE(s.entries().empty());
+        s.setIntegerForKey("heartNumName", 5);
+        ASSERT_TRUE(s.flush());
+        ASSERT_TRUE(s.open(file));
+        EXPECT_EQ(s.getIntegerForKey("heartNumName"), 5);
+        EXPECT_EQ(logs.lines().size(), 1u);
+    }
+}
+
+TEST_F(KeyValueStoreTest, EarlierCorruptCopiesAreNeverOverwritten) {
+    store.close();
+    for (int round = 0; round < 3; ++round) {
+        writeBytes(path, "broken store number " + std::to_string(round) + std::string(600, '!'));
+        test::LogCapture logs;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(logs.count("moved it to"), 1u);
+        store.close();
+    }
+    auto aside = movedAside(path);
+    ASSERT_EQ(aside.size(), 3u);
+    std::set<std::string> contents;
+    for (const auto& f : aside) contents.insert(readBytes(f).substr(0, 21));
+    EXPECT_EQ(contents, (std::set<std::string>{"broken store number 0", "broken store number 1", "broken store number 2"}));
+}
+
+TEST_F(KeyValueStoreTest, AnEmptyFileBecomesAFreshStoreWithoutComplaint) {
+    store.close();
+    writeBytes(path, "");
+    test::LogCapture logs;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_TRUE(logs.empty());
+    EXPECT_TRUE(movedAside(path).empty());
+    store.setIntegerForKey("x", 1);
+    EXPECT_TRUE(store.flush());
+}
+
+TEST_F(KeyValueStoreTest, FileDamagedWhileOpenIsMovedAsideOnNextUse) {
+    store.setIntegerForKey("x", 1);
+    ASSERT_TRUE(store.flush());
+    // Another hand overwrites the file between two batches.
+    writeBytes(path, std::string(4096, '#'));
+    test::LogCapture logs;
+    EXPECT_EQ(store.getIntegerForKey("x", -1), -1);
+    EXPECT_EQ(logs.count("became unreadable"), 1u);
+    EXPECT_EQ(movedAside(path).size(), 1u);
+    EXPECT_FALSE(store.isInMemory());
+    store.setIntegerForKey("y", 2);
+    ASSERT_TRUE(store.flush());
+    reopen();
+    EXPECT_EQ(store.getIntegerForKey("y"), 2);
+}
+
+TEST_F(KeyValueStoreTest, UnopenablePlacesFallBackToMemory) {
+    store.close();
+    writeBytes(dir.file("plainfile"), "x");
+    fs::create_directory(dir.file("adirectory"));
+    for (const std::string& place : {dir.file("plainfile") + "/store.sqlite", dir.file("missing/dir/store.sqlite"),
+                                     dir.file("adirectory")}) {
+        SCOPED_TRACE(place);
+        test::LogCapture logs;
+        KeyValueStore s;
+        EXPECT_FALSE(s.open(place));
+        EXPECT_TRUE(s.isOpen());
+        EXPECT_TRUE(s.isInMemory());
+        EXPECT_EQ(s.path(), "");
+        EXPECT_EQ(logs.lines().size(), 1u);
+        EXPECT_EQ(logs.count("in memory"), 1u);
+        // The game keeps running on the in-memory store.
+        s.setFloatForKey("MyLevel1Star", 3.0f);
+        EXPECT_TRUE(s.flush());
+        EXPECT_EQ(s.getFloatForKey("MyLevel1Star"), 3.0f);
+    }
+    EXPECT_TRUE(fs::is_directory(dir.file("adirectory")));
+    EXPECT_EQ(readBytes(dir.file("plainfile")), "x");
+}
+
+// ---- crash safety -------------------------------------------------------------
+
+// One pipe message per completed flush. A whole pipe buffer holds only a few of
+// them, so the writer can never be far ahead of what the parent has read.
+struct FlushReport {
+    int32_t flushed;
+    char padding[4096 - sizeof(int32_t)];
+};
+
+bool readReport(int fd, FlushReport& report) {
+    size_t got = 0;
+    char* p = reinterpret_cast<char*>(&report);
+    while (got < sizeof report) {
+        ssize_t n = ::read(fd, p + got, sizeof report - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+TEST_F(KeyValueStoreTest, KilledWriterLeavesEveryFlushedValueReadable) {
+    constexpr int kValues = 1000;
+    constexpr int kKillAfter = 300;
+    store.close();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        KeyValueStore writer;
+        if (!writer.open(path)) ::_exit(2);
+        FlushReport report{};
+        for (int i = 0; i < kValues; ++i) {
+            writer.setIntegerForKey("value " + std::to_string(i), i * 7 + 1);
+            writer.setIntegerForKey("count", i + 1);
+            if (!writer.flush()) ::_exit(3);
+            report.flushed = i + 1;
+            if (::write(fds[1], &report, sizeof report) != static_cast<ssize_t>(sizeof report)) ::_exit(4);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    FlushReport report{};
+    int reported = 0;
+    while (reported < kKillAfter && readReport(fds[0], report)) reported = report.flushed;
+    ::kill(pid, SIGKILL);
+    // Reports already in the pipe are flushes that completed before the kill.
+    while (readReport(fds[0], report)) reported = report.flushed;
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    ASSERT_GE(reported, kKillAfter);
+    ASSERT_LT(reported, kValues);  // the kill landed mid-run
+
+    test::LogCapture logs;
+    reopen();
+    EXPECT_EQ(logs.count("unreadable"), 0u);
+    const int count = store.getIntegerForKey("count", -1);
+    EXPECT_GE(count, reported);  // a commit may finish just before its report was sent
+    int wrong = 0;
+    for (int i = 0; i < count; ++i) wrong += store.getIntegerForKey("value " + std::to_string(i), -1) != i * 7 + 1;
+    EXPECT_EQ(wrong, 0);
+    // Each flush was atomic: no value beyond the committed count.
+    EXPECT_FALSE(store.hasKey("value " + std::to_string(count)));
+    EXPECT_EQ(store.entries().size(), static_cast<size_t>(count) + 1);
+}
+
+// ---- the shared store -----------------------------------------------------------
+
+class SharedStoreTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        KeyValueStore::setSharedDirectory("");
+    }
+    test::TempDir first, second;
+};
+
+TEST_F(SharedStoreTest, OpensLazilyInItsDirectoryAndCanBePointedElsewhere) {
+    KeyValueStore::setSharedDirectory(first.path());
+    EXPECT_FALSE(KeyValueStore::shared().isOpen());
+    EXPECT_EQ(KeyValueStore::defaultPath(), first.file(KeyValueStore::kDefaultFileName));
+
+    KeyValueStore::shared().setIntegerForKey("VoiceKey", 1);
+    ASSERT_TRUE(KeyValueStore::shared().flush());
+    EXPECT_EQ(KeyValueStore::shared().path(), first.file(KeyValueStore::kDefaultFileName));
+    EXPECT_TRUE(fs::exists(first.file(KeyValueStore::kDefaultFileName)));
+
+    KeyValueStore::setSharedDirectory(second.path());
+    EXPECT_EQ(KeyValueStore::shared().getIntegerForKey("VoiceKey", -1), -1);
+    EXPECT_EQ(KeyValueStore::shared().path(), second.file(KeyValueStore::kDefaultFileName));
+
+    KeyValueStore::setSharedDirectory(first.path());
+    EXPECT_EQ(KeyValueStore::shared().getIntegerForKey("VoiceKey", -1), 1);
+    KeyValueStore::shared().close();
+}
+
+TEST_F(SharedStoreTest, ProcessExitWithPendingWritesIsClean) {
+    KeyValueStore::shared().close();  // nothing open is carried into the child
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        KeyValueStore::setSharedDirectory(first.path());
+        KeyValueStore::shared().setIntegerForKey("kept", 1);
+        if (!KeyValueStore::shared().flush()) ::_exit(3);
+        KeyValueStore::shared().setIntegerForKey("pending", 2);
+        std::exit(0);  // static destructors run with the store still open
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    KeyValueStore reader;
+    ASSERT_TRUE(reader.open(first.file(KeyValueStore::kDefaultFileName)));
+    EXPECT_EQ(reader.getIntegerForKey("kept"), 1);
+    EXPECT_FALSE(reader.hasKey("pending"));
+}
+
+TEST_F(SharedStoreTest, DefaultDirectoryIsTheWritablePath) {
+    engine::FileUtils::instance().setWritablePath(first.path());
+    KeyValueStore::setSharedDirectory("");
+    EXPECT_EQ(KeyValueStore::defaultPath(), first.path() + "/" + KeyValueStore::kDefaultFileName);
+    engine::FileUtils::instance().setWritablePath("");
+}
+
+}  // namespace
