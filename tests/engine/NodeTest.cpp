@@ -140,9 +140,9 @@ TEST_F(NodeTest, RemovalWithCleanupStopsActionsTimersAndListeners) {
     child->runAction(MoveBy::create(1.0, Vec2(10, 0)));
     int ticks = 0;
     child->schedule([&](float) { ++ticks; }, 0.f, "t");
-    auto* listener = EventListenerTouchOneByOne::create();
+    RefPtr<EventListenerTouchOneByOne> listener(EventListenerTouchOneByOne::create());
     listener->onTouchBegan = [](Touch*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, child);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener.get(), child);
     host.step();
     EXPECT_EQ(ticks, 1);
 
