@@ -33,7 +33,24 @@ void trim(const char*& b, const char*& e) {
     while (e > b && isSpace(e[-1])) --e;
 }
 
+// Editors write most numbers as short plain digits; those are read here
+// directly and everything else goes through from_chars.
+bool parseSmallInteger(const char* p, long long& out) {
+    bool negative = *p == '-';
+    if (negative) ++p;
+    long long v = 0;
+    int digits = 0;
+    while (*p >= '0' && *p <= '9' && digits < 9) {
+        v = v * 10 + (*p++ - '0');
+        ++digits;
+    }
+    if (*p || digits == 0) return false;
+    out = negative ? -v : v;
+    return true;
+}
+
 bool parseLong(const char* s, long long& out) {
+    if (parseSmallInteger(s, out)) return true;
     const char* b = s;
     const char* e = s + std::strlen(s);
     trim(b, e);
@@ -43,6 +60,11 @@ bool parseLong(const char* s, long long& out) {
 }
 
 bool parseDouble(const char* s, double& out) {
+    long long whole;
+    if (parseSmallInteger(s, whole)) {
+        out = static_cast<double>(whole);
+        return true;
+    }
     const char* b = s;
     const char* e = s + std::strlen(s);
     trim(b, e);
@@ -99,6 +121,47 @@ int documentDepth(const pugi::xml_node& root) {
     }
     return deepest;
 }
+
+// The attributes of one element, gathered in a single pass: elements are read
+// attribute by attribute, and asking pugixml for each name rescans the list.
+class Attrs {
+public:
+    explicit Attrs(const pugi::xml_node& n) : m_node(n) {
+        pugi::xml_attribute a = n.first_attribute();
+        for (; a && m_count < kMax; a = a.next_attribute()) {
+            m_names[m_count] = a.name();
+            m_initials |= initialBit(m_names[m_count][0]);
+            m_items[m_count++] = a.internal_object();
+        }
+        m_overflow = bool(a);
+    }
+    pugi::xml_attribute get(const char* name) const {
+        // Most lookups are for optional attributes that are not there.
+        if (!m_overflow && !(m_initials & initialBit(name[0]))) return pugi::xml_attribute();
+        for (size_t i = 0; i < m_count; ++i) {
+            if (same(m_names[i], name)) return pugi::xml_attribute(m_items[i]);
+        }
+        return m_overflow ? m_node.attribute(name) : pugi::xml_attribute();
+    }
+    const char* value(const char* name) const { return get(name).value(); }
+
+private:
+    // Attribute names are a few letters: a plain loop beats a call to strcmp.
+    static uint64_t initialBit(char c) { return uint64_t(1) << (static_cast<unsigned char>(c) & 63); }
+    static bool same(const char* a, const char* b) {
+        while (*a && *a == *b) ++a, ++b;
+        return *a == *b;
+    }
+
+    static constexpr size_t kMax = 16;
+    pugi::xml_node m_node;
+    // Raw handles: an array of pugi::xml_attribute would construct each one out of line.
+    const char* m_names[kMax];
+    pugi::xml_attribute_struct* m_items[kMax];
+    size_t m_count = 0;
+    uint64_t m_initials = 0;  // initialBit of every name held
+    bool m_overflow = false;
+};
 
 }  // namespace
 
@@ -224,7 +287,7 @@ struct TmxMapInfo::Parser {
         const std::string* name = nullptr;
         int id = -1;
         const std::string* group = nullptr;
-        std::string describe() const {
+        __attribute__((cold, noinline)) std::string describe() const {
             std::string s = kind;
             if (name && !name->empty()) s += " \"" + *name + "\"";
             if (id >= 0) s += " " + std::to_string(id);
@@ -235,7 +298,7 @@ struct TmxMapInfo::Parser {
 
     Parser(TmxMapInfo& m, std::string l) : map(m), label(std::move(l)) {}
 
-    bool fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    __attribute__((cold, noinline, format(printf, 2, 3))) bool fail(const char* format, ...) {
         char buf[512];
         va_list args;
         va_start(args, format);
@@ -254,9 +317,9 @@ struct TmxMapInfo::Parser {
     }
 
     // Integer attribute in [lo, hi]; `def` when absent unless required.
-    bool intAttr(const pugi::xml_node& n, const char* attr, long long lo, long long hi, bool required,
+    bool intAttr(const Attrs& n, const char* attr, long long lo, long long hi, bool required,
                  long long def, long long& out, const Where& w) {
-        pugi::xml_attribute a = n.attribute(attr);
+        pugi::xml_attribute a = n.get(attr);
         if (!a) {
             if (required) return fail("%s: attribute \"%s\" is missing", w.describe().c_str(), attr);
             out = def;
@@ -269,7 +332,7 @@ struct TmxMapInfo::Parser {
         return true;
     }
 
-    bool intAttr(const pugi::xml_node& n, const char* attr, int lo, int hi, bool required, int def, int& out,
+    bool intAttr(const Attrs& n, const char* attr, int lo, int hi, bool required, int def, int& out,
                  const Where& w) {
         long long v;
         if (!intAttr(n, attr, static_cast<long long>(lo), static_cast<long long>(hi), required, def, v, w)) {
@@ -279,9 +342,9 @@ struct TmxMapInfo::Parser {
         return true;
     }
 
-    bool floatAttr(const pugi::xml_node& n, const char* attr, float def, float& out, const Where& w,
+    bool floatAttr(const Attrs& n, const char* attr, float def, float& out, const Where& w,
                    bool* present = nullptr) {
-        pugi::xml_attribute a = n.attribute(attr);
+        pugi::xml_attribute a = n.get(attr);
         if (present) *present = bool(a);
         if (!a) {
             out = def;
@@ -296,8 +359,8 @@ struct TmxMapInfo::Parser {
         return true;
     }
 
-    bool boolAttr(const pugi::xml_node& n, const char* attr, bool def, bool& out, const Where& w) {
-        pugi::xml_attribute a = n.attribute(attr);
+    bool boolAttr(const Attrs& n, const char* attr, bool def, bool& out, const Where& w) {
+        pugi::xml_attribute a = n.get(attr);
         if (!a) {
             out = def;
             return true;
@@ -342,17 +405,18 @@ struct TmxMapInfo::Parser {
     // Recursion only follows class members, and the document depth is bounded.
     bool parseProperty(const pugi::xml_node& p, TmxProperty& prop, const Where& w) {
         if (!spend()) return false;
-        pugi::xml_attribute name = p.attribute("name");
+        Attrs a(p);
+        pugi::xml_attribute name = a.get("name");
         if (!name) return fail("%s: a property has no name", w.describe().c_str());
         prop.name = name.value();
-        prop.type = propertyTypeFromName(p.attribute("type").value());
-        if (pugi::xml_attribute v = p.attribute("value")) {
+        prop.type = propertyTypeFromName(a.value("type"));
+        if (pugi::xml_attribute v = a.get("value")) {
             prop.value = v.value();
         } else if (prop.type != TmxPropertyType::Class) {
             prop.value = p.text().get();  // multi-line strings are written as element text
         }
         if (prop.type == TmxPropertyType::Class) {
-            prop.propertyType = p.attribute("propertytype").value();
+            prop.propertyType = a.value("propertytype");
             for (pugi::xml_node props = p.child("properties"); props; props = props.next_sibling("properties")) {
                 for (pugi::xml_node m = props.child("property"); m; m = m.next_sibling("property")) {
                     TmxProperty member;
@@ -370,23 +434,24 @@ struct TmxMapInfo::Parser {
         if (std::strcmp(root.name(), "map") != 0) {
             return fail("the root element is <%.40s>, not <map>", root.name());
         }
-        const char* orientation = root.attribute("orientation").as_string("orthogonal");
+        Attrs ra(root);
+        const char* orientation = ra.get("orientation").as_string("orthogonal");
         if (std::strcmp(orientation, "orthogonal") != 0) {
             return fail("only orthogonal maps are supported, this one is \"%.40s\"", orientation);
         }
         bool infinite = false;
-        if (!boolAttr(root, "infinite", false, infinite, w)) return false;
+        if (!boolAttr(ra, "infinite", false, infinite, w)) return false;
         if (infinite) return fail("infinite maps are not supported");
-        if (!intAttr(root, "width", 1, kMaxDimension, true, 0, map.m_width, w) ||
-            !intAttr(root, "height", 1, kMaxDimension, true, 0, map.m_height, w) ||
-            !intAttr(root, "tilewidth", 1, kMaxTileSize, true, 0, map.m_tileWidth, w) ||
-            !intAttr(root, "tileheight", 1, kMaxTileSize, true, 0, map.m_tileHeight, w)) {
+        if (!intAttr(ra, "width", 1, kMaxDimension, true, 0, map.m_width, w) ||
+            !intAttr(ra, "height", 1, kMaxDimension, true, 0, map.m_height, w) ||
+            !intAttr(ra, "tilewidth", 1, kMaxTileSize, true, 0, map.m_tileWidth, w) ||
+            !intAttr(ra, "tileheight", 1, kMaxTileSize, true, 0, map.m_tileHeight, w)) {
             return false;
         }
         if (static_cast<size_t>(map.m_width) * static_cast<size_t>(map.m_height) > kMaxTiles) {
             return fail("%d x %d tiles is more than the %zu a map may have", map.m_width, map.m_height, kMaxTiles);
         }
-        map.m_renderOrder = root.attribute("renderorder").as_string("right-down");
+        map.m_renderOrder = ra.get("renderorder").as_string("right-down");
         if (!parseProperties(root, map.m_properties, w)) return false;
 
         // Tilesets first: layer and object gids are checked against all of them.
@@ -430,12 +495,13 @@ struct TmxMapInfo::Parser {
 
     bool parseMapTileset(const pugi::xml_node& ts, TmxTileset& tileset) {
         Where w{"tileset"};
-        std::string name = ts.attribute("name").value();
+        Attrs ta(ts);
+        std::string name = ta.value("name");
         w.name = &name;
         long long firstGid;
-        if (!intAttr(ts, "firstgid", 1, kMaxFirstGid - 1, true, 0, firstGid, w)) return false;
+        if (!intAttr(ta, "firstgid", 1, kMaxFirstGid - 1, true, 0, firstGid, w)) return false;
         tileset.firstGid = static_cast<uint32_t>(firstGid);
-        pugi::xml_attribute source = ts.attribute("source");
+        pugi::xml_attribute source = ta.get("source");
         if (!source) return parseTilesetBody(ts, tileset, map.m_directory);
         tileset.source = source.value();
         return loadExternalTileset(tileset);
@@ -483,22 +549,23 @@ struct TmxMapInfo::Parser {
     }
 
     bool parseTilesetBody(const pugi::xml_node& ts, TmxTileset& tileset, const std::string& imageDir) {
-        tileset.name = ts.attribute("name").value();
+        Attrs ta(ts);
+        tileset.name = ta.value("name");
         Where w{"tileset", &tileset.name};
         long long tileCount;
-        if (!intAttr(ts, "tilewidth", 1, kMaxTileSize, true, 0, tileset.tileWidth, w) ||
-            !intAttr(ts, "tileheight", 1, kMaxTileSize, true, 0, tileset.tileHeight, w) ||
-            !intAttr(ts, "spacing", 0, kMaxImageSize, false, 0, tileset.spacing, w) ||
-            !intAttr(ts, "margin", 0, kMaxImageSize, false, 0, tileset.margin, w) ||
-            !intAttr(ts, "columns", 0, kMaxImageSize, false, 0, tileset.columns, w) ||
-            !intAttr(ts, "tilecount", 0, kMaxTilesetTiles, false, 0, tileCount, w)) {
+        if (!intAttr(ta, "tilewidth", 1, kMaxTileSize, true, 0, tileset.tileWidth, w) ||
+            !intAttr(ta, "tileheight", 1, kMaxTileSize, true, 0, tileset.tileHeight, w) ||
+            !intAttr(ta, "spacing", 0, kMaxImageSize, false, 0, tileset.spacing, w) ||
+            !intAttr(ta, "margin", 0, kMaxImageSize, false, 0, tileset.margin, w) ||
+            !intAttr(ta, "columns", 0, kMaxImageSize, false, 0, tileset.columns, w) ||
+            !intAttr(ta, "tilecount", 0, kMaxTilesetTiles, false, 0, tileCount, w)) {
             return false;
         }
         tileset.tileCount = static_cast<int>(tileCount);
         if (!parseProperties(ts, tileset.properties, w)) return false;
         if (pugi::xml_node off = ts.child("tileoffset")) {
-            if (!floatAttr(off, "x", 0.f, tileset.tileOffset.x, w) ||
-                !floatAttr(off, "y", 0.f, tileset.tileOffset.y, w)) {
+            Attrs oa(off);
+            if (!floatAttr(oa, "x", 0.f, tileset.tileOffset.x, w) || !floatAttr(oa, "y", 0.f, tileset.tileOffset.y, w)) {
                 return false;
             }
         }
@@ -515,9 +582,11 @@ struct TmxMapInfo::Parser {
             TmxTileInfo info;
             long long id;
             // Image collections keep the ids of deleted tiles, so ids may pass tilecount.
-            if (!intAttr(t, "id", 0, collection ? kMaxTilesetTiles - 1 : idLimit - 1, true, 0, id, w)) return false;
+            Attrs tia(t);
+            if (!intAttr(tia, "id", 0, collection ? kMaxTilesetTiles - 1 : idLimit - 1, true, 0, id, w)) return false;
             info.id = static_cast<uint32_t>(id);
-            info.type = t.attribute("type") ? t.attribute("type").value() : t.attribute("class").value();
+            pugi::xml_attribute type = tia.get("type");
+            info.type = type ? type.value() : tia.value("class");
             if (!parseProperties(t, info.properties, w)) return false;
             if (pugi::xml_node image = t.child("image")) {
                 if (!parseImage(image, imageDir, info.imageSource, info.imagePath, info.imageWidth,
@@ -548,12 +617,13 @@ struct TmxMapInfo::Parser {
 
     bool parseImage(const pugi::xml_node& image, const std::string& dir, std::string& source, std::string& path,
                     int& width, int& height, const Where& w) {
-        pugi::xml_attribute src = image.attribute("source");
+        Attrs ia(image);
+        pugi::xml_attribute src = ia.get("source");
         if (!src || !*src.value()) return fail("%s: <image> has no source", w.describe().c_str());
         source = src.value();
         path = FileUtils::join(dir, source);
-        return intAttr(image, "width", 0, kMaxImageSize, false, 0, width, w) &&
-               intAttr(image, "height", 0, kMaxImageSize, false, 0, height, w);
+        return intAttr(ia, "width", 0, kMaxImageSize, false, 0, width, w) &&
+               intAttr(ia, "height", 0, kMaxImageSize, false, 0, height, w);
     }
 
     // ---- gids ----
@@ -594,14 +664,15 @@ struct TmxMapInfo::Parser {
     // ---- tile layers ----
 
     bool parseLayer(const pugi::xml_node& n, TmxTileLayer& layer) {
-        layer.name = n.attribute("name").value();
+        Attrs la(n);
+        layer.name = la.value("name");
         Where w{"layer", &layer.name};
-        if (!intAttr(n, "id", 0, std::numeric_limits<int>::max(), false, 0, layer.id, w) ||
-            !intAttr(n, "width", 1, kMaxDimension, false, map.m_width, layer.width, w) ||
-            !intAttr(n, "height", 1, kMaxDimension, false, map.m_height, layer.height, w) ||
-            !boolAttr(n, "visible", true, layer.visible, w) ||
-            !floatAttr(n, "opacity", 1.f, layer.opacity, w) || !floatAttr(n, "offsetx", 0.f, layer.offset.x, w) ||
-            !floatAttr(n, "offsety", 0.f, layer.offset.y, w)) {
+        if (!intAttr(la, "id", 0, std::numeric_limits<int>::max(), false, 0, layer.id, w) ||
+            !intAttr(la, "width", 1, kMaxDimension, false, map.m_width, layer.width, w) ||
+            !intAttr(la, "height", 1, kMaxDimension, false, map.m_height, layer.height, w) ||
+            !boolAttr(la, "visible", true, layer.visible, w) ||
+            !floatAttr(la, "opacity", 1.f, layer.opacity, w) || !floatAttr(la, "offsetx", 0.f, layer.offset.x, w) ||
+            !floatAttr(la, "offsety", 0.f, layer.offset.y, w)) {
             return false;
         }
         layer.opacity = std::clamp(layer.opacity, 0.f, 1.f);
@@ -620,8 +691,9 @@ struct TmxMapInfo::Parser {
         pugi::xml_node data = n.child("data");
         if (!data) return fail("layer \"%s\" has no <data>", layer.name.c_str());
         if (data.child("chunk")) return fail("layer \"%s\" is stored in chunks (infinite maps)", layer.name.c_str());
-        const char* encoding = data.attribute("encoding").value();
-        const char* compression = data.attribute("compression").value();
+        Attrs da(data);
+        const char* encoding = da.value("encoding");
+        const char* compression = da.value("compression");
         bool ok;
         if (!*encoding) {
             ok = *compression ? fail("layer \"%s\": compression without an encoding", layer.name.c_str())
@@ -655,12 +727,11 @@ struct TmxMapInfo::Parser {
     }
 
     bool decodeXmlTiles(const pugi::xml_node& data, size_t count, TmxTileLayer& layer) {
-        layer.gids.reserve(count);
         Where w{"layer", &layer.name};
         for (pugi::xml_node t = data.child("tile"); t; t = t.next_sibling("tile")) {
             if (layer.gids.size() == count) return wrongCount(layer, count, count, true);
             long long gid;
-            if (!intAttr(t, "gid", 0, 0xFFFFFFFFll, false, 0, gid, w)) return false;
+            if (!intAttr(Attrs(t), "gid", 0, 0xFFFFFFFFll, false, 0, gid, w)) return false;
             layer.gids.push_back(static_cast<uint32_t>(gid));
         }
         if (layer.gids.size() != count) return wrongCount(layer, layer.gids.size(), count, false);
@@ -668,7 +739,8 @@ struct TmxMapInfo::Parser {
     }
 
     bool decodeCsv(const char* text, size_t count, TmxTileLayer& layer) {
-        layer.gids.reserve(count);
+        // A short text cannot hold many tiles, whatever the layer claims.
+        layer.gids.reserve(std::min(count, std::strlen(text) / 2 + 1));
         const char* p = text;
         while (isSpace(*p)) ++p;
         if (!*p) return wrongCount(layer, 0, count, false);
@@ -769,37 +841,42 @@ struct TmxMapInfo::Parser {
     // ---- object groups ----
 
     bool parseObjectGroup(const pugi::xml_node& n, TmxObjectGroup& group) {
-        group.name = n.attribute("name").value();
+        Attrs ga(n);
+        group.name = ga.value("name");
         Where w{"objectgroup", &group.name};
-        if (!intAttr(n, "id", 0, std::numeric_limits<int>::max(), false, 0, group.id, w) ||
-            !boolAttr(n, "visible", true, group.visible, w) || !floatAttr(n, "opacity", 1.f, group.opacity, w) ||
-            !floatAttr(n, "offsetx", 0.f, group.offset.x, w) || !floatAttr(n, "offsety", 0.f, group.offset.y, w)) {
+        if (!intAttr(ga, "id", 0, std::numeric_limits<int>::max(), false, 0, group.id, w) ||
+            !boolAttr(ga, "visible", true, group.visible, w) || !floatAttr(ga, "opacity", 1.f, group.opacity, w) ||
+            !floatAttr(ga, "offsetx", 0.f, group.offset.x, w) || !floatAttr(ga, "offsety", 0.f, group.offset.y, w)) {
             return false;
         }
         group.opacity = std::clamp(group.opacity, 0.f, 1.f);
         if (!parseProperties(n, group.properties, w)) return false;
+        size_t children = 0;
+        for (pugi::xml_node c = n.first_child(); c && children < kMaxEntries; c = c.next_sibling()) ++children;
+        group.objects.reserve(children);
         for (pugi::xml_node o = n.child("object"); o; o = o.next_sibling("object")) {
             if (!spend()) return false;
-            TmxObject object;
-            if (!parseObject(o, group, object)) return false;
-            group.objects.push_back(std::move(object));
+            group.objects.emplace_back();
+            if (!parseObject(o, group, group.objects.back())) return false;
         }
         return true;
     }
 
     bool parseObject(const pugi::xml_node& o, const TmxObjectGroup& group, TmxObject& object) {
         Where w{"object", nullptr, -1, &group.name};
-        if (!intAttr(o, "id", 0, std::numeric_limits<int>::max(), false, 0, object.id, w)) return false;
+        Attrs a(o);
+        if (!intAttr(a, "id", 0, std::numeric_limits<int>::max(), false, 0, object.id, w)) return false;
         w.id = object.id;
-        object.name = o.attribute("name").value();
-        object.type = o.attribute("type") ? o.attribute("type").value() : o.attribute("class").value();
+        object.name = a.value("name");
+        pugi::xml_attribute type = a.get("type");
+        object.type = type ? type.value() : a.value("class");
         bool hasWidth = false, hasHeight = false;
         long long gid;
-        if (!floatAttr(o, "x", 0.f, object.x, w) || !floatAttr(o, "y", 0.f, object.y, w) ||
-            !floatAttr(o, "width", 0.f, object.width, w, &hasWidth) ||
-            !floatAttr(o, "height", 0.f, object.height, w, &hasHeight) ||
-            !floatAttr(o, "rotation", 0.f, object.rotation, w) || !boolAttr(o, "visible", true, object.visible, w) ||
-            !intAttr(o, "gid", 0, 0xFFFFFFFFll, false, 0, gid, w)) {
+        if (!floatAttr(a, "x", 0.f, object.x, w) || !floatAttr(a, "y", 0.f, object.y, w) ||
+            !floatAttr(a, "width", 0.f, object.width, w, &hasWidth) ||
+            !floatAttr(a, "height", 0.f, object.height, w, &hasHeight) ||
+            !floatAttr(a, "rotation", 0.f, object.rotation, w) || !boolAttr(a, "visible", true, object.visible, w) ||
+            !intAttr(a, "gid", 0, 0xFFFFFFFFll, false, 0, gid, w)) {
             return false;
         }
         object.gidFlags = tmxflip::pack(static_cast<uint32_t>(gid));

@@ -187,6 +187,8 @@ public:
     TmxMapInfo() = default;
     TmxMapInfo(const TmxMapInfo&) = delete;
     TmxMapInfo& operator=(const TmxMapInfo&) = delete;
+    TmxMapInfo(TmxMapInfo&&) = default;
+    TmxMapInfo& operator=(TmxMapInfo&&) = default;
 
     // Reads a map by bare name or path through FileUtils. External tilesets are
     // looked up relative to the map's directory first, then through the search
