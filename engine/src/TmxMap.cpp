@@ -540,7 +540,12 @@ struct TmxMapInfo::Parser {
             return fail("external tileset \"%s\" refers on to \"%.80s\"; a .tsx must hold the tileset itself",
                         source.c_str(), again.value());
         }
-        return parseTilesetBody(root, tileset, FileUtils::directoryOf(path));
+        // Complaints about the tileset's contents name the .tsx they come from.
+        std::string mapLabel = label;
+        label += " > " + source;
+        bool ok = parseTilesetBody(root, tileset, FileUtils::directoryOf(path));
+        label = mapLabel;
+        return ok;
     }
 
     static bool sameFile(const std::string& a, const std::string& b) {

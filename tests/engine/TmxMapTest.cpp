@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/FileUtils.h"
 #include "engine/TmxMap.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -657,6 +659,29 @@ TEST_F(TmxMapTest, BrokenExternalTilesetsFailWithOneLogLine) {
         EXPECT_EQ(logs.lines().size(), 1u);
         EXPECT_EQ(logs.count(c.logged), 1u) << (logs.empty() ? "(no log)" : logs.lines()[0]);
         EXPECT_FALSE(map.isLoaded());
+    }
+    // Broken .tsx files: the complaint names the tileset file.
+    test::TempDir dir;
+    const std::pair<const char*, const char*> broken[] = {
+        {"<tileset name='b' tilewidth='8'", "not well-formed"},
+        {"<tileset name='b' tilewidth='8'/>", "\"tileheight\" is missing"},
+        {"<tileset name='b' tilewidth='8' tileheight='8'><image width='8'/></tileset>", "no source"},
+    };
+    for (const auto& [tsx, logged] : broken) {
+        SCOPED_TRACE(tsx);
+        FILE* f = std::fopen(dir.file("broken.tsx").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(tsx, f);
+        std::fclose(f);
+        TmxMapInfo map;
+        test::LogCapture logs;
+        EXPECT_FALSE(map.loadFromString(
+            "<map orientation='orthogonal' width='1' height='1' tilewidth='8' tileheight='8'>"
+            "<tileset firstgid='1' source='broken.tsx'/></map>",
+            dir.path()));
+        ASSERT_EQ(logs.lines().size(), 1u);
+        EXPECT_EQ(logs.count(logged), 1u) << logs.lines()[0];
+        EXPECT_EQ(logs.count("broken.tsx"), 1u) << logs.lines()[0];
     }
     // Text in memory naming a map file as its tileset.
     TmxMapInfo map;
