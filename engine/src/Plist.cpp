@@ -90,7 +90,13 @@ public:
     Reader(const plist::Limits& limits) : m_limits(limits) {}
 
     bool document(const pugi::xml_document& doc, PlistValue& out) {
-        pugi::xml_node root = doc.document_element();
+        pugi::xml_node root;
+        for (pugi::xml_node child : doc.children()) {
+            if (!skippable(child, "the document")) return false;
+            if (child.type() != pugi::node_element) continue;
+            if (root) return fail(child.offset_debug(), "has more than one root element");
+            root = child;
+        }
         if (!root) return fail(0, "holds no element");
         if (std::strcmp(root.name(), "plist") != 0) return fail(root.offset_debug(), "root element is <%s>, not <plist>", root.name());
         pugi::xml_node only;
@@ -571,6 +577,22 @@ bool write(const PlistValue& root, std::string& out, const Limits& limits) {
     } writer;
     writer.s = &out;
     doc.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+    // pugixml leaves carriage returns raw, and every XML reader turns those into
+    // '\n'; a reference keeps them. Raw ones can only be text: the layout uses '\n'.
+    // And "<true />" -> "<true/>", the spelling other plist tools write (text
+    // cannot hold " />" since '>' is escaped there).
+    std::string fixed;
+    fixed.reserve(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\r') {
+            fixed += "&#13;";
+        } else if (out[i] == ' ' && out.compare(i, 3, " />") == 0) {
+            continue;
+        } else {
+            fixed += out[i];
+        }
+    }
+    out.swap(fixed);
     return true;
 }
 

@@ -166,6 +166,7 @@ TEST(PlistRead, BrokenDocumentsFailWithOneLine) {
         {"mismatched tags", wrap("<dict><key>a</key><string>b</dict></string>"), "not well-formed"},
         {"root is not plist", "<dict><key>a</key><true/></dict>", "root element is <dict>"},
         {"empty plist", wrap(""), "holds no value"},
+        {"two roots", wrap("<true/>") + "<plist><false/></plist>", "more than one root element"},
         {"two values", wrap("<true/><false/>"), "more than one value"},
         {"stray text in plist", wrap("hello<true/>"), "stray text"},
         {"unknown element", wrap("<dict><key>a</key><color>red</color></dict>"), "unknown element <color>"},
@@ -226,6 +227,7 @@ TEST(PlistWrite, RoundTripsEveryTypeAndTheDoctype) {
     PlistValue root = PlistValue::dict();
     root.set("text", PlistValue::string("a <b> & \"c\" 'd' \xC3\xA9t\xC3\xA9"));
     root.set("blank", PlistValue::string("  "));
+    root.set("line ends\r\n", PlistValue::string("dos\r\nmac\rcontrol\x01\x7f"));
     root.set("empty", PlistValue::string(""));
     root.set("int", PlistValue::integer(std::numeric_limits<int64_t>::min()));
     root.set("tenth", PlistValue::real(0.1));
@@ -251,6 +253,8 @@ TEST(PlistWrite, RoundTripsEveryTypeAndTheDoctype) {
                        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"),
               std::string::npos);
     EXPECT_NE(xml.find("<plist version=\"1.0\">"), std::string::npos);
+    EXPECT_NE(xml.find("<true/>"), std::string::npos);
+    EXPECT_NE(xml.find("<dict/>"), std::string::npos);
     EXPECT_NE(xml.find("<real>0.1</real>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<real>0.3</real>"), std::string::npos) << xml;
     EXPECT_EQ(root.entries().front().key, "text");
