@@ -397,7 +397,8 @@ bool Image::decodeCcz(const uint8_t* data, size_t length, const char* what) {
 Color4B Image::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
     size_t i = size_t(y) * m_width + x;
-    if (m_format == PixelFormat::RGBA4444) return pixels::unpack4444(uint16_t(m_pixels[i * 2] | m_pixels[i * 2 + 1] << 8));
+    if (m_format == PixelFormat::RGBA4444)
+        return pixels::unpack4444(uint16_t(m_pixels[i * 2] | m_pixels[i * 2 + 1] << 8));
     const uint8_t* p = m_pixels.data() + i * 4;
     return {p[0], p[1], p[2], p[3]};
 }

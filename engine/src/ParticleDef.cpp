@@ -103,7 +103,8 @@ public:
         double clamped = d;
         if (range == Range::Unit) clamped = std::fmin(std::fmax(d, 0.0), 1.0);
         if (range == Range::NonNegative && d < 0) clamped = 0.0;
-        clamped = std::fmin(std::fmax(clamped, -double(ParticleDef::kMaxMagnitude)), double(ParticleDef::kMaxMagnitude));
+        const double limit = ParticleDef::kMaxMagnitude;
+        clamped = std::fmin(std::fmax(clamped, -limit), limit);
         if (clamped != d) log("particle: %s: %s %g clamped to %g", m_what, key, d, clamped);
         field = float(clamped);
     }

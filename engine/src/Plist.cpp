@@ -92,16 +92,17 @@ public:
     bool document(const pugi::xml_document& doc, PlistValue& out) {
         pugi::xml_node root;
         for (pugi::xml_node child : doc.children()) {
-            if (!skippable(child, "the document")) return false;
+            if (!skippable(child, "outside the root element")) return false;
             if (child.type() != pugi::node_element) continue;
-            if (root) return fail(child.offset_debug(), "has more than one root element");
+            if (root) return fail(child.offset_debug(), "more than one root element");
             root = child;
         }
-        if (!root) return fail(0, "holds no element");
-        if (std::strcmp(root.name(), "plist") != 0) return fail(root.offset_debug(), "root element is <%s>, not <plist>", root.name());
+        if (!root) return fail(0, "no root element");
+        if (std::strcmp(root.name(), "plist") != 0)
+            return fail(root.offset_debug(), "root element is <%.40s>, not <plist>", root.name());
         pugi::xml_node only;
         for (pugi::xml_node child : root.children()) {
-            if (!skippable(child, "plist")) return false;
+            if (!skippable(child, "inside <plist>")) return false;
             if (child.type() != pugi::node_element) continue;
             if (only) return fail(child.offset_debug(), "<plist> holds more than one value");
             only = child;
@@ -126,9 +127,9 @@ private:
     }
 
     // Text nodes between elements must be blank.
-    bool skippable(pugi::xml_node node, const char* parent) {
+    bool skippable(pugi::xml_node node, const char* where) {
         if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
-            if (!trim(node.value()).empty()) return fail(node.offset_debug(), "stray text inside <%s>", parent);
+            if (!trim(node.value()).empty()) return fail(node.offset_debug(), "stray text %s", where);
         }
         return true;
     }
@@ -140,7 +141,7 @@ private:
             if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
                 out += child.value();
             } else if (child.type() == pugi::node_element) {
-                return fail(child.offset_debug(), "unexpected <%s> inside <%s>", child.name(), node.name());
+                return fail(child.offset_debug(), "unexpected <%.40s> inside <%s>", child.name(), node.name());
             }
         }
         return true;
@@ -148,11 +149,11 @@ private:
 
     bool value(pugi::xml_node node, size_t depth, PlistValue& out) {
         if (++m_elements > m_limits.maxElements)
-            return fail(node.offset_debug(), "has more than %zu elements", m_limits.maxElements);
+            return fail(node.offset_debug(), "more than %zu elements", m_limits.maxElements);
         const char* name = node.name();
         if (std::strcmp(name, "dict") == 0 || std::strcmp(name, "array") == 0) {
             if (depth > m_limits.maxDepth)
-                return fail(node.offset_debug(), "is nested deeper than %zu levels", m_limits.maxDepth);
+                return fail(node.offset_debug(), "nested deeper than %zu levels", m_limits.maxDepth);
             return name[0] == 'd' ? dict(node, depth, out) : array(node, depth, out);
         }
         std::string text;
@@ -195,19 +196,19 @@ private:
         bool haveKey = false;
         ptrdiff_t keyOffset = 0;
         for (pugi::xml_node child : node.children()) {
-            if (!skippable(child, "dict")) return false;
+            if (!skippable(child, "inside <dict>")) return false;
             if (child.type() != pugi::node_element) continue;
             if (std::strcmp(child.name(), "key") == 0) {
                 if (haveKey) return fail(keyOffset, "key \"%.60s\" has no value", key.c_str());
                 if (++m_elements > m_limits.maxElements)
-                    return fail(child.offset_debug(), "has more than %zu elements", m_limits.maxElements);
+                    return fail(child.offset_debug(), "more than %zu elements", m_limits.maxElements);
                 if (!leafText(child, key)) return false;
                 if (!seen.insert(key).second) return fail(child.offset_debug(), "duplicate key \"%.60s\"", key.c_str());
                 haveKey = true;
                 keyOffset = child.offset_debug();
                 continue;
             }
-            if (!haveKey) return fail(child.offset_debug(), "<%s> in a <dict> has no key", child.name());
+            if (!haveKey) return fail(child.offset_debug(), "<%.40s> in a <dict> has no key", child.name());
             PlistValue v;
             if (!value(child, depth + 1, v)) return false;
             entries.push_back(PlistEntry{key, std::move(v)});
@@ -221,7 +222,7 @@ private:
     bool array(pugi::xml_node node, size_t depth, PlistValue& out) {
         out = PlistValue::array();
         for (pugi::xml_node child : node.children()) {
-            if (!skippable(child, "array")) return false;
+            if (!skippable(child, "inside <array>")) return false;
             if (child.type() != pugi::node_element) continue;
             PlistValue v;
             if (!value(child, depth + 1, v)) return false;
@@ -534,7 +535,7 @@ bool parse(const char* xml, size_t length, PlistValue& out, const char* what, co
     Reader reader(limits);
     PlistValue root;
     if (!reader.document(doc, root)) {
-        log("plist: %s %s", what, reader.error().c_str());
+        log("plist: %s: %s", what, reader.error().c_str());
         return false;
     }
     out = std::move(root);

@@ -167,6 +167,7 @@ TEST(ParticleDef, IntegerRealAndEmptyNumbersAreInterchangeable) {
 }
 
 TEST(ParticleDef, AbsurdValuesAreClampedWithALineEach) {
+    auto gravity = [](const ParticleDef& d) { return d.emitterType == ParticleDef::EmitterType::Gravity; };
     struct Case {
         const char* key;
         std::string value;
@@ -177,7 +178,8 @@ TEST(ParticleDef, AbsurdValuesAreClampedWithALineEach) {
         {"maxParticles", integer(-5), [](const ParticleDef& d) { return d.maxParticles == 0; }, 1},
         {"maxParticles", "<string>lots</string>", [](const ParticleDef& d) { return d.maxParticles == 0; }, 1},
         {"particleLifespan", real(-2), [](const ParticleDef& d) { return d.particleLifespan == 0.f; }, 1},
-        {"particleLifespanVariance", real(-1), [](const ParticleDef& d) { return d.particleLifespanVariance == 0.f; }, 1},
+        {"particleLifespanVariance", real(-1),
+         [](const ParticleDef& d) { return d.particleLifespanVariance == 0.f; }, 1},
         {"startColorRed", real(1.5), [](const ParticleDef& d) { return d.startColor.r == 1.f; }, 1},
         {"finishColorAlpha", real(-0.5), [](const ParticleDef& d) { return d.finishColor.a == 0.f; }, 1},
         {"speed", real(1e30), [](const ParticleDef& d) { return d.speed == 1e6f; }, 1},
@@ -185,15 +187,16 @@ TEST(ParticleDef, AbsurdValuesAreClampedWithALineEach) {
         {"angle", "<real>nan</real>", [](const ParticleDef& d) { return d.angle == 0.f; }, 1},
         {"angle", "<real>inf</real>", [](const ParticleDef& d) { return d.angle == 0.f; }, 1},
         {"angle", "<dict/>", [](const ParticleDef& d) { return d.angle == 0.f; }, 1},
-        {"emitterType", integer(3), [](const ParticleDef& d) { return d.emitterType == ParticleDef::EmitterType::Gravity; }, 1},
-        {"emitterType", real(0.5), [](const ParticleDef& d) { return d.emitterType == ParticleDef::EmitterType::Gravity; }, 1},
+        {"emitterType", integer(3), gravity, 1},
+        {"emitterType", real(0.5), gravity, 1},
         {"blendFuncSource", integer(12345), [](const ParticleDef& d) { return d.blendFuncSource == 770u; }, 1},
         {"blendFuncDestination", real(771.5), [](const ParticleDef& d) { return d.blendFuncDestination == 771u; }, 1},
         {"duration", real(1e9), [](const ParticleDef& d) { return d.duration == 1e6f; }, 1},
         {"duration", "<string>soon</string>", [](const ParticleDef& d) { return d.emitsForever(); }, 1},
         // Any negative duration simply means for ever: not worth a line.
         {"duration", real(-5), [](const ParticleDef& d) { return d.duration == -1.f; }, 0},
-        {"blendFuncDestination", integer(0x0303), [](const ParticleDef& d) { return d.blendFuncDestination == 0x0303u; }, 0},
+        {"blendFuncDestination", integer(0x0303),
+         [](const ParticleDef& d) { return d.blendFuncDestination == 0x0303u; }, 0},
     };
     for (const Case& c : cases) {
         test::LogCapture logs;

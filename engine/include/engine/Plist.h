@@ -15,8 +15,6 @@
 
 namespace engine {
 
-class PlistValue;
-
 struct PlistEntry;
 
 class PlistValue {
@@ -104,16 +102,16 @@ namespace plist {
 
 // What the reader accepts before giving up.
 struct Limits {
-    size_t maxDepth = 64;              // nested dicts/arrays, the root counting as 1
-    size_t maxElements = 200000;       // value elements in the whole file
-    size_t maxBytes = 16u << 20;       // file size
+    size_t maxDepth = 64;         // nested dicts/arrays, the root counting as 1
+    size_t maxElements = 200000;  // keys and values in the whole file
+    size_t maxBytes = 16u << 20;  // file size
 };
 
 // Parses an XML plist (<plist version="1.0"> holding one value). On failure
 // `out` is Null, one line is logged naming `what`, and false is returned: bad
 // XML or truncated text, an unknown element, a dict key without a value (or a
 // value without a key), a duplicate key, stray text between elements, a bad
-// number, bad base64, or a limit passed.
+// number (<integer> takes decimal integers only), bad base64, or a limit passed.
 bool parse(const char* xml, size_t length, PlistValue& out, const char* what = "plist",
            const Limits& limits = Limits());
 inline bool parse(const std::string& xml, PlistValue& out, const char* what = "plist",
