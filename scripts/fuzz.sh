@@ -43,7 +43,14 @@ if [ $# -gt 0 ]; then
 else
   run=()
   for exe in "$dir"/fuzz/*; do
-    [ -f "$exe" ] && [ -x "$exe" ] && run+=("$(basename "$exe")")
+    [ -f "$exe" ] && [ -x "$exe" ] || continue
+    name=$(basename "$exe")
+    # A binary whose source has gone is left over from an older build.
+    if [ ! -f "fuzz/$name.cpp" ]; then
+      echo "skipping $name: fuzz/$name.cpp no longer exists"
+      continue
+    fi
+    run+=("$name")
   done
 fi
 
