@@ -38,7 +38,7 @@ Image gradient(int w, int h, PixelFormat format = PixelFormat::RGBA8888) {
 
 // ---- hand-made PNG files ---------------------------------------------------------------
 
-struct PngSpec {
+struct PngRecipe {
     int width, height, colorType, bitDepth;
     std::vector<uint8_t> rows;  // packed rows, as libpng takes them
     std::vector<png_color> palette = {};
@@ -53,7 +53,7 @@ void appendBytes(png_structp png, png_bytep data, png_size_t n) {
     out->insert(out->end(), data, data + n);
 }
 
-std::vector<uint8_t> makePng(const PngSpec& s) {
+std::vector<uint8_t> makePng(const PngRecipe& s) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -308,7 +308,7 @@ TEST(ImagePng, EveryColourTypeExpandsToRgba8888) {
     rgb123.blue = 3;
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngRecipe recipe;
         std::vector<Color4B> expect;  // row-major
     } cases[] = {
         {"grey 8", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 200}},
@@ -331,12 +331,12 @@ TEST(ImagePng, EveryColourTypeExpandsToRgba8888) {
          {{1, 2, 3, 255}, {9, 8, 7, 255}}},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = makePng(c.spec);
+        std::vector<uint8_t> bytes = makePng(c.recipe);
         Image img;
         ASSERT_TRUE(img.initWithData(bytes.data(), bytes.size(), c.name)) << c.name;
         EXPECT_EQ(img.pixelFormat(), PixelFormat::RGBA8888) << c.name;
         EXPECT_FALSE(img.hasPremultipliedAlpha()) << c.name;
-        ASSERT_EQ(img.width(), c.spec.width) << c.name;
+        ASSERT_EQ(img.width(), c.recipe.width) << c.name;
         for (int x = 0; x < img.width(); ++x) {
             Color4B got = img.pixelAt(x, 0), want = c.expect[size_t(x)];
             EXPECT_TRUE(got == want) << c.name << " pixel " << x << ": " << int(got.r) << "," << int(got.g) << ","
@@ -347,9 +347,9 @@ TEST(ImagePng, EveryColourTypeExpandsToRgba8888) {
 
 TEST(ImagePng, InterlacedRowsComeOutTopDown) {
     Image img = gradient(7, 5);
-    PngSpec spec{7, 5, PNG_COLOR_TYPE_RGBA, 8, img.data()};
-    spec.interlaced = true;
-    std::vector<uint8_t> bytes = makePng(spec);
+    PngRecipe recipe{7, 5, PNG_COLOR_TYPE_RGBA, 8, img.data()};
+    recipe.interlaced = true;
+    std::vector<uint8_t> bytes = makePng(recipe);
     Image back;
     ASSERT_TRUE(back.initWithData(bytes.data(), bytes.size()));
     EXPECT_EQ(back.data(), img.data());
