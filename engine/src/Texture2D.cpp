@@ -4,8 +4,6 @@
 
 namespace engine {
 
-size_t bytesPerPixel(PixelFormat f) { return f == PixelFormat::RGBA4444 ? 2 : 4; }
-
 Texture2D* Texture2D::create(std::vector<uint8_t> pixels, PixelFormat format, int width, int height,
                              bool premultipliedAlpha) {
     if (width <= 0 || height <= 0 ||

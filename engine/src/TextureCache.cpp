@@ -7,6 +7,7 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 
@@ -21,11 +22,27 @@ struct DecodedImage {
 };
 
 namespace {
-// Placeholder until the image codecs land.
-DecodedImage decode(const std::string& name, PixelFormat, bool) {
-    DecodedImage img;
-    log("texture: cannot decode \"%s\" yet", name.c_str());
-    return img;
+// Runs on the main thread or the loader thread: touches no engine state but the file system.
+DecodedImage decode(const std::string& name, PixelFormat defaultFormat, bool pvrPremultiplied) {
+    DecodedImage out;
+    std::vector<uint8_t> bytes;
+    if (!FileUtils::instance().getData(name, bytes)) return out;  // logged
+    const ImageFileKind kind = sniffImageKind(bytes.data(), bytes.size());
+    Image img;
+    if (!img.initWithData(bytes.data(), bytes.size(), name.c_str())) return out;  // logged
+    if (kind == ImageFileKind::Png) {
+        // Plain images take the default format; compressed textures keep the one they were made in.
+        if (img.pixelFormat() != defaultFormat) img = img.convertedTo(defaultFormat);
+    } else if (pvrPremultiplied) {
+        img.setPremultipliedFlag(true);
+    }
+    out.width = img.width();
+    out.height = img.height();
+    out.format = img.pixelFormat();
+    out.premultiplied = img.hasPremultipliedAlpha();
+    out.pixels = std::move(img.data());
+    out.ok = true;
+    return out;
 }
 }  // namespace
 

@@ -5,17 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Image.h"
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
 namespace engine {
-
-enum class PixelFormat {
-    RGBA8888,  // 4 bytes per pixel, R G B A
-    RGBA4444,  // 2 bytes per pixel, 16-bit little-endian words, R in bits 15-12
-};
-
-size_t bytesPerPixel(PixelFormat f);
 
 class Texture2D : public Ref {
 public:

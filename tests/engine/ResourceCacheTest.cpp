@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Action.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/SpriteSheet.h"
+#include "engine/TextureCache.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+using namespace engine;
+
+namespace {
+
+class ResourceCacheTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        savedPaths = FileUtils::instance().searchPaths();
+        FileUtils::instance().addSearchPath(dir.path(), true);
+        TextureCache::getInstance()->removeAllTextures();
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+    }
+    void TearDown() override {
+        TextureCache::getInstance()->removeAllTextures();
+        TextureCache::getInstance()->setDefaultPixelFormat(PixelFormat::RGBA8888);
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        FileUtils::instance().setSearchPaths(savedPaths);
+        EngineTest::TearDown();
+    }
+    // A w × h picture whose pixel (x, y) encodes its coordinates.
+    static Image picture(int w, int h) {
+        std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = &px[static_cast<size_t>((y * w + x) * 4)];
+                p[0] = static_cast<uint8_t>(x);
+                p[1] = static_cast<uint8_t>(y);
+                p[2] = 128;
+                p[3] = 255;
+            }
+        Image img;
+        img.initWithPixels(w, h, PixelFormat::RGBA8888, px);
+        return img;
+    }
+    void writePng(const std::string& name, int w, int h) { ASSERT_TRUE(picture(w, h).saveToFile(dir.file(name))); }
+
+    test::TempDir dir;
+    std::vector<std::string> savedPaths;
+};
+
+TEST_F(ResourceCacheTest, LoadsOnceAndRemovesByName) {
+    writePng("a.png", 8, 4);
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* t = cache->addImage("a.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelsWide(), 8);
+    EXPECT_EQ(t->getPixelsHigh(), 4);
+    EXPECT_EQ(cache->addImage("a.png"), t);
+    EXPECT_EQ(cache->getTextureForKey("a.png"), t);
+    cache->removeTextureForKey("a.png");
+    EXPECT_EQ(cache->getTextureForKey("a.png"), nullptr);
+
+    test::LogCapture logs;
+    EXPECT_EQ(cache->addImage("missing.png"), nullptr);
+    EXPECT_EQ(logs.count("missing.png"), 1u);
+    EXPECT_EQ(Sprite::create("missing.png"), nullptr);
+}
+
+TEST_F(ResourceCacheTest, DefaultPixelFormatHalvesTextureMemory) {
+    writePng("big.png", 256, 128);
+    TextureCache* cache = TextureCache::getInstance();
+    const size_t full = cache->addImage("big.png")->getMemoryBytes();
+    cache->removeTextureForKey("big.png");
+    cache->setDefaultPixelFormat(PixelFormat::RGBA4444);
+    Texture2D* small = cache->addImage("big.png");
+    EXPECT_EQ(full, 256u * 128u * 4u);
+    EXPECT_EQ(small->getMemoryBytes() * 2, full);
+    EXPECT_EQ(small->getPixelFormat(), PixelFormat::RGBA4444);
+    EXPECT_EQ(cache->totalMemoryBytes(), full / 2);
+}
+
+TEST_F(ResourceCacheTest, CompressedTexturesKeepTheirFormatAndPremultipliedFlag) {
+    Image img = picture(16, 16).convertedTo(PixelFormat::RGBA4444);
+    ASSERT_TRUE(img.saveToFile(dir.file("sheet.pvr.ccz")));
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setDefaultPixelFormat(PixelFormat::RGBA8888);
+    cache->setPvrImagesHavePremultipliedAlpha(true);
+    Texture2D* t = cache->addImage("sheet.pvr.ccz");
+    cache->setPvrImagesHavePremultipliedAlpha(false);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelFormat(), PixelFormat::RGBA4444);
+    EXPECT_TRUE(t->hasPremultipliedAlpha());
+}
+
+TEST_F(ResourceCacheTest, AsyncLoadsCompleteOnTheMainThreadInALaterFrame) {
+    std::set<std::string> requested, done;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "slice" + std::to_string(i) + ".png";
+        writePng(name, 32, 32);
+    }
+    writePng("cached.png", 4, 4);
+    TextureCache* cache = TextureCache::getInstance();
+    cache->addImage("cached.png");
+    const std::thread::id mainThread = std::this_thread::get_id();
+    int frame = 0;
+    int requestFrame = -1;
+    bool sameFrame = false;
+    auto request = [&](const std::string& name) {
+        requested.insert(name);
+        cache->addImageAsync(name, [&, name](Texture2D* t) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            EXPECT_NE(t, nullptr) << name;
+            sameFrame |= frame == requestFrame;
+            done.insert(name);
+        });
+    };
+    // One request per frame, as the title scene does.
+    for (frame = 0; frame < 12; ++frame) {
+        requestFrame = frame;
+        request("slice" + std::to_string(frame) + ".png");
+        host.step();
+    }
+    requestFrame = frame;
+    request("cached.png");
+    EXPECT_FALSE(done.count("cached.png")) << "even a cached image answers in a later frame";
+    for (int i = 0; i < 600 && done.size() < requested.size(); ++i) {
+        ++frame;
+        host.step();
+        if (done.size() < requested.size()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(done, requested);
+    EXPECT_FALSE(sameFrame);
+    EXPECT_EQ(cache->pendingAsyncLoads(), 0u);
+    for (int i = 0; i < 12; ++i) EXPECT_NE(cache->getTextureForKey("slice" + std::to_string(i) + ".png"), nullptr);
+}
+
+TEST_F(ResourceCacheTest, AsyncLoadOfAMissingImageReportsNull) {
+    test::LogCapture logs;
+    bool called = false;
+    TextureCache::getInstance()->addImageAsync("nowhere.png", [&](Texture2D* t) {
+        called = true;
+        EXPECT_EQ(t, nullptr);
+    });
+    for (int i = 0; i < 500 && !called; ++i) {
+        host.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(called);
+}
+
+// A sheet with a plain and a rotated frame, written with our own writer.
+void writeSheet(const std::string& path, const std::string& texture) {
+    SpriteSheetInfo info;
+    info.textureFileName = texture;
+    info.textureSize = Size(64, 64);
+    SpriteFrameInfo plain;
+    plain.name = "plain.png";
+    plain.rect = Rect(0, 0, 20, 10);
+    plain.originalSize = Size(24, 12);
+    plain.offset = Vec2(1, -1);
+    plain.aliases = {"plain-alias.png"};
+    SpriteFrameInfo turned;
+    turned.name = "turned.png";
+    turned.rect = Rect(30, 0, 20, 10);  // 10 wide, 20 tall in the atlas
+    turned.rotated = true;
+    turned.originalSize = Size(20, 10);
+    info.frames = {plain, turned};
+    ASSERT_TRUE(spritesheet::save(info, 3, path));
+}
+
+TEST_F(ResourceCacheTest, SheetFramesComeWithTheTextureTheSheetNames) {
+    writePng("atlas.png", 64, 64);
+    writeSheet(dir.file("Atlas.plist"), "atlas.png");
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("Atlas.plist"));
+    SpriteFrame* plain = frames->getSpriteFrameByName("plain.png");
+    SpriteFrame* turned = frames->getSpriteFrameByName("turned.png");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(frames->getSpriteFrameByName("plain-alias.png"), plain);
+    EXPECT_EQ(plain->getTexture(), TextureCache::getInstance()->getTextureForKey("atlas.png"));
+    EXPECT_EQ(plain->getOriginalSize(), Size(24, 12));
+    EXPECT_EQ(plain->getOffset(), Vec2(1, -1));
+    EXPECT_TRUE(turned->isRotated());
+    Sprite* s = Sprite::createWithSpriteFrameName("turned.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(20, 10));
+    EXPECT_EQ(s->getDisplayName(), "turned.png");
+
+    frames->removeSpriteFramesFromFile("Atlas.plist");
+    EXPECT_FALSE(frames->hasSpriteFrame("plain.png"));
+    EXPECT_FALSE(frames->hasSpriteFrame("plain-alias.png"));
+    EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("Atlas.plist"));
+}
+
+TEST_F(ResourceCacheTest, SheetWithAnExplicitTextureAndBrokenSheets) {
+    Image img = picture(64, 64).convertedTo(PixelFormat::RGBA4444);
+    ASSERT_TRUE(img.saveToFile(dir.file("Other.pvr.ccz")));
+    writeSheet(dir.file("Other.plist"), "not-there.png");
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("Other.plist", "Other.pvr.ccz"));
+    EXPECT_EQ(frames->getSpriteFrameByName("plain.png")->getTexture()->getPixelFormat(), PixelFormat::RGBA4444);
+
+    test::LogCapture logs;
+    writeSheet(dir.file("NoTexture.plist"), "not-there.png");
+    EXPECT_FALSE(frames->addSpriteFramesWithFile("NoTexture.plist"));
+    EXPECT_FALSE(frames->addSpriteFramesWithFile("NoSuchSheet.plist"));
+    FILE* f = std::fopen(dir.file("Broken.plist").c_str(), "w");
+    std::fputs("<plist><dict><key>frames</key>", f);
+    std::fclose(f);
+    EXPECT_FALSE(frames->addSpriteFramesWithFile("Broken.plist"));
+    EXPECT_GE(logs.lines().size(), 3u);
+}
+
+TEST_F(ResourceCacheTest, StrictCachesReportMissingArtByName) {
+    test::LogCapture logs;
+    SpriteFrameCache::getInstance()->setStrict(true);
+    TextureCache::getInstance()->setStrict(true);
+    SpriteFrameCache::getInstance()->getSpriteFrameByName("ghost.png");
+    TextureCache::getInstance()->addImage("ghost-image.png");
+    SpriteFrameCache::getInstance()->setStrict(false);
+    TextureCache::getInstance()->setStrict(false);
+    EXPECT_EQ(logs.count("error: missing sprite frame \"ghost.png\""), 1u);
+    EXPECT_EQ(logs.count("error: missing image \"ghost-image.png\""), 1u);
+}
+
+// ---- particles --------------------------------------------------------------
+
+ParticleDef burst(float duration) {
+    ParticleDef d;
+    d.maxParticles = 40;
+    d.particleLifespan = 0.5f;
+    d.duration = duration;
+    d.speed = 100;
+    d.angle = 90;
+    d.angleVariance = 30;
+    d.startParticleSize = 10;
+    d.startColor = Color4F(1, 1, 1, 1);
+    d.finishColor = Color4F(1, 1, 1, 0);
+    d.blendFuncSource = ParticleDef::kBlendSrcAlpha;
+    d.blendFuncDestination = ParticleDef::kBlendOne;
+    return d;
+}
+
+TEST_F(ResourceCacheTest, ParticleSystemEmitsForItsDurationThenRemovesItself) {
+    ParticleSystem* p = ParticleSystem::createWithDef(burst(1.0f), solidTexture());
+    p->setAutoRemoveOnFinish(true);
+    scene->addChild(p);
+    EXPECT_EQ(p->getBlendMode(), BlendMode::Additive);
+    host.advance(0.5);
+    EXPECT_TRUE(p->isActive());
+    EXPECT_GT(p->getParticleCount(), 30u);
+    EXPECT_LE(p->getParticleCount(), 40u);
+    // Particles move up (angle 90).
+    float sumY = 0;
+    for (const auto& part : p->particles()) sumY += part.pos.y;
+    EXPECT_GT(sumY, 0);
+    host.advance(0.55);
+    EXPECT_FALSE(p->isActive());
+    EXPECT_EQ(scene->getChildrenCount(), 1u) << "still showing its last particles";
+    host.advance(0.6);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(ResourceCacheTest, ParticleSystemForeverAndFromFile) {
+    ParticleDef d = burst(-1);
+    d.textureFileName = "spark.png";
+    writePng("spark.png", 8, 8);
+    ASSERT_TRUE(particledef::save(d, dir.file("spark.plist")));
+    ParticleSystem* p = ParticleSystem::create("spark.plist");
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(p->getTexture(), nullptr);
+    scene->addChild(p);
+    host.advance(5.0);
+    EXPECT_TRUE(p->isActive());
+    Director::getInstance()->buildRenderQueue();
+    EXPECT_EQ(Director::getInstance()->getRenderQueue().vertices().size(), p->getParticleCount() * 6);
+    p->stopSystem();
+    host.advance(1.0);
+    EXPECT_EQ(p->getParticleCount(), 0u);
+    EXPECT_EQ(scene->getChildrenCount(), 1u) << "no auto-remove asked";
+    test::LogCapture logs;
+    EXPECT_EQ(ParticleSystem::create("no-such.plist"), nullptr);
+    EXPECT_FALSE(logs.empty());
+}
+
+}  // namespace
