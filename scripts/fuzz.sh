@@ -56,7 +56,9 @@ fi
 
 mkdir -p "$dir/artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+ubsan_default="halt_on_error=1:print_stacktrace=1"
+[ -f fuzz/ubsan-suppressions.txt ] && ubsan_default="$ubsan_default:suppressions=$PWD/fuzz/ubsan-suppressions.txt"
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-$ubsan_default}
 
 failed=()
 for name in "${run[@]}"; do
