@@ -1,0 +1,31 @@
+#include "AppDelegate.h"
+
+#include "MyGoalSchedule.h"
+#include "MyLoading.h"
+#include "PlayerState.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+
+using namespace engine;
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    Director* director = Director::getInstance();
+    if (!director->getView()) director->setView(View::create("My Game"));
+    director->setAnimationInterval(1.0 / 60);
+    director->runWithScene(MyLoading::createScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    Audio::pauseBackgroundMusic();
+    MyGoalSchedule::stop();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+    Audio::resumeBackgroundMusic();
+    // Hearts never stored yet: the wallet has not been set up, nothing to regenerate.
+    if (PlayerState::readInt("heartNumName", -1) == -1) return;
+    if (PlayerState::readInt("heartNumName", -1) <= 4) MyGoalSchedule::start(1.0f, 0.0f);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The game's shared globals. Each says what it holds, who writes it and when
+// it is valid.
+#include "engine/Types.h"
+
+class MainGame;
+namespace engine {
+class LabelAtlas;
+}
+
+// ---- level (filled from "tollgate.json") -------------------------------------
+extern int MyLevelNum;     // level being entered or played; set by the level map (and the result dialogs) before any file is read
+extern int MovesNum;       // moves of the level; read with the goals, then counted down by the play scene
+extern int MySpGoal0;      // pieces of kind 0 to collect (0 = no goal); read with the goals
+extern int MySpGoal1;      // ... kind 1
+extern int MySpGoal2;      // ... kind 2
+extern int MySpGoal3;      // ... kind 3
+extern int MySpGoal4;      // ... kind 4
+extern int MyLevelSeason;  // 1 spring .. 4 winter; read when the play scene is built, not by the map's popup
+
+// ---- board (written when the board is built, read everywhere) ----------------
+extern int tileWidthNum;      // columns W of the board (map width in tiles)
+extern int tileHeightNum;     // rows H of the board (map height in tiles)
+extern float tileSizeWidth;   // cell width in points
+extern float tileSizeHeight;  // cell height in points
+extern float scale_Tile;      // scale of the tile-map node (1.0), a factor in every board position
+
+// ---- play scene ----------------------------------------------------------------
+extern MainGame* mainGameLayerGoal;  // the running play layer; null outside the play scene
+extern engine::Vec2 mapPoint;        // where the board's tile map sits in the play layer; set when the board is built
+
+// ---- prop key names (filled by the play scene's prop bar each time it is built) ------
+extern char prop1Key[32];       // "prop1KeyName"
+extern char prop2Key[32];       // "prop2KeyName"
+extern char prop3Key[32];       // "prop3KeyName"
+extern char prop4Key[32];       // "prop4KeyName"
+extern char prop5Key[32];       // "prop5KeyName"
+extern char prop1Progress[32];  // "prop1ProgressKey"
+extern char prop2Progress[32];  // "prop2ProgressKey"
+extern char prop3Progress[32];  // "prop3ProgressKey"
+extern char prop4Progress[32];  // "prop4ProgressKey"
+extern char prop5Progress[32];  // "prop5ProgressKey"
+
+// ---- wallet bar (the number labels of the newest wallet bar; null until one is built) ----
+extern engine::LabelAtlas* heartLable;
+extern engine::LabelAtlas* cornLable;
+extern engine::LabelAtlas* diamondLable;

@@ -1,0 +1,44 @@
+#include "PlayerState.h"
+
+#include "engine/KeyValueStore.h"
+
+using engine::KeyValueStore;
+
+namespace PlayerState {
+
+int readInt(const char* key, int defaultValue) { return KeyValueStore::shared().getIntegerForKey(key, defaultValue); }
+
+float readFloat(const char* key, float defaultValue) {
+    return KeyValueStore::shared().getFloatForKey(key, defaultValue);
+}
+
+double readDouble(const char* key, double defaultValue) {
+    return KeyValueStore::shared().getDoubleForKey(key, defaultValue);
+}
+
+void writeInt(const char* key, int value) {
+    KeyValueStore::shared().setIntegerForKey(key, value);
+    KeyValueStore::shared().flush();
+}
+
+void writeFloat(const char* key, float value) {
+    KeyValueStore::shared().setFloatForKey(key, value);
+    KeyValueStore::shared().flush();
+}
+
+void writeDouble(const char* key, double value) {
+    KeyValueStore::shared().setDoubleForKey(key, value);
+    KeyValueStore::shared().flush();
+}
+
+bool intKeyExists(const char* key) { return readInt(key, -10) != -10; }
+
+bool floatKeyExists(const char* key) { return readFloat(key, -10.0f) != -10.0f; }
+
+bool levelPassed(int level) {
+    KeyName<32> key("MyLevel%dStar", level);
+    const float star = readFloat(key, -1.0f);
+    return star != -1.0f && star > 0.f;
+}
+
+}  // namespace PlayerState

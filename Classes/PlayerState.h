@@ -1,0 +1,41 @@
+#pragma once
+// The player's stored state: thin helpers over the engine's key-value store
+// that keep the game's rules in one place. Key names go through zeroed
+// fixed-size buffers; every write is flushed at once.
+#include <cstddef>
+#include <cstdio>
+
+namespace PlayerState {
+
+// A zeroed key-name buffer filled with a printf format ("MyLevel%dStar", level).
+template <size_t N = 32>
+struct KeyName {
+    char text[N] = {};
+    KeyName() = default;
+    explicit KeyName(const char* name) { std::snprintf(text, N, "%s", name); }
+    template <class... Args>
+    explicit KeyName(const char* format, Args... args) {
+        std::snprintf(text, N, format, args...);
+    }
+    operator char*() { return text; }
+    operator const char*() const { return text; }
+};
+
+// Reads; an absent key gives the default.
+int readInt(const char* key, int defaultValue = 0);
+float readFloat(const char* key, float defaultValue = 0.f);
+double readDouble(const char* key, double defaultValue = 0.0);
+
+// Write, then flush.
+void writeInt(const char* key, int value);
+void writeFloat(const char* key, float value);
+void writeDouble(const char* key, double value);
+
+// The existence tests: a read with the sentinel -10 / -10.0 that does not return it.
+bool intKeyExists(const char* key);
+bool floatKeyExists(const char* key);
+
+// A level counts as passed when its star value is present (not -1.0) and above 0.
+bool levelPassed(int level);
+
+}  // namespace PlayerState
