@@ -91,10 +91,12 @@ public:
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
-    Node* getChildByTag(int tag) const;
-    Node* getChildByName(const std::string& name) const;
-    const std::vector<Node*>& getChildren() const { return m_children; }
-    size_t getChildrenCount() const { return m_children.size(); }
+    // Virtual so that a container that keeps its children one level down (a
+    // scroll view's inner container) can answer for them.
+    virtual Node* getChildByTag(int tag) const;
+    virtual Node* getChildByName(const std::string& name) const;
+    virtual const std::vector<Node*>& getChildren() const { return m_children; }
+    virtual size_t getChildrenCount() const { return m_children.size(); }
     Node* getParent() const { return m_parent; }
 
     void removeFromParent() { removeFromParentAndCleanup(true); }
