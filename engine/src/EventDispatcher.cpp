@@ -66,6 +66,9 @@ void EventDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) 
 
 void EventDispatcher::removeEventListenersForTarget(const Node* node) {
     if (!node) return;
+    // Every node asks when it goes; most have no listener.
+    if (std::none_of(m_listeners.begin(), m_listeners.end(), [node](const auto& l) { return l->m_node == node; }))
+        return;
     std::vector<RefPtr<EventListenerTouchOneByOne>> keep;
     for (auto& l : m_listeners) {
         if (l->m_node == node) {
