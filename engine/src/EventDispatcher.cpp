@@ -118,12 +118,24 @@ bool EventDispatcher::isDeliverable(const EventListenerTouchOneByOne* l) const {
     return root == Director::getInstance()->getRunningScene();
 }
 
+namespace {
+// Drawing order without copying child lists: nothing here runs game code.
+void indexInDrawOrder(Node* n, std::unordered_map<const Node*, size_t>& index, size_t& next) {
+    n->sortAllChildren();
+    const auto& children = n->getOwnChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) indexInDrawOrder(children[i], index, next);
+    index[n] = next++;
+    for (; i < children.size(); ++i) indexInDrawOrder(children[i], index, next);
+}
+}  // namespace
+
 std::vector<RefPtr<EventListenerTouchOneByOne>> EventDispatcher::orderedListeners() const {
     // Drawing order of the running scene: the later a node is drawn, the earlier it hears.
     std::unordered_map<const Node*, size_t> drawIndex;
     if (Scene* scene = Director::getInstance()->getRunningScene()) {
-        size_t i = 0;
-        scene->walkInDrawOrder([&](Node* n) { drawIndex[n] = i++; }, false);
+        size_t next = 0;
+        indexInDrawOrder(scene, drawIndex, next);
     }
     std::vector<RefPtr<EventListenerTouchOneByOne>> before, graph, after;
     for (const auto& l : m_listeners) {

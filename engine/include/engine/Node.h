@@ -97,6 +97,8 @@ public:
     virtual Node* getChildByName(const std::string& name) const;
     virtual const std::vector<Node*>& getChildren() const { return m_children; }
     virtual size_t getChildrenCount() const { return m_children.size(); }
+    // The children this node really holds, whatever getChildren answers for it.
+    const std::vector<Node*>& getOwnChildren() const { return m_children; }
     Node* getParent() const { return m_parent; }
 
     void removeFromParent() { removeFromParentAndCleanup(true); }
