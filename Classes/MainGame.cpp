@@ -2,5 +2,198 @@
 
 #include "GameGlobals.h"
 #include "LevelGoals.h"
+#include "MyOptions.h"
+#include "MyTileMap.h"
+#include "PlayerState.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+using namespace engine;
+
+namespace {
+// Missing art must not stop the scene: a blank sprite of a plausible size stands in.
+Sprite* frameOrBlank(const char* frame, const Size& fallback) {
+    if (Sprite* s = Sprite::createWithSpriteFrameName(frame)) return s;
+    Sprite* s = Sprite::create();
+    s->setContentSize(fallback);
+    return s;
+}
+}  // namespace
+
+Scene* MainGame::createScene() {
+    Scene* scene = Scene::create();
+    if (MainGame* layer = MainGame::create()) scene->addChild(layer);
+    return scene;
+}
+
+MainGame* MainGame::create() {
+    auto* layer = new MainGame();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+MainGame::~MainGame() {
+    deleteBoard();
+    // Nothing may reach a play layer that is gone.
+    if (mainGameLayerGoal == this) mainGameLayerGoal = nullptr;
+}
 
 void MainGame::initMyGoal() { LevelGoals::read(MyLevelNum, /*withSeason=*/true); }
+
+bool MainGame::init() {
+    if (!Layer::init()) return false;
+    visibleSize = Director::getInstance()->getVisibleSize();
+    TextureCache::getInstance()->setDefaultPixelFormat(PixelFormat::RGBA4444);
+    TextureCache::getInstance()->setPvrImagesHavePremultipliedAlpha(true);
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("MainGame.plist");
+
+    topBackground = frameOrBlank("MainGameTopBg.png", Size(visibleSize.width, 240));
+    float s = visibleSize.width / topBackground->getContentSize().width;
+    topBackground->setScale(s);
+    topBackground->setPosition(visibleSize.width * 0.5f,
+                               visibleSize.height - topBackground->getContentSize().height * 0.5f * s);
+    addChild(topBackground, -1);
+
+    bottomBackground = frameOrBlank("MainGameBottomBg.png", Size(visibleSize.width, 200));
+    s = visibleSize.width / bottomBackground->getContentSize().width;
+    bottomBackground->setScale(s);
+    bottomBackground->setPosition(visibleSize.width * 0.5f, bottomBackground->getContentSize().height * 0.5f * s);
+    addChild(bottomBackground, -1);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, bottomBackground);
+
+    isUsingProp = false;
+
+    if (PlayerState::readInt("MyLevelLatestNum") < MyLevelNum) PlayerState::writeInt("MyLevelLatestNum", MyLevelNum);
+
+    initMyGoal();
+    mainGameLayerGoal = this;
+
+    board = new MyTileMap();
+    mapPoint = Vec2(visibleSize.width * 0.1f, visibleSize.height * 0.2f);
+    board->initMyTileMap(mapPoint, this);
+    board->displayThisLevelGoal();
+
+    isOptionsOpen = false;
+    isOptionsShown = false;
+
+    Sprite* optionsNormal = frameOrBlank("MusicMenu00.png", Size(80, 80));
+    Sprite* optionsPressed = Sprite::createWithSpriteFrameName("MusicMenu01.png");
+    const Size os = optionsNormal->getContentSize();
+    auto* optionsItem = MenuItemSprite::create(optionsNormal, optionsPressed, [this](Ref*) { mainGame_RunLeft(); });
+    Menu* optionsMenu = Menu::create({optionsItem});
+    optionsMenu->setPosition(visibleSize.width - os.width * 0.5f, visibleSize.height - os.height * 0.5f);
+    addChild(optionsMenu, 21);
+
+    propMenu();
+
+    switch (MyLevelSeason) {
+        case 2: seasonImage = "summer.png"; break;
+        case 3: seasonImage = "autumn.png"; break;
+        case 4: seasonImage = "winter.png"; break;
+        default: seasonImage = "spring.png"; break;
+    }
+    if (Texture2D* t = TextureCache::getInstance()->addImage(seasonImage)) {
+        Sprite* season = Sprite::createWithTexture(t);
+        season->setPosition(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
+        addChild(season, -3);
+        season->setScale(visibleSize.width / season->getContentSize().width,
+                         visibleSize.height / season->getContentSize().height);
+    }
+
+    idleTime = playTime = animationTime = 0;
+    schedule([this](float dt) { tick(dt); }, 1.0f, "tick");
+
+    MyOptions::playVoice();
+    return true;
+}
+
+void MainGame::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("MainDynamic.plist", "MainDynamic.pvr.ccz");
+    frames->addSpriteFramesWithFile("SpecialSpAnimate.plist", "SpecialSpAnimate.pvr.ccz");
+    frames->addSpriteFramesWithFile("AddSpNumAnition.plist");
+}
+
+void MainGame::tick(float dt) {
+    idleTime += dt;
+    if (idleTime > 6) {
+        Director::getInstance()->getEventDispatcher()->setEnabled(true);
+        idleTime = 0;
+        if (board) board->reminderAniamtion();
+    }
+    const float t = animationTime + dt;
+    if (t > 3) {
+        animationTime = 0;
+        if (board) board->mySpriteRandomAnimation();
+        savePropInf();
+    } else {
+        animationTime = t;
+    }
+    playTime += dt;
+    if (playTime > 9 && board) board->hintShown = 0;
+}
+
+bool MainGame::onTouchBegan(Touch* touch) {
+    touchStartLocation = touch->getStartLocationInView();
+    if (isUsingProp) {
+        // Not yet: prop targeting takes the touch here once props exist.
+        return true;
+    }
+    if (board) board->pickMySprite(touchStartLocation);
+    return true;
+}
+
+void MainGame::onTouchMoved(Touch* touch) {
+    if (isUsingProp || !board) return;
+    board->putMySprite(touch->getPreviousLocation());
+}
+
+void MainGame::onTouchEnded(Touch* touch) {
+    if (isUsingProp || !board) return;
+    board->putMySprite(touch->getLocation());
+}
+
+void MainGame::mainGame_RunLeft() {
+    // Not yet: the play-scene options panel.
+}
+
+void MainGame::use_PropsTurnFalse() {
+    isUsingProp = false;
+    if (usePropPopup && usePropTag != 125) {
+        usePropPopup->removeFromParentAndCleanup(true);
+        usePropPopup = nullptr;
+    }
+}
+
+void MainGame::propMenu() {
+    // Not yet: the prop bar in the bottom background.
+}
+
+void MainGame::savePropInf() {
+    // Not yet: stores the prop recharge percentages once the prop bar exists.
+}
+
+void MainGame::deleteBoard() {
+    delete board;
+    board = nullptr;
+}
+
+void MainGame::onExit() {
+    Layer::onExit();
+    savePropInf();
+    deleteBoard();
+}

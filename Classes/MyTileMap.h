@@ -1,11 +1,16 @@
 #pragma once
 // The board: the grid of cells and pieces of the play scene, and every rule
 // that acts on it. One class whose methods live in several source files, one
-// per concern (model, matching, ...), all including this header.
+// per concern (model, building, swapping, matching, elimination, cascade,
+// landforms, ice, goals), all including this header.
 //
 // Cells are addressed (i, j): i the column from the left, j the row from the
 // top of the map file. The tile-map node's own coordinates have their origin at
 // the map's lower-left corner, y up.
+//
+// Every stage of a move is a chain of actions ending in a callback; a stage that
+// waits for many animations counts them and goes on only in the callback that
+// brings its count to zero.
 #include <vector>
 
 #include "GameGlobals.h"
@@ -17,6 +22,7 @@
 
 class MainGame;
 class MyEatFlower;
+class MyScore;
 
 class MyTileMap {
 public:
@@ -33,6 +39,7 @@ public:
     // Centre and rectangle of cell (i, j) in tile-map coordinates.
     static engine::Vec2 cellCentre(int i, int j);
     static engine::Rect cellRect(int i, int j);
+    bool onBoard(int i, int j) const { return i >= 0 && j >= 0 && i < tileWidthNum && j < tileHeightNum; }
 
     // ---- small operations ------------------------------------------------------
     MySpTileBox* get_SpTileBoxBaseOnTouPos(engine::Vec2 p);
@@ -43,6 +50,10 @@ public:
     void placeMySpriteToRightPosition();
     void mySpriteRandomAnimation();
     void isRunAnimation(MySprite* piece);
+    // Replaces the piece of cell (i, j) with a new ordinary piece of kind k (0..4)
+    // on the cell's centre (tests and the scripted runner). False off the board, on
+    // a hole or for another kind.
+    bool putPiece(int i, int j, int k);
 
     // ---- stored state ----------------------------------------------------------
     bool isKeyContextExist(char* key);
@@ -51,13 +62,11 @@ public:
     void changeKeyAndSave(char* key, float value);
     void SaveDataForeverWhenQuitCurrentScene();
 
-    // ---- match detection -------------------------------------------------------
-    int check_row(int i, int j);
-    int check_line(int i, int j);
-    bool couldRow_MergeOrnot(int i, int j);
-    bool couldLine_MergeOrnot(int i, int j);
-    bool could_MergeOrnot(int i, int j);
-    bool judgeRowOrLine_canMerge();
+    // ---- building --------------------------------------------------------------
+    void initMyTileMap(engine::Vec2 unused, MainGame* owner);
+    void getMySpByRandomUnlessThisLevelIsTeach();
+    void addIceLawnAndOthersToTileMapForReadTmx();
+    void addMySpriteToTileWhenThisLevelIsNotTeach(int i, int j);
 
     // ---- level map -------------------------------------------------------------
     // A level is a teaching level when an object named "learn" with "type" true
@@ -70,9 +79,104 @@ public:
     // (tile-map coordinates, already scaled), or null.
     MySpTileBox* targetCellOfObject(engine::Vec2 p);
 
+    // ---- selection and swap ----------------------------------------------------
+    void pickMySprite(engine::Vec2 viewPoint);
+    void selectMySpAnimation(engine::Vec2 p);
+    void putMySprite(engine::Vec2 scenePoint);
+    bool moveStepNums();
+    void exchangeMySprite(MySpTileBox* a, MySpTileBox* b);
+    void TouchEventEnableAgain();
+    void isRunDoneMethon();
+    static constexpr int kSelectMarkerTag = 149;
+
+    // ---- match detection -------------------------------------------------------
+    int check_row(int i, int j);
+    int check_line(int i, int j);
+    bool couldRow_MergeOrnot(int i, int j);
+    bool couldLine_MergeOrnot(int i, int j);
+    bool could_MergeOrnot(int i, int j);
+    bool judgeRowOrLine_canMerge();
+
+    // ---- elimination -----------------------------------------------------------
+    bool doMergeRowOrLineAfterGreenOrRot(int i, int j);
+    void addMySpToRemoveArrInRow(int i, int j);
+    void addMySpToRemoveArrInLine(int i, int j);
+    void addMySpriteToRemoveSpArr(int i, int j);
+    void EliEffect1(int i, int j);
+    void fourElimMethonInRowAndLine(int i, int j);
+    void prop4_EffectForFiveEli(int i, int j);
+    void prop4_ClearSame(engine::Vec2 p);
+    void EliEffect6(int i, int j);
+    void fiveElimMethonInRowAndLine(int i, int j);
+    void particle_EffectEliSameMySp(engine::Vec2 p);
+    void particle_EffectEliRowAndLine(engine::Vec2 p);
+    bool couldAddNumberOrNotForMySprite(int i, int j, int n);
+    void addNumberForMySprite(int i, int j, int n);
+    void EliThreeAddOneForAround(int i, int j);
+    void EliFourAddOneForAround(int i, int j);
+    void EliLineAndRowFive(int i, int j);
+    void EliEffect8(int si, int sj, int ti, int tj);
+    void EliEffect9(int i, int j);
+    void myAnimationOfBeganDoMerge(int i, int j, engine::Vec2 point);
+    void myAnimationOfDoMerge(int i, int j, engine::Vec2 point);
+    void myAnimationOfPlaceMerge(int i, int j, engine::Vec2 point);
+    // Puts the badge with number n (1..7) on a piece's sprite.
+    void showNumberBadge(MySprite* piece, int n);
+
+    // ---- cascade ---------------------------------------------------------------
+    void doMergeSameMySp_RowOrLine();
+    void callDoMergeWhenTileMapIsNormal(int i, int j);
+    void callDomergeOver();
+    void changeOver();
+    void clearMySpriteArrAndPointer();
+    void afterDelSameMySp();
+    void getNewMySprite(int i, int j);
+    MySprite* getNewSpFromRightOrLeftIfUpIsBarrer(int i0, int j0);
+    MySprite* getNewSpFromLeftIfUpRightIsBarrier(int i0, int j0);
+    void fallAnimationFromUp(int i, int j);
+    void doMergeOver();
+
+    // ---- landforms ---------------------------------------------------------------
+    void changeMySpRotToGreen(int i, int j);
+    void changeMySpGreenToRot(int i, int j);
+    void changeMySpGreenToRotIfHasOneRotInEliminatedSp(int i, int j);
+    void changeMySpRotToGreenIfAllTileMapLandformIsMow(int i, int j);
+    bool tileMapIsAllMowInAllEliminatedSp(int i, int j);
+    void changeMySpRotToGreenWithAllOfTileMapIsMowOrNormalOfTileMapIsGreen(int i, int j);
+
+    // ---- ice and seasons -------------------------------------------------------
+    void iceRupture(int i, int j);
+    void removeIce(int i, int j);
+    void addMySpriteToRemoveSpArrAfterIceRupture(int i, int j);
+    int changeMySpSeason(int i, int j);
+
+    // ---- goals and moves ---------------------------------------------------------
+    void displayThisLevelGoal();
+    void count_MySpNum(MySprite* piece);
+    int countDisplaySpNum(MySprite* piece);
+    void displayMyMovesNum();
+    void judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    void reduceMySpNum();
+    void initLevelDone_BoolValue();
+
+    // ---- parts of the board still to come (each a no-op for now) ----------------
+    void robberInitial(int i, int j);
+    void sandTrapInitial(int i, int j);
+    void eatManFlowerInitial(int i, int j);
+    void checkRobberCouldRemoveOrNot();
+    void checkEatManFlowerCouldRemovedAndRemovedIfCan(int i, int j);
+    void eatFlowerChangeStateFromCloseToOneToTwoToThree();
+    void mouseForwardOneStepWithEveryMoves();
+    bool judgeCouldRandomRankOrNot();
+    void prop3_resetMySpOnTile();
+    void stopMySpReminderAnimation();
+    void reminderAniamtion();
+    void sandTrapMoveTo(MySpTileBox* a, MySpTileBox* b);
+
     // ---- shared board state ------------------------------------------------------
     MainGame* mainGame = nullptr;
     MySpriteFactory* spriteFactory = nullptr;
+    MyScore* myScore = nullptr;
     std::vector<std::vector<MySpTileBox*>> cells;          // [i][j]
     std::vector<std::vector<engine::Sprite*>> iceSprites;  // [i][j], retained
     std::vector<std::vector<MyEatFlower*>> eatFlowers;     // [i][j]
@@ -90,14 +194,49 @@ public:
     unsigned char beforeFirstTouch = 1;
     engine::Size visibleSize;
     engine::Vec2 mapPosition;
-    engine::TileMap* tileMap = nullptr;          // child of the play layer (retained here too)
-    engine::TileMapLayer* mapLayer = nullptr;    // the layer "map"
+    engine::TileMap* tileMap = nullptr;        // child of the play layer; retained here too
+    engine::TileMapLayer* mapLayer = nullptr;  // the layer "map"
     int mergeWaitCount = 0;
     int landformWaitCount = 0;
     unsigned char teachLevel = 0;
+    engine::Rect teachRect;  // the tutorial's highlight, in play-layer coordinates
+
+    // Elimination
+    int row4Count = 0, line4Count = 0, row5Count = 0, line5Count = 0;
+    MySpTileBox* fourSourceBox = nullptr;
+    MySpTileBox* crossSourceBox = nullptr;
+
+    // Cascade
+    int fallWaitCount = 0;
+    unsigned char spawnNeeded = 0;
+    int spawnColumn = 0;
+    unsigned char boardSettled = 1;
+
+    // Goals and moves
+    int collectedCount[5] = {0, 0, 0, 0, 0};
+    bool goalDone[5] = {true, true, true, true, true};
+    float starProgress = 0.f;
+    bool completionBannerPending = true;
+    bool bonusPhase = false;
+    bool levelActive = true;
+    unsigned char moveSpent = 0;
+    unsigned char numberDecayPending = 0;
+    int noMoveCount = 0;
+
+    // Hints, creatures and tutorial
+    unsigned char hintShown = 0;
+    unsigned char levelHasNoRobber = 1;
+    unsigned char sandTrapReady = 1;
+    unsigned char teachShown = 0;
 
 private:
     void releaseBoard();
     // Two cells match for counting: both hold pieces, the centre's type is not 5, equal types.
     bool matches(const MySpTileBox* centre, const MySpTileBox* other) const;
+    // The goal of kind k (MySpGoal0..4), 0 for other kinds.
+    static int goalOfKind(int k);
+    engine::Sprite* selectMarker() const;
+    // Replaces a piece's picture for a landform conversion; false when the frame cannot be had.
+    bool replacePicture(int i, int j, const char* frame, const char* atlas, const char* texture, bool hop,
+                        bool rotten);
 };

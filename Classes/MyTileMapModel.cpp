@@ -120,6 +120,16 @@ void MyTileMap::mySpriteRandomAnimation() {
     spriteFactory->MySpriteAnimation(piece, 0.f);
 }
 
+bool MyTileMap::putPiece(int i, int j, int k) {
+    MySpTileBox* cell = cellAt(i, j);
+    if (!cell || cell->landform == kLandformHole || k < 0 || k > 4 || !tileMap) return false;
+    if (cell->piece) spriteFactory->freeMySprite(cell->piece);
+    cell->piece = spriteFactory->getSprite(k);
+    cell->piece->node()->setPosition(cell->centre);
+    tileMap->addChild(cell->piece->node(), 9);
+    return true;
+}
+
 void MyTileMap::isRunAnimation(MySprite* piece) {
     if (piece) piece->hinting = 0;
 }

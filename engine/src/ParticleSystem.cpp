@@ -34,6 +34,7 @@ ParticleSystem* ParticleSystem::createWithDef(const ParticleDef& def, Texture2D*
 }
 
 BlendMode ParticleSystem::getBlendMode() const {
+    if (m_blendSet) return m_blend;
     if (m_def.blendFuncDestination == ParticleDef::kBlendOne) return BlendMode::Additive;
     if (m_def.blendFuncSource == ParticleDef::kBlendOne) return BlendMode::Premultiplied;
     return BlendMode::Alpha;

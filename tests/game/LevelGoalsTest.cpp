@@ -37,8 +37,7 @@ TEST_F(LevelGoalsTest, TheMapReadsMovesAndGoalsAndThePlaySceneTheSeasonToo) {
     MyLevelNum = 7;
     MyLevel::create()->initMyLevelGoal();
     expectGlobals(25, 0, 30, 0, 0, 12, -5);
-    RefPtr<MainGame> game(new MainGame());
-    game->release();
+    RefPtr<MainGame> game(MainGame::create());  // no map here: the scene comes without a board
     game->initMyGoal();
     expectGlobals(25, 0, 30, 0, 0, 12, 2);
 }
@@ -54,8 +53,7 @@ TEST_F(LevelGoalsTest, BadFilesChangeNothing) {
         R"({"MyLevel7": [7, "25", 0, 30, 0, 0, 12, 2]})",
     };
     MyLevelNum = 7;
-    RefPtr<MainGame> game(new MainGame());
-    game->release();
+    RefPtr<MainGame> game(MainGame::create());  // no map here: the scene comes without a board
     for (const char* text : cases) {
         writeText("tollgate.json", text);
         setGlobals(9);
@@ -74,8 +72,7 @@ TEST_F(LevelGoalsTest, DeeplyNestedFileFailsCleanly) {
     writeText("tollgate.json", "{\"MyLevel7\":" + std::string(200000, '[') + std::string(200000, ']') + "}");
     setGlobals(4);
     test::LogCapture logs;
-    RefPtr<MainGame> game(new MainGame());
-    game->release();
+    RefPtr<MainGame> game(MainGame::create());  // no map here: the scene comes without a board
     MyLevelNum = 7;
     game->initMyGoal();
     expectGlobals(4, 4, 4, 4, 4, 4, 4);

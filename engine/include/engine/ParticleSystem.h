@@ -28,7 +28,12 @@ public:
     bool isAutoRemoveOnFinish() const { return m_autoRemove; }
     void setTexture(Texture2D* t) { m_texture = t; }
     Texture2D* getTexture() const { return m_texture.get(); }
+    // The definition's blend factors decide unless a mode is set here.
     BlendMode getBlendMode() const;
+    void setBlendMode(BlendMode mode) {
+        m_blend = mode;
+        m_blendSet = true;
+    }
 
     void stopSystem();
     void resetSystem();
@@ -64,6 +69,8 @@ private:
     bool m_active = true;
     bool m_autoRemove = false;
     uint64_t m_rng = 0;
+    BlendMode m_blend = BlendMode::Alpha;
+    bool m_blendSet = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "MainGame.h"
+#include "MyOptions.h"
+#include "MyScore.h"
+#include "MyTileMap.h"
+#include "PlayerState.h"
+#include "engine/Audio.h"
+#include "engine/Label.h"
+#include "support/PlayFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class PlaySceneTest : public test::PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        Audio::setBackend(nullptr);
+        writeSheet("MainGame.plist", "MainGame.pvr.ccz",
+                   {"MainGameTopBg.png", "MainGameBottomBg.png", "MusicMenu00.png", "MusicMenu01.png",
+                    "smallMySp0.png", "smallMySp1.png", "smallMySp2.png", "smallMySp3.png", "smallMySp4.png",
+                    "Goal.png", "GoalDone.png", "slash.png", "starPercentInMain00.png", "starPercentInMain01.png"},
+                   Size(60, 40));
+    }
+};
+
+TEST_F(PlaySceneTest, EnteringALevelRaisesTheLatestLevelOnlyUpwards) {
+    struct Case {
+        int stored, level, expected;
+    };
+    for (Case c : {Case{9, 12, 12}, Case{9, 5, 9}, Case{0, 1, 1}}) {
+        PlayerState::writeInt("MyLevelLatestNum", c.stored);
+        writeText("tollgate.json", "{}");
+        MyLevelNum = c.level;
+        RefPtr<MainGame> layer(MainGame::create());
+        EXPECT_EQ(PlayerState::readInt("MyLevelLatestNum"), c.expected) << c.stored << " " << c.level;
+    }
+}
+
+TEST_F(PlaySceneTest, SeasonPictureByNumberWithSpringForAnythingElse) {
+    struct Case {
+        int season;
+        const char* image;
+    };
+    for (Case c : {Case{0, "spring.png"}, Case{1, "spring.png"}, Case{2, "summer.png"}, Case{3, "autumn.png"},
+                   Case{4, "winter.png"}, Case{7, "spring.png"}}) {
+        writeText("tollgate.json", "{\"MyLevel3\": [3, 20, 1, 0, 0, 0, 0, " + std::to_string(c.season) + "]}");
+        MyLevelNum = 3;
+        RefPtr<MainGame> layer(MainGame::create());
+        EXPECT_STREQ(layer->seasonImage, c.image) << c.season;
+    }
+}
+
+TEST_F(PlaySceneTest, LayoutTouchesTheEdgesAndTheOptionsButtonSitsTopRight) {
+    play({"....", "....", "...."});
+    const Size visible = Director::getInstance()->getVisibleSize();
+    Rect top = game->topBackground->getBoundingBox();
+    Rect bottom = game->bottomBackground->getBoundingBox();
+    EXPECT_FLOAT_EQ(top.size.width, visible.width);
+    EXPECT_NEAR(top.maxY(), visible.height, 1e-3);
+    EXPECT_NEAR(bottom.minY(), 0, 1e-3);
+    EXPECT_EQ(game->topBackground->getLocalZOrder(), -1);
+    EXPECT_EQ(board()->tileMap->getLocalZOrder(), 9);
+    EXPECT_EQ(board()->myScore->getParent(), game);
+}
+
+TEST_F(PlaySceneTest, TickDrivesIdleAnimationAndReenablesInputAfterSixIdleSeconds) {
+    play({"....", "....", "...."});
+    Director::getInstance()->getEventDispatcher()->setEnabled(false);
+    host.advance(6.0);
+    EXPECT_FALSE(inputOn()) << "strictly more than six seconds";
+    host.advance(1.0);
+    EXPECT_TRUE(inputOn());
+    EXPECT_FLOAT_EQ(game->idleTime, 0);
+}
+
+TEST_F(PlaySceneTest, LeavingTheSceneDeletesTheBoardOnce) {
+    play({"....", "....", "...."});
+    ASSERT_NE(game->board, nullptr);
+    RefPtr<MainGame> keep(game);
+    Director::getInstance()->replaceScene(Scene::create());
+    host.step();
+    EXPECT_EQ(keep->board, nullptr);
+    keep.reset();  // destruction must not delete it again (the sanitizer build checks)
+}
+
+TEST_F(PlaySceneTest, MusicStartsWithTheSceneAndStopsAtOnceWhenSwitchedOff) {
+    play({"....", "....", "...."});
+    AudioRecorder* audio = Audio::recorder();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->music().file, "BackgroundMusic.mp3");
+    EXPECT_FALSE(audio->music().started) << "\"VoiceKey\" absent counts as off";
+    PlayerState::writeInt("VoiceKey", 1);
+    audio->clearCalls();
+    MyOptions::playVoice();
+    EXPECT_TRUE(Audio::isBackgroundMusicPlaying());
+    const size_t calls = audio->calls().size();
+    MyOptions::playVoice();
+    EXPECT_EQ(audio->calls().size(), calls) << "playing music is not restarted";
+}
+
+TEST_F(PlaySceneTest, EffectsAreStartedAndCutInTheSameCallWhileEffectsAreOff) {
+    AudioRecorder* audio = Audio::recorder();
+    for (int musicKey : {-1, 0, 1}) {
+        KeyValueStore::shared().removeKey("MusicKey");
+        if (musicKey >= 0) PlayerState::writeInt("MusicKey", musicKey);
+        audio->clearCalls();
+        MyOptions::playMusic("exchange.mp3");
+        ASSERT_FALSE(audio->calls().empty());
+        EXPECT_NE(audio->calls().front().find("exchange.mp3"), std::string::npos);
+        const bool stopped = audio->calls().size() == 2 && audio->calls().back().find("stopAll") != std::string::npos;
+        EXPECT_EQ(stopped, musicKey != 1) << musicKey;
+    }
+}
+
+// ---- goal and moves panel ------------------------------------------------------
+
+class GoalPanelTest : public PlaySceneTest {
+protected:
+    MyScore* panel(int g0, int g1, int g2, int g3, int g4) {
+        MySpGoal0 = g0;
+        MySpGoal1 = g1;
+        MySpGoal2 = g2;
+        MySpGoal3 = g3;
+        MySpGoal4 = g4;
+        MovesNum = 23;
+        host_ = Sprite::createWithSpriteFrameName("MainGameTopBg.png");
+        host_->setPosition(360, 1000);
+        scene->addChild(host_);
+        MyScore* s = MyScore::create();
+        scene->addChild(s, 3);
+        s->initMyScore(host_);
+        s->initMyScoreAndProgress(host_);
+        return s;
+    }
+    Sprite* host_ = nullptr;
+};
+
+TEST_F(GoalPanelTest, SlotsFollowKindOrderWithoutGaps) {
+    panel(0, 12, 0, 7, 0);
+    const float w = host_->getContentSize().width;
+    Node* one = host_->getChildByTag(61);
+    Node* three = host_->getChildByTag(63);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(host_->getChildByTag(60), nullptr);
+    EXPECT_FLOAT_EQ(one->getPositionX(), 0.3f * w);
+    EXPECT_FLOAT_EQ(three->getPositionX(), 0.45f * w);
+    EXPECT_FLOAT_EQ(one->getPositionY(), 0.775f * host_->getContentSize().height);
+}
+
+TEST_F(GoalPanelTest, AllFiveSlots) {
+    MyScore* s = panel(1, 1, 1, 1, 1);
+    const float w = host_->getContentSize().width;
+    const float xs[5] = {0.3f, 0.45f, 0.6f, 0.75f, 0.9f};
+    for (int k = 0; k < 5; ++k) {
+        Node* icon = host_->getChildByTag(60 + k);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_NEAR(icon->getPositionX(), xs[k] * w, 1e-3);
+        EXPECT_EQ(s->slotPosition[k], host_->convertToWorldSpace(icon->getPosition()));
+    }
+}
+
+TEST_F(GoalPanelTest, CollectedCountsShowAsTheyAreWithTheDoneMarkAtTheGoal) {
+    TextureCache::getInstance()->addTexture("MySpNum.png", solidTexture(160, 23));
+    TextureCache::getInstance()->addTexture("moves.png", solidTexture(270, 48));
+    MyScore* s = panel(0, 10, 0, 0, 0);
+    s->displayMyScore1(9);
+    Node* icon = host_->getChildByTag(61);
+    auto* label = dynamic_cast<LabelAtlas*>(icon->getChildByTag(71));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "9");
+    Node* box = icon->getChildByTag(66);
+    EXPECT_EQ(box->getChildrenCount(), 0u);
+    s->displayMyScore1(12);
+    EXPECT_EQ(label->getString(), "12");
+    EXPECT_EQ(box->getChildrenCount(), 1u);
+    s->displayMyScore0(5);  // no goal for kind 0: nothing happens
+
+    auto* moves = dynamic_cast<LabelAtlas*>(host_->getChildByTag(76)->getChildByTag(75));
+    ASSERT_NE(moves, nullptr);
+    EXPECT_EQ(moves->getString(), "23");
+    s->displayMyMovesNumChange(22);
+    EXPECT_EQ(moves->getString(), "22");
+    MovesNum = -1;
+    s->displayMyMovesNumChange(5);
+    EXPECT_EQ(moves->getString(), "22") << "a negative move count leaves the label";
+}
+
+TEST_F(GoalPanelTest, StarRingStartsAQuarterFull) {
+    MyScore* s = panel(0, 10, 0, 0, 0);
+    ASSERT_NE(s->starRing, nullptr);
+    struct Case {
+        float progress, shown;
+    };
+    for (Case c : {Case{0, 25}, Case{30.30303f, 55.30303f}, Case{80, 100}}) {
+        s->displayMyScore(c.progress);
+        EXPECT_NEAR(s->starRing->getPercentage(), c.shown, 1e-4);
+    }
+    EXPECT_TRUE(s->starRing->isReverseDirection());
+    EXPECT_EQ(s->starRing->getLocalZOrder(), 6);
+}
+
+}  // namespace
