@@ -1,5 +1,7 @@
 // The board's grid and its small shared operations.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "MyTileMap.h"
 #include "PlayerState.h"
@@ -14,22 +16,30 @@ MyTileMap::~MyTileMap() {
     releaseBoard();
     if (spriteFactory) spriteFactory->release();
     spriteFactory = nullptr;
+    if (tileMap) tileMap->release();
+    tileMap = nullptr;
+    mapLayer = nullptr;
 }
 
 void MyTileMap::releaseBoard() {
+    // A piece taken into a pass is in its cell and in a removal list at once: free it once.
+    std::vector<MySprite*> pieces;
     for (auto& column : cells) {
         for (MySpTileBox*& cell : column) {
             if (!cell) continue;
-            if (cell->piece) spriteFactory->freeMySprite(cell->piece);
+            if (cell->piece) pieces.push_back(cell->piece);
             cell->release();
             cell = nullptr;
         }
     }
     for (int k = 0; k < 6; ++k) {
-        for (MySprite* piece : removeSpArr[k]) spriteFactory->freeMySprite(piece);
+        pieces.insert(pieces.end(), removeSpArr[k].begin(), removeSpArr[k].end());
         removeSpArr[k].clear();
         removeBoxArr[k].clear();
     }
+    std::sort(pieces.begin(), pieces.end());
+    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+    for (MySprite* piece : pieces) spriteFactory->freeMySprite(piece);
     for (auto& column : iceSprites)
         for (Sprite*& ice : column)
             if (ice) {
@@ -40,6 +50,7 @@ void MyTileMap::releaseBoard() {
     iceSprites.clear();
     eatFlowers.clear();
     firstBox = secondBox = lastSecondBox = touchBeganBox = touchMovedBox = nullptr;
+    fourSourceBox = crossSourceBox = nullptr;
 }
 
 void MyTileMap::allocateGrids(int w, int h) {

@@ -7,6 +7,7 @@
 #include "PlayerState.h"
 #include "engine/Audio.h"
 #include "engine/Label.h"
+#include "engine/SpriteFrameCache.h"
 #include "support/PlayFixture.h"
 
 using namespace engine;
@@ -126,6 +127,7 @@ protected:
         MySpGoal3 = g3;
         MySpGoal4 = g4;
         MovesNum = 23;
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("MainGame.plist");
         host_ = Sprite::createWithSpriteFrameName("MainGameTopBg.png");
         host_->setPosition(360, 1000);
         scene->addChild(host_);
