@@ -22,6 +22,7 @@
 
 class MainGame;
 class MyEatFlower;
+class MyLevelDone;
 class MyScore;
 
 class MyTileMap {
@@ -158,6 +159,22 @@ public:
     void judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
     void reduceMySpNum();
     void initLevelDone_BoolValue();
+    bool finishMySpGoal(int collected, int goal);
+    bool finishThisLevelGoal();
+    void calculateStarAndSave();
+    // Stores the best star progress of the level ("MyLevel%dStar"); starProgress becomes the best.
+    void saveBestStarProgress();
+    void GoOnPlayIfLevelDoneButMovesIsNotZero();
+    void removeLevelDoneBg(engine::Node* banner);
+    void addMySpNumWithMovesNumReduceOne();
+    void popUpLevelResult();
+    void TouchEnableWhenGoalBgMoveBack(engine::Node* banner);
+    // The level ends because no move is left on the board (called by the move search).
+    void noMoveLevelEnd();
+    void loadingMyTeachLayer();
+    // Score and coin reward of a win at star progress p.
+    static int scoreForProgress(float p);
+    static int rewardForProgress(float p);
 
     // ---- parts of the board still to come (each a no-op for now) ----------------
     void robberInitial(int i, int j);
@@ -177,6 +194,7 @@ public:
     MainGame* mainGame = nullptr;
     MySpriteFactory* spriteFactory = nullptr;
     MyScore* myScore = nullptr;
+    MyLevelDone* myLevelDone = nullptr;
     std::vector<std::vector<MySpTileBox*>> cells;          // [i][j]
     std::vector<std::vector<engine::Sprite*>> iceSprites;  // [i][j], retained
     std::vector<std::vector<MyEatFlower*>> eatFlowers;     // [i][j]

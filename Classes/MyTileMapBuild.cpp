@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "MainGame.h"
+#include "MyLevelDone.h"
 #include "MyScore.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
@@ -68,7 +69,7 @@ void MyTileMap::initMyTileMap(Vec2, MainGame* owner) {
 
     allocateGrids(tileWidthNum, tileHeightNum);
     for (int& c : collectedCount) c = 0;
-    // Not yet: the result dialogs (myLevelDone) come with the level outcome.
+    myLevelDone = MyLevelDone::sharedMyLevelDone();
     noMoveCount = 0;
     initLevelDone_BoolValue();
 

@@ -1,16 +1,107 @@
-// Counting cleared pieces and moves, and the numbers pieces carry.
+// Goal tracking, star progress and the level's end: counting cleared pieces and
+// moves, the goal and completion banners, the bonus phase and the result dialogs.
+#include <cmath>
+#include <cstdio>
+
+#include "AdmobHelper.h"
+#include "MainGame.h"
+#include "MyLevelDone.h"
 #include "MyScore.h"
 #include "MyTileMap.h"
+#include "PlayerState.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Label.h"
+#include "engine/Random.h"
+#include "engine/TextureCache.h"
 
 using namespace engine;
+
+namespace {
+void setInput(bool on) { Director::getInstance()->getEventDispatcher()->setEnabled(on); }
+bool dialogShown(MyLevelDone* d) { return d && d->getParent(); }
+}  // namespace
 
 void MyTileMap::initLevelDone_BoolValue() {
     for (int k = 0; k < 5; ++k) goalDone[k] = goalOfKind(k) <= 0;
 }
 
+// ---- the goal banner ------------------------------------------------------------
+
 void MyTileMap::displayThisLevelGoal() {
-    // Not yet: the goal banner (with its input lock) comes with the level outcome.
+    if (!mainGame) return;
+    Sprite* banner = Sprite::createWithSpriteFrameName("goalBg.png");
+    if (!banner) {
+        banner = Sprite::create();
+        banner->setContentSize(Size(visibleSize.width * 0.9f, 300));
+    }
+    banner->setPosition(visibleSize.width * 0.5f, visibleSize.height * 1.5f);
+    banner->setScale(visibleSize.width * 0.9f / banner->getContentSize().width);
+    mainGame->addChild(banner, 16);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](Touch*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, banner);
+
+    int g = 0;
+    for (int k = 0; k < 5; ++k) g += goalOfKind(k) > 0;
+    const float firsts[6] = {0.f, 0.5f, 0.45f, 0.4f, 0.35f, 0.3f};
+    const Size bs = banner->getContentSize();
+    const float firstX = bs.width * firsts[g];
+    int shown = 0;
+    for (int k = 0; k < 5; ++k) {
+        if (goalOfKind(k) <= 0) continue;
+        char file[32] = {};
+        std::snprintf(file, sizeof file, "MySprite%d.png", k);
+        Sprite* icon = Sprite::create(file);
+        if (!icon) {
+            icon = Sprite::create();
+            icon->setContentSize(Size(72, 72));
+        }
+        icon->setPosition(firstX + bs.width * 0.1f * shown, bs.height * 0.55f);
+        banner->addChild(icon, 3);
+        char text[16] = {};
+        std::snprintf(text, sizeof text, "%d", goalOfKind(k));
+        Label* label = Label::createWithSystemFont(text, "Arial", 24);
+        label->setHorizontalAlignment(Label::HAlign::Center);
+        label->setTextColor(Color4B(0, 200, 0, 255));
+        label->setPosition(icon->getPosition() - Vec2(0, icon->getContentSize().height * 0.8f));
+        banner->addChild(label);
+        ++shown;
+    }
+    setInput(false);
+
+    PlayerState::KeyName<32> key("MyLevel%dStar", MyLevelNum);
+    const bool tutorial = teachLevel && PlayerState::readFloat(key, -1.0f) == -1.0f;
+    if (tutorial) PlayerState::writeFloat(key, 0.0f);  // the tutorial is offered on the first attempt only
+    const Vec2 centre(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
+    const Vec2 away(visibleSize.width * 0.5f, visibleSize.height * 1.5f);
+    RefPtr<Sprite> keep(banner);
+    banner->runAction(Sequence::create({
+        MoveTo::create(0.5, centre),
+        DelayTime::create(1.8),
+        MoveTo::create(0.5, away),
+        CallFunc::create([this, tutorial] {
+            if (tutorial) loadingMyTeachLayer();
+        }),
+        CallFunc::create([this, keep] { TouchEnableWhenGoalBgMoveBack(keep.get()); }),
+    }));
 }
+
+void MyTileMap::TouchEnableWhenGoalBgMoveBack(Node* banner) {
+    setInput(true);
+    if (!banner) return;
+    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(banner);
+    banner->removeFromParentAndCleanup(true);
+}
+
+void MyTileMap::loadingMyTeachLayer() {
+    // Not yet: the tutorial overlay.
+}
+
+// ---- counting ---------------------------------------------------------------------
 
 int MyTileMap::countDisplaySpNum(MySprite* piece) {
     if (!piece || piece->number < kMySpNumberFirst || piece->number > kMySpNumberLast) return 0;
@@ -42,9 +133,150 @@ void MyTileMap::displayMyMovesNum() {
     }
 }
 
-void MyTileMap::judgeFinishThisLevelAndPopUpResultWhenDoMergeOver() {
-    // Not yet: the star progress, the level-end decision and the result dialogs.
+bool MyTileMap::finishMySpGoal(int collected, int goal) { return goal > 0 && collected >= goal; }
+
+bool MyTileMap::finishThisLevelGoal() {
+    for (int k = 0; k < 5; ++k)
+        if (finishMySpGoal(collectedCount[k], goalOfKind(k))) goalDone[k] = true;
+    for (bool done : goalDone)
+        if (!done) return false;
+    return true;
 }
+
+void MyTileMap::calculateStarAndSave() {
+    int required = 0, collected = 0;
+    for (int k = 0; k < 5; ++k) {
+        if (goalOfKind(k) <= 0) continue;
+        required += goalOfKind(k);
+        collected += collectedCount[k];
+    }
+    // Single precision on purpose: meeting the goals exactly shows 30.30303, not 30.30.
+    const float ratio = required > 0 ? static_cast<float>(static_cast<double>(collected) / required * 100.0) : 0.f;
+    const float p = static_cast<float>(static_cast<double>(ratio) / 3.3);
+    if (p >= 0 && p <= 100) {
+        if (myScore) myScore->displayMyScore(p);
+        starProgress = p;
+    }
+}
+
+void MyTileMap::saveBestStarProgress() {
+    PlayerState::KeyName<32> key("MyLevel%dStar", MyLevelNum);
+    if (isKeyContextExistf(key)) {
+        const float stored = PlayerState::readFloat(key);
+        if (stored > starProgress) starProgress = stored;
+    }
+    changeKeyAndSave(key, starProgress);
+}
+
+// ---- the level-end check -------------------------------------------------------------
+
+void MyTileMap::judgeFinishThisLevelAndPopUpResultWhenDoMergeOver() {
+    calculateStarAndSave();
+    if (MovesNum > 0) {
+        if (finishThisLevelGoal()) {
+            saveBestStarProgress();
+            GoOnPlayIfLevelDoneButMovesIsNotZero();
+        }
+        return;
+    }
+    if (MovesNum < 0) return;
+    if (finishThisLevelGoal()) {
+        saveBestStarProgress();
+        GoOnPlayIfLevelDoneButMovesIsNotZero();
+        return;
+    }
+    if (dialogShown(myLevelDone) || !mainGame) return;
+    AdmobHelper::showAds();
+    mainGame->addChild(myLevelDone, 11);
+    myLevelDone->levelFailedSinceNoMoreMoves(collectedCount[0], collectedCount[1], collectedCount[2],
+                                             collectedCount[3], collectedCount[4], this);
+}
+
+void MyTileMap::GoOnPlayIfLevelDoneButMovesIsNotZero() {
+    if (bonusPhase) {
+        if (MovesNum == 0) popUpLevelResult();
+        return;
+    }
+    checkSpriteFrameIsExistOrNot("completed.png", "MainDynamic.plist", "MainDynamic.pvr.ccz");
+    Sprite* banner = Sprite::createWithSpriteFrameName("completed.png");
+    if (!banner) {
+        banner = Sprite::create();
+        banner->setContentSize(Size(visibleSize.width * 0.8f, 200));
+    }
+    banner->setScale(visibleSize.width * 0.8f / banner->getContentSize().width);
+    banner->setPosition(visibleSize.width * 0.5f, visibleSize.height * 1.5f);
+    if (!completionBannerPending || !mainGame) return;
+    completionBannerPending = false;
+    mainGame->addChild(banner, 16);
+    const bool lastMove = MovesNum == 0;
+    RefPtr<Sprite> keep(banner);
+    banner->runAction(Sequence::create({
+        MoveTo::create(0.5, Vec2(visibleSize.width * 0.5f, visibleSize.height * 0.5f)),
+        DelayTime::create(1.5),
+        MoveTo::create(0.5, Vec2(visibleSize.width * 0.5f, visibleSize.height * 1.5f)),
+        CallFunc::create([this, keep] { removeLevelDoneBg(keep.get()); }),
+        CallFunc::create([this, lastMove] {
+            if (lastMove) {
+                popUpLevelResult();
+            } else {
+                addMySpNumWithMovesNumReduceOne();
+            }
+        }),
+    }));
+}
+
+void MyTileMap::removeLevelDoneBg(Node* banner) {
+    if (banner) banner->removeFromParentAndCleanup(true);
+    bonusPhase = true;
+}
+
+void MyTileMap::addMySpNumWithMovesNumReduceOne() {
+    Random& random = Random::instance();
+    for (int j = tileHeightNum - 1; j >= 0; --j)
+        for (int i = 0; i < tileWidthNum; ++i) couldAddNumberOrNotForMySprite(i, j, 1 + random.random32() % 2);
+}
+
+int MyTileMap::scoreForProgress(float p) {
+    return static_cast<int>(std::trunc(static_cast<double>(p) * 3.3)) * 100;
+}
+
+int MyTileMap::rewardForProgress(float p) {
+    // The lowest band pays the most, as it always has.
+    if (p > 99) return 25;
+    if (p > 66) return 15;
+    if (p > 33) return 7;
+    return 75;
+}
+
+void MyTileMap::popUpLevelResult() {
+    if (dialogShown(myLevelDone) || !mainGame) return;
+    mainGame->savePropInf();
+    levelActive = false;
+    mainGame->addChild(myLevelDone, 9);
+    const float p = starProgress;
+    myLevelDone->initMyLevelDone(scoreForProgress(p), rewardForProgress(p), p);
+}
+
+void MyTileMap::noMoveLevelEnd() {
+    if (MovesNum < 0) return;
+    if (MovesNum > 0) {
+        if (noMoveCount <= 3) return;
+        noMoveCount = 0;
+    }
+    if (finishThisLevelGoal()) {
+        popUpLevelResult();
+        saveBestStarProgress();
+        return;
+    }
+    if (dialogShown(myLevelDone) || !mainGame) return;
+    AdmobHelper::showAds();
+    levelActive = false;
+    mainGame->addChild(myLevelDone, 11);
+    myLevelDone->levelFailedSinceNoMoreMoves(collectedCount[0], collectedCount[1], collectedCount[2],
+                                             collectedCount[3], collectedCount[4], this);
+}
+
+// ---- numbers ------------------------------------------------------------------------
 
 void MyTileMap::reduceMySpNum() {
     if (!numberDecayPending || bonusPhase) return;

@@ -9,6 +9,8 @@ namespace engine {
 namespace {
 // Time comparisons on the frame clock tolerate float rounding of 1/60 steps.
 constexpr double kEpsilon = 1e-5;
+// Intervals shorter than a 60 Hz frame mean "every frame": at most one call per frame.
+constexpr double kTinyInterval = 1.0 / 60.0 - kEpsilon;
 }  // namespace
 
 struct Scheduler::Timer {
@@ -160,7 +162,7 @@ void Scheduler::update(float dt, uint64_t frame) {
             firedAfterDelay = true;
             if (!fire(t->delay)) continue;
         }
-        if (t->interval <= 0) {
+        if (t->interval < kTinyInterval) {
             if (!firedAfterDelay) {
                 double e = t->elapsed;
                 t->elapsed = 0;

@@ -39,6 +39,18 @@ TEST_F(SchedulerTest, DelayComesFirstThenTheInterval) {
     EXPECT_EQ(frames, (std::vector<uint64_t>{60, 90, 120}));
 }
 
+TEST_F(SchedulerTest, TinyIntervalsFireOncePerFrameAndLongOnesCatchUp) {
+    Node* n = node();
+    int tiny = 0, tenth = 0;
+    n->schedule([&](float) { ++tiny; }, 0.001f, "tiny");
+    n->schedule([&](float) { ++tenth; }, 0.1f, "tenth");
+    host.step(31);
+    EXPECT_EQ(tiny, 31);
+    Director::getInstance()->mainLoop(0.35f);  // one long frame
+    EXPECT_EQ(tiny, 32);
+    EXPECT_EQ(tenth, 5 + 3);
+}
+
 TEST_F(SchedulerTest, ScheduleOnceAndEveryFrame) {
     Node* n = node();
     int once = 0, every = 0;

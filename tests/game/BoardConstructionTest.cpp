@@ -106,6 +106,7 @@ TEST_F(BoardConstructionTest, ACellThatStillLinesUpAfterTwentyOneDrawsIsClearedB
         writeText("map1.tmx", test::mapText({".....", ".....", ".....", ".....", "....."}, groups));
         writeText("tollgate.json", R"({"MyLevel1": [1, 20, 5, 5, 5, 5, 5, 1, 0]})");
         Random::instance().seed(seed);
+        KeyValueStore::shared().removeKey("MyLevel1Star");  // each try is a first attempt
         MyLevelNum = 1;
         Director::getInstance()->replaceScene(MainGame::createScene());
         host.step();
@@ -114,7 +115,7 @@ TEST_F(BoardConstructionTest, ACellThatStillLinesUpAfterTwentyOneDrawsIsClearedB
         found = true;
         const kMySpType stuck = board()->cellAt(2, 2)->piece->type;
         EXPECT_NE(stuck, 4);
-        host.advance(1.0);
+        host.advance(3.0);  // the first pass, and the goal banner's 2.8 s
         EXPECT_FALSE(board()->judgeRowOrLine_canMerge());
         for (int k = 0; k < 5; ++k) EXPECT_EQ(board()->collectedCount[k], 0) << "cleared before any touch";
         EXPECT_EQ(board()->beforeFirstTouch, 1);

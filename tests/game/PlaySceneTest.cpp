@@ -69,6 +69,8 @@ TEST_F(PlaySceneTest, LayoutTouchesTheEdgesAndTheOptionsButtonSitsTopRight) {
 
 TEST_F(PlaySceneTest, TickDrivesIdleAnimationAndReenablesInputAfterSixIdleSeconds) {
     play({"....", "....", "...."});
+    game->idleTime = 0;
+    host.advance(0.01);  // in step with the one-second tick
     Director::getInstance()->getEventDispatcher()->setEnabled(false);
     host.advance(6.0);
     EXPECT_FALSE(inputOn()) << "strictly more than six seconds";

@@ -68,7 +68,7 @@ protected:
         engine::Director::getInstance()->replaceScene(MainGame::createScene());
         host.step();
         game = mainGameLayerGoal;
-        host.advance(0.5);  // the first pass runs out
+        host.advance(3.0);  // the goal banner comes and goes; the first pass runs out
         return game;
     }
     MyTileMap* board() const { return game ? game->board : nullptr; }

@@ -3,8 +3,9 @@
 //
 // Timing is exact on the frame clock: a timer with interval I and delay D first
 // fires when D (or I, when D is 0) has elapsed since it was scheduled, then every
-// I. Repeat n means n + 1 calls; kRepeatForever never stops. Interval 0 fires
-// once per frame. A timer scheduled while a frame is being processed starts
+// I. Repeat n means n + 1 calls; kRepeatForever never stops. An interval of 0,
+// or shorter than a 60 Hz frame, fires once per frame; longer intervals catch
+// up when a long frame covers several of them. A timer scheduled while a frame is being processed starts
 // counting with the next frame. Unscheduling (any timer, including the one
 // running) from inside a callback is safe.
 #include <cstdint>

@@ -1,0 +1,5 @@
+#include "AdmobHelper.h"
+
+void AdmobHelper::showAds() {
+    // Not yet: asks the Java host to show an advertisement.
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The level's result dialogs over the play scene, and the rules that go with
+// the player's choice: the win dialog (score, coin reward, star count-up; replay,
+// next, close), the out-of-moves dialog (goal rows; give up, or buy moves for
+// 600 coins) and the retry dialog after giving up.
+//
+// One process-wide layer, never freed; it counts as shown while it has a parent.
+#include "engine/Scene.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Sprite.h"
+
+class MyTileMap;
+
+class MyLevelDone : public engine::LayerColor {
+public:
+    static MyLevelDone* sharedMyLevelDone();
+
+    void initMyLevelDone(int score, int reward, float progress);
+    void levelFailedSinceNoMoreMoves(int c0, int c1, int c2, int c3, int c4, MyTileMap* board);
+    void lifeNumReduceOne();
+
+    // Win dialog buttons.
+    void moveBack_reset();
+    void moveBack_intoNext();
+    void closePopLevelBg();
+    // Out-of-moves dialog buttons.
+    void buyMovesNum();
+    void giveUpLevel(int c0, int c1, int c2, int c3, int c4);
+    // Retry dialog button.
+    void levelFail_Replay();
+
+    void levelFailedForRetry(int c0, int c1, int c2, int c3, int c4);
+    void initMyLevelFailed(engine::Sprite* dialog, float rowHeight, int c0, int c1, int c2, int c3, int c4);
+    void displayMySp_Num(const char* frame, engine::Sprite* dialog, engine::Vec2 position, int collected, int goal);
+    void displayPercentStar(float dt);
+    void displayPercent(float dt);
+    void resetPlayThisLevel();
+    void intoNextLevel();
+    void removeLevelFail();
+    void removeLevelDoneBg();
+    void removeGiveUpLevel(engine::Sprite* dialog);
+    void removeBuyMovesNumAndThisLayer(engine::Sprite* dialog);
+    void removeMylevelResourceFromTextureCache();
+
+    void onEnter() override;
+    void onExit() override;
+
+    static constexpr int kWinTag = 9, kBarTag = 10, kPercentTag = 11, kPercentSignTag = 12;
+    static constexpr int kBuyMovesTag = 8, kRetryTag = 7;
+    static constexpr int kMovesPrice = 600;
+
+    MyTileMap* board = nullptr;
+    engine::Size visibleSize;
+    float targetProgress = 0, shownProgress = 0;
+    engine::EventListenerTouchOneByOne* dialogListener = nullptr;
+    engine::EventListenerTouchOneByOne* buyMovesListener = nullptr;
+
+private:
+    MyLevelDone() = default;
+    engine::Sprite* makeDialog(const char* frame, engine::Vec2 start, int z, int tag);
+    // A button in a menu of its own at `centre` inside `parent`; tripled touch area when `wide`.
+    engine::Node* addButton(engine::Node* parent, const char* normal, const char* selected, engine::Vec2 centre,
+                            int z, bool wide, std::function<void()> onPress);
+    void showMap();
+    // The store's pages come with the store; until then they do nothing.
+    void openStoreHeartPage(int z);
+    void openStoreCoinPage(int z);
+};
