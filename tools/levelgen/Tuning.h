@@ -1,0 +1,131 @@
+#pragma once
+// The knobs of the level set: the difficulty curve, the seasons, which
+// obstacles and creatures each chapter brings, the board shapes and the
+// teaching levels. All values live in Tuning.cpp; nothing else in levelgen
+// holds a design number, so a re-tune is an edit of that one file followed by
+// a run of levelgen.
+#include <array>
+#include <vector>
+
+namespace levelgen {
+
+constexpr int kLevelCount = 114;
+constexpr int kMaxSide = 9;    // cells, both ways
+constexpr int kTileSize = 72;  // pixels of one cell
+constexpr int kKinds = 5;      // piece kinds 0 to 4
+
+enum class ShapeKind {
+    Square,     // every cell
+    Notched,    // one cell off each corner
+    Octagon,    // corner triangles of `param` cells a side
+    Diamond,    // |dx| + |dy| <= param around the centre
+    Ring,       // a diamond hole of radius `param` in the middle
+    Twin,       // two islands split by one empty column
+    Hourglass,  // narrows to a waist of 2 * param + 1 cells and widens again
+    Pillars,    // single empty cells on a lattice
+    Windows,    // four 2 x 2 holes
+    Arch,       // a tunnel of `param` rows under the middle three columns
+    Bowl,       // rows narrow by one cell a side every `param` rows downward
+};
+
+struct ShapeRef {
+    ShapeKind kind = ShapeKind::Square;
+    int width = 7;
+    int height = 7;
+    int param = 0;
+};
+
+// What a teaching level shows with its one guided move.
+enum class Lesson { None, Three, Four, Five, Cross, Ice };
+
+// A value that moves from `from` at a chapter's first level to `to` at its last.
+struct Ramp {
+    float from = 0.f;
+    float to = 0.f;
+    float at(float t) const { return from + (to - from) * t; }
+};
+
+// Obstacle and creature counts of one level recipe, ramped over its chapter.
+struct Mix {
+    Ramp ice, lawn, bog, mice, flowers, sand;
+};
+
+struct Chapter {
+    int first = 1;
+    int last = 1;
+    const char* title = "";
+    Ramp goalKinds;                 // how many of the five kinds are goals
+    std::vector<ShapeRef> shapes;   // used level after level, cycling
+    std::vector<Mix> mixes;         // recipes, cycling level after level
+};
+
+// Levels between two locked bars. Difficulty rises inside a stretch from
+// `base` by `rise`; the next stretch starts lower than this one ends.
+struct Stretch {
+    int first = 1;
+    int last = 1;
+    float base = 0.f;
+    float rise = 0.f;
+};
+
+struct SeasonSpan {
+    int first = 1;
+    int last = 1;
+    int season = 1;  // 1 spring, 2 summer, 3 autumn, 4 winter
+};
+
+struct Teaching {
+    int level = 0;
+    Lesson lesson = Lesson::None;
+};
+
+// How a difficulty in [0, 1] becomes moves and goal counts.
+struct Curve {
+    // Moves of a plain board at difficulty 0 and 1, before obstacle bonuses.
+    float movesEasy = 0.f;
+    float movesHard = 0.f;
+    // Share of a fair player's yield that the goals ask for, at difficulty 0 and 1.
+    float tightEasy = 0.f;
+    float tightHard = 0.f;
+    // Goal pieces a fair player collects per move: yieldBase + yieldPerKind * kinds.
+    float yieldBase = 0.f;
+    float yieldPerKind = 0.f;
+    // Added to the difficulty by the level's place in each run of five levels.
+    std::array<float, 5> wave{};
+    // Extra moves for what gets in the way.
+    float movesPerIce = 0.f;
+    float movesPerBog = 0.f;
+    float movesPerMouse = 0.f;
+    float movesPerFlower = 0.f;
+    float movesPerSand = 0.f;
+    float winterMoves = 0.f;
+    float smallBoardMoves = 0.f;  // boards of fewer than smallBoardCells playable cells
+    int smallBoardCells = 0;
+    // Obstacle and creature counts are meant for a board of this many cells and
+    // shrink in proportion on smaller ones.
+    int fullBoardCells = 0;
+    // Goals shrink by these factors when the level has the thing at all.
+    float bogGoalFactor = 1.f;
+    float mouseGoalFactor = 1.f;
+    float flowerGoalFactor = 1.f;
+    float sandGoalFactor = 1.f;
+    float winterGoalFactor = 1.f;
+    int minMoves = 0;
+    int maxMoves = 0;
+    int minGoal = 0;  // smallest goal of a goal kind
+    // Teaching levels: a gentle fixed budget, whatever the curve says.
+    int teachingMoves = 0;
+    int teachingGoal = 0;
+};
+
+struct Tuning {
+    Curve curve;
+    std::vector<Stretch> stretches;
+    std::vector<SeasonSpan> seasons;
+    std::vector<Chapter> chapters;
+    std::vector<Teaching> teaching;
+};
+
+const Tuning& tuning();
+
+}  // namespace levelgen

@@ -1,0 +1,272 @@
+#include "Writers.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace levelgen {
+
+namespace {
+
+void add(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void add(std::string& out, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    va_list again;
+    va_copy(again, ap);
+    const int n = std::vsnprintf(nullptr, 0, format, ap);
+    va_end(ap);
+    if (n > 0) {
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(n) + 1);
+        std::vsnprintf(&out[at], static_cast<size_t>(n) + 1, format, again);
+        out.resize(at + static_cast<size_t>(n));
+    }
+    va_end(again);
+}
+
+const char* kTiledVersion = "version=\"1.10\" tiledversion=\"1.10.2\"";
+
+const char* seasonName(int season) {
+    switch (season) {
+        case 1: return "spring";
+        case 2: return "summer";
+        case 3: return "autumn";
+        case 4: return "winter";
+    }
+    return "?";
+}
+
+struct Group {
+    const char* name;
+    int type;
+    std::vector<std::pair<Cell, int>> tiles;  // cell and gid
+};
+
+}  // namespace
+
+std::string tilesetText() {
+    // Tile classes only help the editor: they name what each tile stands for.
+    static const char* const kClasses[16] = {"cell", "cell", "piece0", "piece1", "piece2", "piece3",
+                                             "piece4", "ice", "lawn", "bog", "mouse", "flower",
+                                             "sand", "cell", "cell", "cell"};
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    add(s, "<tileset %s name=\"board\" tilewidth=\"%d\" tileheight=\"%d\" tilecount=\"16\" columns=\"8\">\n",
+        kTiledVersion, kTileSize, kTileSize);
+    add(s, " <image source=\"boardTiles.png\" width=\"%d\" height=\"%d\"/>\n", 8 * kTileSize, 2 * kTileSize);
+    for (int id = 0; id < 16; ++id) add(s, " <tile id=\"%d\" type=\"%s\"/>\n", id, kClasses[id]);
+    s += "</tileset>\n";
+    return s;
+}
+
+std::string mapText(const LevelPlan& p) {
+    const int w = p.mask.width;
+    const int h = p.mask.height;
+    std::vector<Group> groups;
+    if (p.teaching()) {
+        Group pieces{"pieces", group::kPieces, {}};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (p.mask.playable(x, y)) pieces.tiles.push_back({{x, y}, gid::kPiece0 + p.fixed.at(x, y)});
+        groups.push_back(pieces);
+    }
+    Group land{"landform", group::kLandform, {}};
+    for (Cell c : p.lawn) land.tiles.push_back({c, gid::kLawn});
+    for (Cell c : p.bog) land.tiles.push_back({c, gid::kBog});
+    // On a teaching level the ice must come after the fixed pieces: it freezes
+    // whatever piece its cell holds when the group is read.
+    Group ice{"ice", group::kIce, {}};
+    for (Cell c : p.ice) ice.tiles.push_back({c, gid::kIce});
+    Group sand{"sand", group::kSand, {}};
+    for (Cell c : p.sand) sand.tiles.push_back({c, gid::kSand});
+    Group flower{"flower", group::kFlower, {}};
+    for (Cell c : p.flowers) flower.tiles.push_back({c, gid::kFlower});
+    Group mouse{"robber", group::kMouse, {}};
+    for (Cell c : p.mice) mouse.tiles.push_back({c, gid::kMouse});
+    for (Group* g : {&land, &ice, &sand, &flower, &mouse})
+        if (!g->tiles.empty()) groups.push_back(*g);
+
+    int objects = 0;
+    for (const Group& g : groups) objects += static_cast<int>(g.tiles.size());
+    if (p.teaching()) ++objects;
+    const int layers = 1 + static_cast<int>(groups.size()) + (p.teaching() ? 1 : 0);
+
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    add(s,
+        "<map %s orientation=\"orthogonal\" renderorder=\"right-down\" width=\"%d\" height=\"%d\" "
+        "tilewidth=\"%d\" tileheight=\"%d\" infinite=\"0\" nextlayerid=\"%d\" nextobjectid=\"%d\">\n",
+        kTiledVersion, w, h, kTileSize, kTileSize, layers + 1, objects + 1);
+    s += " <tileset firstgid=\"1\" source=\"boardTiles.tsx\"/>\n";
+    add(s, " <layer id=\"1\" name=\"map\" width=\"%d\" height=\"%d\">\n", w, h);
+    s += "  <data encoding=\"csv\">\n";
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int g = p.mask.playable(x, y) ? ((x + y) % 2 == 0 ? gid::kCellLight : gid::kCellDark) : 0;
+            add(s, "%d", g);
+            if (x + 1 < w || y + 1 < h) s += ",";
+        }
+        s += "\n";
+    }
+    s += "</data>\n </layer>\n";
+
+    int layerId = 2;
+    int objectId = 1;
+    if (p.teaching()) {
+        // The rectangle covers exactly the two cells of the guided move.
+        const int x0 = std::min(p.teachA.x, p.teachB.x);
+        const int y0 = std::min(p.teachA.y, p.teachB.y);
+        const int cw = (p.teachA.x != p.teachB.x) ? 2 : 1;
+        const int chh = (p.teachA.y != p.teachB.y) ? 2 : 1;
+        add(s, " <objectgroup id=\"%d\" name=\"learn\">\n", layerId++);
+        add(s, "  <properties>\n   <property name=\"Type\" type=\"int\" value=\"%d\"/>\n  </properties>\n",
+            group::kTeach);
+        add(s, "  <object id=\"%d\" name=\"learn\" type=\"1\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\">\n",
+            objectId++, x0 * kTileSize, y0 * kTileSize, cw * kTileSize, chh * kTileSize);
+        add(s, "   <properties>\n    <property name=\"lesson\" value=\"%s\"/>\n   </properties>\n",
+            lessonName(p.lesson));
+        s += "  </object>\n </objectgroup>\n";
+    }
+    for (const Group& g : groups) {
+        add(s, " <objectgroup id=\"%d\" name=\"%s\">\n", layerId++, g.name);
+        add(s, "  <properties>\n   <property name=\"Type\" type=\"int\" value=\"%d\"/>\n  </properties>\n", g.type);
+        // Tile objects are anchored at their bottom-left corner.
+        for (const auto& t : g.tiles)
+            add(s, "  <object id=\"%d\" gid=\"%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/>\n", objectId++,
+                t.second, t.first.x * kTileSize, (t.first.y + 1) * kTileSize, kTileSize, kTileSize);
+        s += " </objectgroup>\n";
+    }
+    s += "</map>\n";
+    return s;
+}
+
+std::string goalsText(const std::vector<LevelPlan>& plans) {
+    // [level, moves, goal of kind 0 … kind 4, season]
+    std::string s = "{\n";
+    for (size_t i = 0; i < plans.size(); ++i) {
+        const LevelPlan& p = plans[i];
+        add(s, "  \"MyLevel%d\": [%d, %d, %d, %d, %d, %d, %d, %d]%s\n", p.number, p.number, p.moves, p.goals[0],
+            p.goals[1], p.goals[2], p.goals[3], p.goals[4], p.season, i + 1 < plans.size() ? "," : "");
+    }
+    s += "}\n";
+    return s;
+}
+
+namespace {
+
+// The things a level has, in the order the player meets them.
+std::vector<std::string> mechanicNames(const LevelPlan& p) {
+    std::vector<std::string> v;
+    static const char* const kLessons[] = {"", "three-line lesson", "four-line lesson", "five-line lesson",
+                                           "cross lesson", "ice lesson"};
+    if (p.teaching()) v.push_back(kLessons[static_cast<int>(p.lesson)]);
+    if (!p.ice.empty()) v.push_back("ice");
+    if (!p.lawn.empty()) v.push_back("lawn");
+    if (!p.bog.empty()) v.push_back("bog");
+    if (!p.mice.empty()) v.push_back("robber mouse");
+    if (!p.sand.empty()) v.push_back("sand trap");
+    if (p.season == 4) v.push_back("winter freeze");
+    if (!p.flowers.empty()) v.push_back("eat-man flower");
+    return v;
+}
+
+std::string mechanicsOf(const LevelPlan& p) {
+    std::string m;
+    auto item = [&](const char* what, size_t n) {
+        if (n == 0) return;
+        if (!m.empty()) m += ", ";
+        add(m, "%s %zu", what, n);
+    };
+    if (p.teaching()) {
+        static const char* const kTaught[] = {"", "the three-line", "the four-line", "the five-line",
+                                              "the cross", "breaking ice"};
+        add(m, "**teaches %s**", kTaught[static_cast<int>(p.lesson)]);
+    }
+    item("ice", p.ice.size());
+    item("lawn", p.lawn.size());
+    item("bog", p.bog.size());
+    item("mouse", p.mice.size());
+    item("flower", p.flowers.size());
+    item("sand", p.sand.size());
+    if (p.season == 4) m += m.empty() ? "winter freeze" : ", winter freeze";
+    return m.empty() ? "plain" : m;
+}
+
+}  // namespace
+
+std::string designTableText(const std::vector<LevelPlan>& plans, const Tuning& tuning) {
+    std::string s;
+    s += "# Levels\n\n";
+    s += "Generated by `tools/levelgen` together with `assets/tollgate.json` and `assets/map1.tmx` … "
+         "`assets/map114.tmx`; do not edit by hand. Every number comes from `tools/levelgen/Tuning.cpp`: change "
+         "it there, run `build/tools/levelgen/levelgen .` from the repository root and commit the rewritten "
+         "files together.\n\n";
+    s += "## Difficulty curve\n\n";
+    s += "A level's difficulty d (0 … 1) is the stretch's base, plus its rise spread over the stretch, plus a "
+         "small wave over each run of five levels (";
+    for (size_t i = 0; i < tuning.curve.wave.size(); ++i)
+        add(s, "%s%+.2f", i ? ", " : "", static_cast<double>(tuning.curve.wave[i]));
+    s += "). Each stretch ends at a locked bar and the next one starts lower, so the curve drops a little after "
+         "every bar.\n\n| levels | base | rise |\n|---|---|---|\n";
+    for (const Stretch& st : tuning.stretches)
+        add(s, "| %d–%d | %.2f | %.2f |\n", st.first, st.last, static_cast<double>(st.base),
+            static_cast<double>(st.rise));
+    const Curve& c = tuning.curve;
+    add(s,
+        "\nObstacle and creature counts ramp over each chapter and shrink in proportion on boards of fewer than "
+        "%d cells. Moves = %.0f − %.0f·d, plus moves for what gets in the way (ice %.2f each, bog %.1f, mouse %.0f, "
+        "flower %.0f, sand %.0f, winter %.0f, boards under %d cells %.0f), between %d and %d. Goal pieces in all = "
+        "(moves before the extras) × (%.1f + %.1f × goal kinds) × (%.2f + %.2f·d), times %.2f with bog, %.2f with "
+        "mice, %.2f with flowers, %.2f with sand and %.2f in winter, split unevenly over the goal kinds; goals of "
+        "20 or more are rounded to fives. Teaching levels get %d moves (plus extras) and %d of each goal kind.\n\n",
+        c.fullBoardCells, static_cast<double>(c.movesEasy), static_cast<double>(c.movesEasy - c.movesHard),
+        static_cast<double>(c.movesPerIce), static_cast<double>(c.movesPerBog), static_cast<double>(c.movesPerMouse),
+        static_cast<double>(c.movesPerFlower), static_cast<double>(c.movesPerSand),
+        static_cast<double>(c.winterMoves), c.smallBoardCells, static_cast<double>(c.smallBoardMoves), c.minMoves,
+        c.maxMoves, static_cast<double>(c.yieldBase), static_cast<double>(c.yieldPerKind),
+        static_cast<double>(c.tightEasy), static_cast<double>(c.tightHard - c.tightEasy),
+        static_cast<double>(c.bogGoalFactor), static_cast<double>(c.mouseGoalFactor),
+        static_cast<double>(c.flowerGoalFactor), static_cast<double>(c.sandGoalFactor),
+        static_cast<double>(c.winterGoalFactor), c.teachingMoves, c.teachingGoal);
+    s += "## Chapters\n\nWhat each run of levels brings; *new* marks what the player has not met before.\n\n";
+    s += "| levels | chapter | seasons | mechanics |\n|---|---|---|---|\n";
+    std::vector<std::string> met;
+    for (const Chapter& ch : tuning.chapters) {
+        std::string seasons;
+        int last = 0;
+        std::vector<std::string> here;
+        for (int n = ch.first; n <= ch.last; ++n) {
+            const LevelPlan& p = plans[static_cast<size_t>(n - 1)];
+            if (p.season != last) {
+                if (!seasons.empty()) seasons += ", ";
+                add(seasons, "%s from %d", seasonName(p.season), n);
+                last = p.season;
+            }
+            for (const std::string& m : mechanicNames(p))
+                if (std::find(here.begin(), here.end(), m) == here.end()) here.push_back(m);
+        }
+        std::string mech;
+        for (const std::string& m : here) {
+            if (!mech.empty()) mech += ", ";
+            mech += m;
+            if (std::find(met.begin(), met.end(), m) == met.end()) {
+                mech += " *new*";
+                met.push_back(m);
+            }
+        }
+        add(s, "| %d–%d | %s | %s | %s |\n", ch.first, ch.last, ch.title, seasons.c_str(),
+            mech.empty() ? "plain boards" : mech.c_str());
+    }
+    s += "\n## Levels\n\nGoals are written kind:count for the piece kinds 0 … 4.\n\n";
+    s += "| level | board | moves | goals | season | mechanics |\n|---|---|---|---|---|---|\n";
+    for (const LevelPlan& p : plans) {
+        std::string goals;
+        for (int k = 0; k < kKinds; ++k)
+            if (p.goals[static_cast<size_t>(k)] > 0) add(goals, "%s%d:%d", goals.empty() ? "" : " ", k, p.goals[static_cast<size_t>(k)]);
+        add(s, "| %d | %d×%d %s, %d cells | %d | %s | %s | %s |\n", p.number, p.mask.width, p.mask.height,
+            shapeName(p.shape.kind), p.playableCells(), p.moves, goals.c_str(), seasonName(p.season),
+            mechanicsOf(p).c_str());
+    }
+    return s;
+}
+
+}  // namespace levelgen
