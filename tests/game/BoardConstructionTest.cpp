@@ -127,6 +127,8 @@ TEST_F(BoardConstructionTest, ACellThatStillLinesUpAfterTwentyOneDrawsIsClearedB
 TEST_F(BoardConstructionTest, EveryShippedLevelBuildsItsBoardWithoutAWarning) {
     const std::string shipped = std::string(MEADOW_SOURCE_DIR) + "/assets";
     if (!FileUtils::instance().isFileExist(shipped + "/map1.tmx")) GTEST_SKIP() << "the levels are not generated yet";
+    if (!FileUtils::instance().isFileExist(std::string(MEADOW_BINARY_DIR) + "/assets/MainGame.plist"))
+        GTEST_SKIP() << "the art is not generated yet";
     FileUtils::instance().setSearchPaths({std::string(MEADOW_BINARY_DIR) + "/assets", shipped});
     for (int level = 1; level <= 114; ++level) {
         MyLevelNum = level;
