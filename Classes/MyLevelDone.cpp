@@ -362,9 +362,12 @@ void MyLevelDone::giveUpLevel(int c0, int c1, int c2, int c3, int c4) {
     RefPtr<Sprite> keep(static_cast<Sprite*>(dialog));
     dialog->runAction(Sequence::create({
         MoveTo::create(0.5, Vec2(visibleSize.width * 0.5f, visibleSize.height * 1.5f)),
-        CallFunc::create([this, keep] { removeGiveUpLevel(keep.get()); }),
-        CallFunc::create([this, c0, c1, c2, c3, c4] { levelFailedForRetry(c0, c1, c2, c3, c4); }),
-        CallFunc::create([this] { lifeNumReduceOne(); }),
+        // One step: removing the dialog ends the dialog's own actions.
+        CallFunc::create([this, keep, c0, c1, c2, c3, c4] {
+            removeGiveUpLevel(keep.get());
+            levelFailedForRetry(c0, c1, c2, c3, c4);
+            lifeNumReduceOne();
+        }),
     }));
 }
 

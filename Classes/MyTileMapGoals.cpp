@@ -13,6 +13,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/TextureCache.h"
 
@@ -214,8 +215,9 @@ void MyTileMap::GoOnPlayIfLevelDoneButMovesIsNotZero() {
         MoveTo::create(0.5, Vec2(visibleSize.width * 0.5f, visibleSize.height * 0.5f)),
         DelayTime::create(1.5),
         MoveTo::create(0.5, Vec2(visibleSize.width * 0.5f, visibleSize.height * 1.5f)),
-        CallFunc::create([this, keep] { removeLevelDoneBg(keep.get()); }),
-        CallFunc::create([this, lastMove] {
+        // One step: removing the banner ends the banner's own actions.
+        CallFunc::create([this, keep, lastMove] {
+            removeLevelDoneBg(keep.get());
             if (lastMove) {
                 popUpLevelResult();
             } else {

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include "MainGame.h"
+#include "MyGoalSchedule.h"
+#include "MyLevel.h"
+#include "MyLevelDone.h"
+#include "MyScore.h"
+#include "MyTileMap.h"
+#include "PlayerState.h"
+#include "engine/Label.h"
+#include "engine/ProgressTimer.h"
+#include "support/PlayFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class LevelOutcomeTest : public test::PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        TextureCache::getInstance()->addTexture("percent.png", solidTexture(41 * 10, 73));
+        TextureCache::getInstance()->addTexture("percent1.png", solidTexture(41 * 21, 73));
+        PlayerState::writeInt("cornNumName", 500);
+        PlayerState::writeInt("heartNumName", 5);
+    }
+    void TearDown() override {
+        MyLevelDone* d = MyLevelDone::sharedMyLevelDone();
+        if (d->getParent()) d->removeFromParentAndCleanup(true);
+        d->removeAllChildrenWithCleanup(true);
+        MyGoalSchedule::stop();
+        PlayTest::TearDown();
+    }
+    // A level with one goal: 10 pieces of kind 1.
+    void oneGoalLevel(int moves = 20) {
+        play({".....", ".....", ".....", ".....", "....."},
+             "[1, " + std::to_string(moves) + ", 0, 10, 0, 0, 0, 1, 0]");
+    }
+    MyLevelDone* dialog() const { return MyLevelDone::sharedMyLevelDone(); }
+    bool shown(int tag) const { return dialog()->getParent() && dialog()->getChildByTag(tag); }
+};
+
+TEST_F(LevelOutcomeTest, ANumberedPieceCountsOnePlusItsNumber) {
+    oneGoalLevel();
+    MySprite* p = board()->spriteFactory->getSprite(2);
+    p->number = 33 + 3;
+    board()->count_MySpNum(p);
+    EXPECT_EQ(board()->collectedCount[2], 4);
+    p->number = 33 + 7;
+    board()->count_MySpNum(p);
+    EXPECT_EQ(board()->collectedCount[2], 12);
+    board()->spriteFactory->freeMySprite(p);
+}
+
+TEST_F(LevelOutcomeTest, StarProgressScoreAndRewardInSinglePrecision) {
+    struct Case {
+        int collected;  // of a goal of 10
+        float progress;
+        int score, reward;
+    };
+    const Case cases[] = {
+        {10, 30.30303f, 9900, 75},
+        {11, 33.333332f, 10900, 7},
+        {23, 69.69697f, 22900, 15},  // 229.99999 truncates
+        {33, 100.0f, 33000, 25},
+    };
+    oneGoalLevel();
+    for (const Case& c : cases) {
+        board()->collectedCount[1] = c.collected;
+        board()->calculateStarAndSave();
+        EXPECT_FLOAT_EQ(board()->starProgress, c.progress) << c.collected;
+        EXPECT_EQ(board()->starProgress, c.progress) << "exactly the single-precision value";
+        EXPECT_EQ(MyTileMap::scoreForProgress(board()->starProgress), c.score) << c.collected;
+        EXPECT_EQ(MyTileMap::rewardForProgress(board()->starProgress), c.reward) << c.collected;
+    }
+    // Above 330 % the progress is not updated.
+    board()->collectedCount[1] = 34;
+    board()->calculateStarAndSave();
+    EXPECT_EQ(board()->starProgress, 100.0f);
+}
+
+TEST_F(LevelOutcomeTest, TheBestStarProgressIsKept) {
+    oneGoalLevel(0);
+    PlayerState::writeFloat("MyLevel1Star", 50.0f);
+    board()->collectedCount[1] = 10;
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    EXPECT_FLOAT_EQ(PlayerState::readFloat("MyLevel1Star"), 50.0f);
+    EXPECT_FLOAT_EQ(board()->starProgress, 50.0f) << "from then on the best value";
+}
+
+TEST_F(LevelOutcomeTest, GoalsMetOnTheLastMoveGoStraightToTheWinDialogWithTheRewardCredited) {
+    oneGoalLevel(0);
+    board()->collectedCount[1] = 11;
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    EXPECT_FALSE(dialog()->getParent()) << "the completion banner comes first";
+    host.advance(2.6);
+    ASSERT_TRUE(shown(MyLevelDone::kWinTag));
+    EXPECT_EQ(PlayerState::readInt("cornNumName"), 507) << "a reward of 7, before any button";
+    EXPECT_FALSE(board()->levelActive);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) EXPECT_EQ(board()->cellAt(i, j)->piece->number, 33) << "no bonus numbers";
+    EXPECT_FLOAT_EQ(PlayerState::readFloat("MyLevel1Star"), 33.333332f);
+}
+
+TEST_F(LevelOutcomeTest, GoalsMetWithMovesLeftRunTheBonusPhaseThenTheWinDialog) {
+    oneGoalLevel(4);
+    for (int i = 0; i < 5; ++i) board()->putPiece(i, 0, 1);  // goal pieces to number
+    board()->collectedCount[1] = 10;
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    EXPECT_FALSE(board()->bonusPhase);
+    host.advance(2.6);
+    EXPECT_TRUE(board()->bonusPhase);
+    EXPECT_FALSE(dialog()->getParent());
+    int numbered = 0;
+    for (int i = 0; i < 5; ++i) {
+        const int n = board()->cellAt(i, 0)->piece->number - 33;
+        EXPECT_GE(n, 1);
+        EXPECT_LE(n, 2);
+        numbered += n > 0;
+    }
+    EXPECT_EQ(numbered, 5);
+    // The remaining moves are played; the last one's check opens the dialog.
+    MovesNum = 0;
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    EXPECT_TRUE(shown(MyLevelDone::kWinTag));
+}
+
+TEST_F(LevelOutcomeTest, OutOfMovesDialogOpensOnceEvenWhenReachedTwice) {
+    oneGoalLevel(0);
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    ASSERT_TRUE(shown(MyLevelDone::kBuyMovesTag));
+    const size_t children = dialog()->getChildrenCount();
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    EXPECT_EQ(dialog()->getChildrenCount(), children);
+    EXPECT_EQ(dialog()->getParent(), game);
+    EXPECT_EQ(dialog()->getLocalZOrder(), 11);
+}
+
+TEST_F(LevelOutcomeTest, BuyingMovesCostsSixHundredCoins) {
+    oneGoalLevel(0);
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    PlayerState::writeInt("cornNumName", 599);
+    dialog()->buyMovesNum();
+    EXPECT_EQ(MovesNum, 0);
+    EXPECT_EQ(PlayerState::readInt("cornNumName"), 599);
+    EXPECT_TRUE(shown(MyLevelDone::kBuyMovesTag));
+    PlayerState::writeInt("diamondNumName", 30);
+    PlayerState::writeInt("cornNumName", 600);
+    dialog()->buyMovesNum();
+    EXPECT_EQ(PlayerState::readInt("cornNumName"), 0);
+    EXPECT_EQ(PlayerState::readInt("diamondNumName"), 30) << "the price is the coins the button shows";
+    EXPECT_EQ(MovesNum, 5);
+    EXPECT_TRUE(board()->levelActive);
+    host.advance(0.6);
+    EXPECT_EQ(dialog()->getParent(), nullptr) << "the layer goes and play resumes";
+}
+
+TEST_F(LevelOutcomeTest, GivingUpTakesAHeartRestartsTheTimerAndOffersARetry) {
+    oneGoalLevel(0);
+    PlayerState::writeInt("heartNumName", 3);
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    dialog()->giveUpLevel(0, 0, 0, 0, 0);
+    host.advance(0.6);
+    EXPECT_EQ(PlayerState::readInt("heartNumName"), 2);
+    EXPECT_NE(MyGoalSchedule::m_pSchedule, nullptr);
+    EXPECT_TRUE(shown(MyLevelDone::kRetryTag));
+    EXPECT_FALSE(dialog()->getChildByTag(MyLevelDone::kBuyMovesTag));
+    // Retry starts a new play scene of the same level.
+    dialog()->levelFail_Replay();
+    host.advance(1.6);
+    host.step();
+    EXPECT_NE(mainGameLayerGoal, game);
+    EXPECT_EQ(MyLevelNum, 1);
+}
+
+TEST_F(LevelOutcomeTest, GivingUpWithNoHeartsTakesNothing) {
+    oneGoalLevel(0);
+    PlayerState::writeInt("heartNumName", 0);
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    dialog()->giveUpLevel(0, 0, 0, 0, 0);
+    host.advance(0.6);
+    EXPECT_EQ(PlayerState::readInt("heartNumName"), 0);
+    EXPECT_TRUE(shown(MyLevelDone::kRetryTag));
+    // Retry without a heart keeps the play scene (the store's heart page comes with the store).
+    dialog()->levelFail_Replay();
+    host.advance(1.6);
+    host.step();
+    EXPECT_EQ(mainGameLayerGoal, game);
+}
+
+TEST_F(LevelOutcomeTest, NextLevelAfterALockedStretchOrTheLastLevelShowsTheMap) {
+    struct Case {
+        int level, next;
+        bool map;
+    };
+    for (Case c : {Case{19, 19, true}, Case{114, 115, true}, Case{3, 4, false}, Case{99, 99, true}}) {
+        MyLevelNum = c.level;
+        dialog()->intoNextLevel();
+        EXPECT_EQ(MyLevelNum, c.next);
+        Scene* next = Director::getInstance()->getNextScene();
+        ASSERT_NE(next, nullptr);
+        ASSERT_FALSE(next->getChildren().empty());
+        EXPECT_EQ(dynamic_cast<MyLevel*>(next->getChildren()[0]) != nullptr, c.map) << c.level;
+        host.step();
+    }
+}
+
+TEST_F(LevelOutcomeTest, CountUpClimbsOnePointPerFrame) {
+    oneGoalLevel();
+    game->addChild(dialog(), 9);
+    dialog()->initMyLevelDone(9900, 75, 30.30303f);
+    Node* win = dialog()->getChildByTag(MyLevelDone::kWinTag);
+    auto* bar = dynamic_cast<ProgressTimer*>(win->getChildByTag(MyLevelDone::kBarTag));
+    auto* digits = dynamic_cast<LabelAtlas*>(win->getChildByTag(MyLevelDone::kPercentTag));
+    auto* sign = dynamic_cast<LabelAtlas*>(win->getChildByTag(MyLevelDone::kPercentSignTag));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(digits, nullptr);
+    ASSERT_NE(sign, nullptr);
+    host.step(31);
+    EXPECT_FLOAT_EQ(bar->getPercentage(), 30);
+    EXPECT_EQ(digits->getString(), "102%");
+    EXPECT_EQ(sign->getString(), "102%");
+    host.step(10);
+    EXPECT_FLOAT_EQ(bar->getPercentage(), 30) << "the target is reached";
+}
+
+TEST_F(LevelOutcomeTest, CountUpToAFullStar) {
+    oneGoalLevel();
+    game->addChild(dialog(), 9);
+    dialog()->initMyLevelDone(33000, 25, 100.0f);
+    Node* win = dialog()->getChildByTag(MyLevelDone::kWinTag);
+    auto* bar = dynamic_cast<ProgressTimer*>(win->getChildByTag(MyLevelDone::kBarTag));
+    auto* digits = dynamic_cast<LabelAtlas*>(win->getChildByTag(MyLevelDone::kPercentTag));
+    host.step(120);
+    EXPECT_FLOAT_EQ(bar->getPercentage(), 99);
+    EXPECT_EQ(digits->getString(), "330%");
+}
+
+TEST_F(LevelOutcomeTest, NoMoveLevelEndOnTheFourthReshuffle) {
+    oneGoalLevel(5);
+    board()->noMoveCount = 3;
+    board()->noMoveLevelEnd();
+    EXPECT_FALSE(dialog()->getParent());
+    board()->noMoveCount = 4;
+    board()->noMoveLevelEnd();
+    EXPECT_TRUE(shown(MyLevelDone::kBuyMovesTag));
+    EXPECT_EQ(board()->noMoveCount, 0);
+    EXPECT_FALSE(board()->levelActive);
+}
+
+TEST_F(LevelOutcomeTest, GoalBannerLocksInputForItsWholeRun) {
+    writeText("map1.tmx", test::mapText({"....", "....", "...."}));
+    writeText("tollgate.json", R"({"MyLevel1": [1, 20, 3, 0, 4, 0, 5, 1, 0]})");
+    MyLevelNum = 1;
+    Director::getInstance()->replaceScene(MainGame::createScene());
+    host.step();
+    EXPECT_FALSE(inputOn());
+    host.advance(2.7);
+    EXPECT_FALSE(inputOn());
+    host.advance(0.2);
+    EXPECT_TRUE(inputOn());
+}
+
+// ---- whole levels, touch by touch ------------------------------------------------------
+
+class WholeLevelTest : public LevelOutcomeTest {
+protected:
+    // Swaps (0,1) onto (0,0) on the known board until input is back; true when it took.
+    bool playOneMove() {
+        setPieces({"10023", "02341", "23412", "34123", "41234"});
+        swap(0, 1, 0, 0);
+        return untilInput() >= 0;
+    }
+};
+
+TEST_F(WholeLevelTest, PlayedToTheWinDialog) {
+    // Three 0s per move, a goal of 6 zeros in 3 moves.
+    play({".....", ".....", ".....", ".....", "....."}, "[1, 3, 6, 0, 0, 0, 0, 1, 0]");
+    ASSERT_TRUE(playOneMove());
+    EXPECT_FALSE(dialog()->getParent());
+    ASSERT_TRUE(playOneMove());
+    EXPECT_GE(board()->collectedCount[0], 6);
+    // Goals met with one move left: banner, bonus numbers, then the last move and the dialog.
+    host.advance(2.6);
+    EXPECT_TRUE(board()->bonusPhase);
+    ASSERT_TRUE(playOneMove());
+    host.advance(0.1);
+    EXPECT_TRUE(shown(MyLevelDone::kWinTag));
+    EXPECT_GT(PlayerState::readFloat("MyLevel1Star"), 0.f);
+}
+
+TEST_F(WholeLevelTest, PlayedToTheOutOfMovesDialog) {
+    play({".....", ".....", ".....", ".....", "....."}, "[1, 2, 50, 0, 0, 0, 0, 1, 0]");
+    ASSERT_TRUE(playOneMove());
+    EXPECT_FALSE(dialog()->getParent());
+    ASSERT_TRUE(playOneMove());
+    EXPECT_EQ(MovesNum, 0);
+    EXPECT_TRUE(shown(MyLevelDone::kBuyMovesTag));
+}
+
+}  // namespace
