@@ -61,12 +61,12 @@ void MyLevelDone::onEnter() {
     dialogListener = EventListenerTouchOneByOne::create();
     dialogListener->setSwallowTouches(true);
     dialogListener->onTouchBegan = [](Touch*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(dialogListener, this);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(dialogListener.get(), this);
 }
 
 void MyLevelDone::onExit() {
-    if (dialogListener) Director::getInstance()->getEventDispatcher()->removeEventListener(dialogListener);
-    dialogListener = nullptr;
+    if (dialogListener) Director::getInstance()->getEventDispatcher()->removeEventListener(dialogListener.get());
+    dialogListener.reset();
     LayerColor::onExit();
 }
 
@@ -257,7 +257,7 @@ void MyLevelDone::levelFailedSinceNoMoreMoves(int c0, int c1, int c2, int c3, in
     buyMovesListener = EventListenerTouchOneByOne::create();
     buyMovesListener->setSwallowTouches(true);
     buyMovesListener->onTouchBegan = [](Touch*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(buyMovesListener, dialog);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(buyMovesListener.get(), dialog);
 
     initMyLevelFailed(dialog, 0.7f, c0, c1, c2, c3, c4);
     addButton(dialog, "giveup00.png", "giveup01.png", Vec2(w * 0.5f, h * 0.4f), 3, false,
@@ -351,8 +351,8 @@ void MyLevelDone::removeBuyMovesNumAndThisLayer(Sprite* dialog) {
         dialog->removeFromParentAndCleanup(true);
     }
     removeAllChildrenWithCleanup(true);
-    if (buyMovesListener) Director::getInstance()->getEventDispatcher()->removeEventListener(buyMovesListener);
-    buyMovesListener = nullptr;
+    if (buyMovesListener) Director::getInstance()->getEventDispatcher()->removeEventListener(buyMovesListener.get());
+    buyMovesListener.reset();
     removeFromParentAndCleanup(true);
 }
 
@@ -377,8 +377,8 @@ void MyLevelDone::removeGiveUpLevel(Sprite* dialog) {
         dialog->removeFromParentAndCleanup(true);
     }
     removeAllChildrenWithCleanup(true);
-    if (buyMovesListener) Director::getInstance()->getEventDispatcher()->removeEventListener(buyMovesListener);
-    buyMovesListener = nullptr;
+    if (buyMovesListener) Director::getInstance()->getEventDispatcher()->removeEventListener(buyMovesListener.get());
+    buyMovesListener.reset();
 }
 
 void MyLevelDone::lifeNumReduceOne() {

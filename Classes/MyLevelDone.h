@@ -52,8 +52,9 @@ public:
     MyTileMap* board = nullptr;
     engine::Size visibleSize;
     float targetProgress = 0, shownProgress = 0;
-    engine::EventListenerTouchOneByOne* dialogListener = nullptr;
-    engine::EventListenerTouchOneByOne* buyMovesListener = nullptr;
+    // Held, so that removing one after its node has gone is safe.
+    engine::RefPtr<engine::EventListenerTouchOneByOne> dialogListener;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> buyMovesListener;
 
 private:
     MyLevelDone() = default;
