@@ -172,8 +172,10 @@ const std::vector<Deco>& decorations() {
             d.seed = rng.next();
             const double clear = d.kind == 0 ? 80 : d.kind == 4 ? 110 : 52;
             if (distToPath(plan, d.x, d.y) < clear) continue;
+            // A tree's crown stands above its trunk (higher on the map): keep it off the path too.
+            if (d.kind == 0 && distToPath(plan, d.x, d.y + d.s * 0.8) < 44 + d.s * 0.4) continue;
             bool nearStation = false;
-            for (const auto& g : plan.gates) nearStation |= g.distance(engine::Vec2(float(d.x), float(d.y))) < 110;
+            for (const auto& g : plan.gates) nearStation |= g.distance(engine::Vec2(float(d.x), float(d.y + (d.kind == 0 ? d.s * 0.8 : 0)))) < 130;
             if (nearStation) continue;
             v.push_back(d);
         }

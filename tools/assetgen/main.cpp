@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <fontconfig/fontconfig.h>
+
 #include "Art.h"
 #include "Generate.h"
 #include "Inventory.h"
@@ -215,5 +217,8 @@ int main(int argc, char** argv) {
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("assetgen: %d files, %.1f MiB, %.1f s on %d threads\n", count, total / 1048576.0, secs, jobs);
+    // Hand back the font caches, so leak checkers see a clean exit.
+    cairo_debug_reset_static_data();
+    FcFini();
     return 0;
 }
