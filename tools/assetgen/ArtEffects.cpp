@@ -247,7 +247,8 @@ void addEffectArt(ArtBook& book) {
     // Store glow behind the heart: 12 rays turning by one ray spacing over the
     // 55 frames, so the loop has no seam.
     for (int i = 0; i < 55; ++i) {
-        book.add(nm("halo_%d.png", i), 240, 240, [i](cairo_t* cr) {
+        book.add(nm("halo_%d.png", i), 200, 200, [i](cairo_t* cr) {
+            cairo_scale(cr, 200.0 / 240.0, 200.0 / 240.0);
             const double t = i / 55.0, rot = t * 2 * kPi / 12;
             const double pulse = 0.85 + 0.15 * std::sin(t * 2 * kPi);
             cairo_save(cr);
