@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libpng-dev libsqlite3-dev libpugixml-dev rapidjson-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcairo2-dev libmp3lame-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcairo2-dev libfontconfig-dev libmp3lame-dev
   fonts-dejavu-core openjdk-17-jdk-headless
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   "$@"

@@ -1,0 +1,756 @@
+// Buttons, panels, dialogs, the play scene's HUD, the store and their icons.
+//
+// A few frames carry a number drawn over them by the game (prices, counts):
+// those numbers are centre-anchored labels at fixed fractions of the frame, so
+// the art leaves a plate at exactly that place.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "Art.h"
+
+namespace assetgen {
+
+namespace {
+
+const RGB kWood = hex(0xb07238), kWoodDark = hex(0x6e4420), kParch = hex(0xfff1cf), kGreen = hex(0x5cba3a),
+          kOrange = hex(0xf5a020), kRed = hex(0xe8503a), kBlue = hex(0x3a9ae8), kInk = hex(0x5a3418),
+          kWhite = {1, 1, 1}, kGold = hex(0xffd23a);
+
+// Title ribbon across the top of a dialog.
+void ribbon(cairo_t* cr, double cx, double cy, double w, double h, const std::string& title, const RGB& c) {
+    for (int s = -1; s <= 1; s += 2) {
+        const double ex = cx + s * w / 2;
+        const double tail[] = {ex - s * h * 0.3, cy - h * 0.3, ex + s * h * 0.6, cy - h * 0.3, ex + s * h * 0.35,
+                               cy + h * 0.1, ex + s * h * 0.6, cy + h * 0.5, ex - s * h * 0.3, cy + h * 0.5};
+        polygon(cr, tail, 5);
+        setColor(cr, darker(c, 0.25));
+        cairo_fill_preserve(cr);
+        strokeWith(cr, darker(c, 0.6), 2.5);
+        cairo_new_path(cr);
+    }
+    roundRect(cr, cx - w / 2, cy - h / 2, w, h, h * 0.25);
+    shadow(cr, 0, 4, 0.3);
+    fillVertical(cr, lighter(c, 0.25), darker(c, 0.1), cy - h / 2, cy + h / 2);
+    strokeWith(cr, darker(c, 0.6), 3);
+    cairo_new_path(cr);
+    text(cr, title, cx, cy, h * 0.52, kWhite, darker(c, 0.65), 3.5);
+}
+
+void dialog(cairo_t* cr, double w, double h, const std::string& title, const RGB& band = kGreen) {
+    panel(cr, 8, 34, w - 16, h - 44, 34, kParch, kWood);
+    // Leafy corners.
+    for (int s = 0; s < 2; ++s) {
+        const double x = s ? w - 30 : 30;
+        for (int i = 0; i < 3; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, x, h - 26);
+            cairo_rotate(cr, (s ? -1 : 1) * (0.5 + i * 0.6) - kPi / 2);
+            ellipse(cr, 16, 0, 16, 7);
+            cairo_restore(cr);
+            glossy(cr, hex(0x58b83a), x - 30, h - 56, 60, 60, 2);
+        }
+    }
+    if (!title.empty()) ribbon(cr, w / 2, 40, std::min(w * 0.62, 60 + title.size() * 24.0), 56, title, band);
+}
+
+// A round icon button (options, close, props): `pressed` is darker and sunk.
+void roundButton(cairo_t* cr, double cx, double cy, double r, const RGB& base, bool pressed) {
+    circle(cr, cx, cy + r * 0.1, r);
+    setColor(cr, darker(base, 0.55));
+    cairo_fill(cr);
+    const double y = pressed ? cy + r * 0.08 : cy;
+    circle(cr, cx, y, r * 0.96);
+    glossy(cr, pressed ? darker(base, 0.2) : base, cx - r, y - r, 2 * r, 2 * r, 2.5);
+}
+
+void labelButton(ArtBook& book, const std::string& base, int w, int h, const RGB& c, const std::string& label,
+                 std::function<void(cairo_t*, double, double, double)> icon = nullptr, bool suffix01 = true) {
+    for (int p = 0; p < 2; ++p) {
+        const std::string name = base + (suffix01 ? (p ? "01.png" : "00.png") : (p ? "1.png" : "0.png"));
+        book.add(name, w, h, [=](cairo_t* cr) {
+            buttonBody(cr, 3, 3, w - 6, h - 8, c, p == 1);
+            const double dy = p ? h * 0.06 : 0;
+            const double cy = h * 0.45 + dy;
+            double tx = w / 2.0;
+            if (icon) {
+                const double is = h * 0.52;
+                const double tw = textWidth(cr, label, h * 0.36);
+                const double total = is + 8 + tw;
+                icon(cr, w / 2.0 - total / 2 + is / 2, cy, is);
+                tx = w / 2.0 - total / 2 + is + 8 + tw / 2;
+            }
+            text(cr, label, tx, cy, h * 0.36, kWhite, darker(c, 0.6), 3);
+        });
+    }
+}
+
+// Icons drawn at (cx, cy) about `s` across.
+void iconPlay(cairo_t* cr, double cx, double cy, double s) {
+    const double t[] = {cx - s * 0.3, cy - s * 0.38, cx + s * 0.42, cy, cx - s * 0.3, cy + s * 0.38};
+    polygon(cr, t, 3);
+    setColor(cr, kWhite);
+    cairo_fill_preserve(cr);
+    strokeWith(cr, kInk, 2, 0.5);
+    cairo_new_path(cr);
+}
+void iconReplay(cairo_t* cr, double cx, double cy, double s) {
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, s * 0.34, -kPi * 0.2, kPi * 1.45);
+    strokeWith(cr, kWhite, s * 0.15);
+    cairo_new_path(cr);
+    const double a = -kPi * 0.2;
+    const double px = cx + std::cos(a) * s * 0.34, py = cy + std::sin(a) * s * 0.34;
+    const double t[] = {px - s * 0.22, py - s * 0.05, px + s * 0.16, py - s * 0.2, px + s * 0.08, py + s * 0.2};
+    polygon(cr, t, 3);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+}
+void iconHome(cairo_t* cr, double cx, double cy, double s) {
+    const double t[] = {cx - s * 0.45, cy, cx, cy - s * 0.42, cx + s * 0.45, cy};
+    polygon(cr, t, 3);
+    cairo_rectangle(cr, cx - s * 0.3, cy - s * 0.02, s * 0.6, s * 0.42);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    cairo_rectangle(cr, cx - s * 0.08, cy + s * 0.12, s * 0.16, s * 0.28);
+    setColor(cr, hex(0x8a5a2a));
+    cairo_fill(cr);
+}
+void iconMap(cairo_t* cr, double cx, double cy, double s) {
+    const double m[] = {cx - s * 0.45, cy - s * 0.3, cx - s * 0.15, cy - s * 0.4, cx + s * 0.15, cy - s * 0.3,
+                        cx + s * 0.45, cy - s * 0.4, cx + s * 0.45, cy + s * 0.3, cx + s * 0.15, cy + s * 0.4,
+                        cx - s * 0.15, cy + s * 0.3, cx - s * 0.45, cy + s * 0.4};
+    polygon(cr, m, 8);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    cairo_move_to(cr, cx - s * 0.3, cy + s * 0.1);
+    cairo_curve_to(cr, cx - s * 0.1, cy - s * 0.2, cx + s * 0.1, cy + s * 0.2, cx + s * 0.3, cy - s * 0.15);
+    strokeWith(cr, kRed, s * 0.07);
+    cairo_new_path(cr);
+}
+void iconDoor(cairo_t* cr, double cx, double cy, double s) {
+    roundRect(cr, cx - s * 0.28, cy - s * 0.42, s * 0.56, s * 0.84, s * 0.08);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    circle(cr, cx + s * 0.14, cy + s * 0.02, s * 0.06);
+    setColor(cr, kRed);
+    cairo_fill(cr);
+}
+void iconCheck(cairo_t* cr, double cx, double cy, double s) {
+    cairo_move_to(cr, cx - s * 0.35, cy);
+    cairo_line_to(cr, cx - s * 0.08, cy + s * 0.28);
+    cairo_line_to(cr, cx + s * 0.38, cy - s * 0.3);
+    strokeWith(cr, kWhite, s * 0.18);
+    cairo_new_path(cr);
+}
+void iconCross(cairo_t* cr, double cx, double cy, double s, const RGB& c = kWhite) {
+    cairo_move_to(cr, cx - s * 0.3, cy - s * 0.3);
+    cairo_line_to(cr, cx + s * 0.3, cy + s * 0.3);
+    cairo_move_to(cr, cx + s * 0.3, cy - s * 0.3);
+    cairo_line_to(cr, cx - s * 0.3, cy + s * 0.3);
+    strokeWith(cr, c, s * 0.18);
+    cairo_new_path(cr);
+}
+void iconGear(cairo_t* cr, double cx, double cy, double s) {
+    star(cr, cx, cy, s * 0.46, s * 0.34, 8, 0, 0.45);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    circle(cr, cx, cy, s * 0.16);
+    setColor(cr, kWoodDark);
+    cairo_fill(cr);
+}
+void iconNote(cairo_t* cr, double cx, double cy, double s) {
+    ellipse(cr, cx - s * 0.22, cy + s * 0.25, s * 0.16, s * 0.12);
+    ellipse(cr, cx + s * 0.22, cy + s * 0.17, s * 0.16, s * 0.12);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    const double beam[] = {cx - s * 0.1, cy + s * 0.25, cx - s * 0.1, cy - s * 0.32, cx + s * 0.34, cy - s * 0.42,
+                           cx + s * 0.34, cy + s * 0.17, cx + s * 0.26, cy + s * 0.17, cx + s * 0.26, cy - s * 0.25,
+                           cx - s * 0.02, cy - s * 0.16, cx - s * 0.02, cy + s * 0.25};
+    polygon(cr, beam, 8);
+    cairo_fill(cr);
+}
+void iconSpeaker(cairo_t* cr, double cx, double cy, double s) {
+    const double b[] = {cx - s * 0.4, cy - s * 0.14, cx - s * 0.2, cy - s * 0.14, cx + s * 0.05, cy - s * 0.38,
+                        cx + s * 0.05, cy + s * 0.38, cx - s * 0.2, cy + s * 0.14, cx - s * 0.4, cy + s * 0.14};
+    polygon(cr, b, 6);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    for (int i = 1; i <= 2; ++i) {
+        cairo_new_path(cr);
+        cairo_arc(cr, cx + s * 0.05, cy, s * 0.15 * i + s * 0.05, -0.8, 0.8);
+        strokeWith(cr, kWhite, s * 0.07);
+    }
+    cairo_new_path(cr);
+}
+void iconSlash(cairo_t* cr, double cx, double cy, double s) {
+    cairo_move_to(cr, cx - s * 0.42, cy - s * 0.42);
+    cairo_line_to(cr, cx + s * 0.42, cy + s * 0.42);
+    strokeWith(cr, hex(0xb01818), s * 0.16);
+    strokeWith(cr, kRed, s * 0.1);
+    cairo_new_path(cr);
+}
+
+// Booster pictures.
+void propIcon(cairo_t* cr, int prop, double cx, double cy, double s) {
+    switch (prop) {
+    case 1: {  // shovel
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, -0.7);
+        roundRect(cr, -s * 0.05, -s * 0.42, s * 0.1, s * 0.5, s * 0.04);
+        glossy(cr, hex(0xb07a3a), -s * 0.05, -s * 0.42, s * 0.1, s * 0.5, 2);
+        roundRect(cr, -s * 0.13, -s * 0.48, s * 0.26, s * 0.09, s * 0.04);
+        glossy(cr, hex(0x8a5a2a), -s * 0.13, -s * 0.48, s * 0.26, s * 0.09, 2);
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, -s * 0.17, s * 0.06);
+        cairo_line_to(cr, s * 0.17, s * 0.06);
+        cairo_curve_to(cr, s * 0.18, s * 0.3, s * 0.08, s * 0.42, 0, s * 0.48);
+        cairo_curve_to(cr, -s * 0.08, s * 0.42, -s * 0.18, s * 0.3, -s * 0.17, s * 0.06);
+        cairo_close_path(cr);
+        glossy(cr, hex(0xc8d0dc), -s * 0.18, s * 0.06, s * 0.36, s * 0.42, 2.5);
+        cairo_restore(cr);
+        break;
+    }
+    case 2:  // gust across a row
+        for (int i = 0; i < 3; ++i) {
+            const double y = cy - s * 0.22 + i * s * 0.22;
+            cairo_move_to(cr, cx - s * 0.42, y);
+            cairo_line_to(cr, cx + s * 0.15 - i * s * 0.08, y);
+            cairo_curve_to(cr, cx + s * 0.42, y, cx + s * 0.38, y - s * 0.2, cx + s * 0.22, y - s * 0.16);
+            strokeWith(cr, hex(0x2a6aa8), s * 0.12);
+            strokeWith(cr, hex(0xe8f8ff), s * 0.07);
+            cairo_new_path(cr);
+        }
+        break;
+    case 3: {  // reshuffle arrows around pieces
+        PieceLook l;
+        l.shadow = false;
+        paintPiece(cr, 0, cx - s * 0.15, cy - s * 0.1, s * 0.15, l);
+        paintPiece(cr, 2, cx + s * 0.17, cy + s * 0.12, s * 0.15, l);
+        for (int i = 0; i < 2; ++i) {
+            const double a0 = i * kPi + 0.3, a1 = a0 + 2.3;
+            cairo_new_path(cr);
+            cairo_arc(cr, cx, cy, s * 0.4, a0, a1);
+            strokeWith(cr, hex(0x1a6a2a), s * 0.12);
+            strokeWith(cr, hex(0x9af07a), s * 0.07);
+            cairo_new_path(cr);
+            const double px = cx + std::cos(a1) * s * 0.4, py = cy + std::sin(a1) * s * 0.4;
+            const double tx = -std::sin(a1), ty = std::cos(a1);
+            const double t[] = {px + tx * s * 0.16, py + ty * s * 0.16, px - ty * s * 0.13 - tx * 0.02,
+                                py + tx * s * 0.13, px + ty * s * 0.13, py - tx * s * 0.13};
+            polygon(cr, t, 3);
+            setColor(cr, hex(0x9af07a));
+            cairo_fill_preserve(cr);
+            strokeWith(cr, hex(0x1a6a2a), 1.5);
+            cairo_new_path(cr);
+        }
+        break;
+    }
+    case 4: {  // rainbow star: every piece of one kind
+        const RGB rb[5] = {kPieceColors[0], kPieceColors[1], kPieceColors[3], kPieceColors[2], kPieceColors[4]};
+        for (int i = 0; i < 5; ++i) {
+            cairo_new_path(cr);
+            cairo_arc(cr, cx, cy + s * 0.3, s * (0.46 - i * 0.05), kPi, 2 * kPi);
+            strokeWith(cr, rb[i], s * 0.05);
+        }
+        cairo_new_path(cr);
+        paintStar(cr, cx, cy - s * 0.02, s * 0.28, true);
+        for (int i = 0; i < 3; ++i) {
+            star(cr, cx + (i - 1) * s * 0.32, cy - s * 0.35 + (i == 1 ? -s * 0.05 : 0), s * 0.07, s * 0.025, 4, 0);
+            setColor(cr, kWhite);
+            cairo_fill(cr);
+        }
+        break;
+    }
+    default: {  // five more moves
+        circle(cr, cx, cy, s * 0.36);
+        glossy(cr, hex(0xf0f4ff), cx - s * 0.36, cy - s * 0.36, s * 0.72, s * 0.72, 2.5);
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx, cy - s * 0.24);
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + s * 0.16, cy + s * 0.06);
+        strokeWith(cr, kInk, s * 0.06);
+        cairo_new_path(cr);
+        text(cr, "+5", cx + s * 0.22, cy + s * 0.26, s * 0.34, kGreen, hex(0x1a4a10), 2.5);
+        break;
+    }
+    }
+}
+
+const RGB kPropRim[5] = {hex(0xd8903a), hex(0x5aa8e8), hex(0x5ac04a), hex(0xc86ae0), hex(0xe8c030)};
+
+void propButton(cairo_t* cr, int prop, double s, bool pressed) {
+    const double c = s / 2;
+    roundButton(cr, c, c - 2, s * 0.46, kPropRim[prop - 1], pressed);
+    const double y = c - 2 + (pressed ? s * 0.04 : 0);
+    circle(cr, c, y, s * 0.36);
+    fillRadial(cr, hex(0xfffaf0), hex(0xe8dcc0), c - s * 0.1, y - s * 0.1, s * 0.4);
+    strokeWith(cr, darker(kPropRim[prop - 1], 0.4), 2);
+    cairo_new_path(cr);
+    propIcon(cr, prop, c, y, s * 0.62);
+    if (pressed) {
+        circle(cr, c, y, s * 0.44);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.15);
+        cairo_fill(cr);
+    }
+}
+
+// A buy button with a price plate in its lower-left corner: the game draws
+// the price as a centred label at a quarter of the width, a fifth of the height.
+void priceButton(cairo_t* cr, double w, double h, const RGB& c, bool pressed, int icon) {
+    buttonBody(cr, w * 0.18, 3, w * 0.8, h * 0.62, c, pressed);
+    const double dy = pressed ? h * 0.04 : 0;
+    text(cr, "Buy", w * 0.74, h * 0.28 + dy, h * 0.24, kWhite, darker(c, 0.6), 2.5);
+    if (icon == 0) paintCoin(cr, w * 0.5, h * 0.29 + dy, h * 0.15);
+    else if (icon == 1) paintDiamond(cr, w * 0.5, h * 0.29 + dy, h * 0.15);
+    else paintHeart(cr, w * 0.5, h * 0.29 + dy, h * 0.3);
+    // Price tag.
+    roundRect(cr, w * 0.03, h * 0.56, w * 0.46, h * 0.42, h * 0.12);
+    shadow(cr, 0, 2, 0.25);
+    fillVertical(cr, hex(0xfff6c0), hex(0xf0c860), h * 0.56, h * 0.98);
+    strokeWith(cr, hex(0x9a6a1a), 2.5);
+    cairo_new_path(cr);
+    circle(cr, w * 0.07, h * 0.64, h * 0.035);
+    setColor(cr, hex(0x9a6a1a));
+    cairo_fill(cr);
+}
+
+void panelHud(cairo_t* cr, double w, double top, double bottom) {
+    // Wooden band with a fringe of grass along its lower edge.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, top);
+    cairo_line_to(cr, w, top);
+    cairo_line_to(cr, w, bottom);
+    for (int i = 0; i <= 24; ++i) {
+        const double x = w - i * w / 24.0;
+        cairo_line_to(cr, x, bottom + (i % 2 ? 10 : 0));
+    }
+    cairo_close_path(cr);
+    shadow(cr, 0, 5, 0.3);
+    fillVertical(cr, hex(0x8fd05a), hex(0x4a9a2a), top, bottom + 10);
+    strokeWith(cr, hex(0x2a5a14), 3);
+    cairo_new_path(cr);
+}
+
+}  // namespace
+
+void addInterfaceArt(ArtBook& book) {
+    // ---- title and options ---------------------------------------------------
+    labelButton(book, "play", 300, 110, kGreen, "PLAY", iconPlay, false);  // play1 / play2 below
+    {
+        // The title sheet names them play1 (normal) and play2 (pressed).
+        const FrameArt a = *book.find("play0.png"), b = *book.find("play1.png");
+        book.add("play1.png", a.width, a.height, a.paint);
+        book.add("play2.png", b.width, b.height, b.paint);
+    }
+    labelButton(book, "play", 240, 84, kGreen, "Play", iconPlay);
+    for (int p = 0; p < 2; ++p) {
+        book.add(p ? "MusicMenu01.png" : "MusicMenu00.png", 80, 80, [p](cairo_t* cr) {
+            roundButton(cr, 40, 38, 34, kWood, p == 1);
+            iconGear(cr, 40, 38 + (p ? 3 : 0), 40);
+        });
+    }
+    book.add("OptionsMenuBg.png", 440, 800, [](cairo_t* cr) {
+        panel(cr, 10, 40, 420, 750, 40, hex(0xf6e2b8), kWood);
+        ribbon(cr, 220, 48, 240, 60, "Options", kOrange);
+        text(cr, "Sound", 440 * 0.34, 800 - 800 * 0.65 + 70, 22, kInk, kParch, 0);
+        text(cr, "Music", 440 * 0.66, 800 - 800 * 0.65 + 70, 22, kInk, kParch, 0);
+        for (int i = 0; i < 6; ++i) {
+            circle(cr, 60 + i * 64, 740, 10);
+            setColor(cr, i % 2 ? hex(0xffe26a) : hex(0xff9ab0));
+            cairo_fill(cr);
+        }
+    });
+    labelButton(book, "mainmenu", 240, 76, kOrange, "Title", iconHome);
+    labelButton(book, "backtomap", 240, 76, kGreen, "Map", iconMap);
+    labelButton(book, "quitlevel", 240, 76, kRed, "Quit", iconDoor);
+    labelButton(book, "Backtogame", 240, 76, kGreen, "Resume", iconPlay);
+    labelButton(book, "ok", 150, 64, kGreen, "OK", iconCheck);
+    labelButton(book, "cancel", 150, 64, kRed, "No", [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
+    book.add("quitBg.png", 560, 360, [](cairo_t* cr) {
+        dialog(cr, 560, 360, "Quit level?", kRed);
+        paintHeart(cr, 110, 170, 80);
+        cairo_move_to(cr, 100, 132);
+        cairo_line_to(cr, 116, 160);
+        cairo_line_to(cr, 102, 180);
+        cairo_line_to(cr, 118, 205);
+        strokeWith(cr, kParch, 5);
+        cairo_new_path(cr);
+        text(cr, "You will lose", 330, 150, 28, kInk, kParch, 0);
+        text(cr, "one heart.", 330, 190, 28, kInk, kParch, 0);
+    });
+    for (int s = 0; s < 4; ++s) {
+        const bool off = s >= 2, pressed = s % 2;
+        char n[32];
+        std::snprintf(n, sizeof n, "voice0%d.png", s);
+        book.add(n, 96, 96, [=](cairo_t* cr) {
+            roundButton(cr, 48, 46, 42, off ? hex(0x9a9a9a) : kBlue, pressed);
+            iconNote(cr, 48, 46 + (pressed ? 3 : 0), 50);
+            if (off) iconSlash(cr, 48, 46 + (pressed ? 3 : 0), 56);
+        });
+        std::snprintf(n, sizeof n, "music0%d.png", s);
+        book.add(n, 96, 96, [=](cairo_t* cr) {
+            roundButton(cr, 48, 46, 42, off ? hex(0x9a9a9a) : kOrange, pressed);
+            iconSpeaker(cr, 48, 46 + (pressed ? 3 : 0), 50);
+            if (off) iconSlash(cr, 48, 46 + (pressed ? 3 : 0), 56);
+        });
+    }
+
+    // ---- play scene HUD ----------------------------------------------------------
+    // Top: a band of the screen's upper 140 points holds the moves plaque and the
+    // goal slots (slots at 0.775 of the height, the plaque on the top edge); the
+    // rest of the frame is clear so the season picture shows round the board.
+    book.add("MainGameTopBg.png", 720, 360, [](cairo_t* cr) {
+        panelHud(cr, 720, 0, 128);
+        roundRect(cr, 168, 58, 546, 70, 18);
+        setColor(cr, hex(0x2a5a14), 0.35);
+        cairo_fill_preserve(cr);
+        strokeWith(cr, hex(0xc8f0a0), 2, 0.6);
+        cairo_new_path(cr);
+        text(cr, "Goals", 92, 96, 24, kWhite, hex(0x2a5a14), 3);
+        for (int i = 0; i < 5; ++i) {
+            circle(cr, 24 + i * 30, 30 + (i % 2) * 8, 7);
+            setColor(cr, i % 2 ? hex(0xfff3a0) : hex(0xffffff), 0.8);
+            cairo_fill(cr);
+        }
+    });
+    book.add("MainGameBottomBg.png", 720, 150, [](cairo_t* cr) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, 18);
+        for (int i = 0; i <= 24; ++i) cairo_line_to(cr, i * 30.0, 18 - (i % 2 ? 10 : 0));
+        cairo_line_to(cr, 720, 150);
+        cairo_line_to(cr, 0, 150);
+        cairo_close_path(cr);
+        fillVertical(cr, hex(0x8fd05a), hex(0x3f8a24), 0, 150);
+        strokeWith(cr, hex(0x2a5a14), 3);
+        cairo_new_path(cr);
+        for (int k = 0; k < 5; ++k) {
+            const double x = 720 * (0.16 + 0.17 * k), y = 150 - 150 * 0.45;
+            circle(cr, x, y + 4, 56);
+            setColor(cr, hex(0x2a5a14), 0.35);
+            cairo_fill(cr);
+        }
+    });
+    book.add("starPercentInMain00.png", 360, 56, [](cairo_t* cr) {
+        roundRect(cr, 6, 2, 348, 50, 22);
+        shadow(cr, 0, 3, 0.3);
+        fillVertical(cr, hex(0xd08a48), hex(0x8a5420), 2, 52);
+        strokeWith(cr, kWoodDark, 3);
+        cairo_new_path(cr);
+        circle(cr, 36, 28, 26);
+        glossy(cr, hex(0x3a8ae8), 10, 2, 52, 52, 3);
+        text(cr, "moves", 104, 28, 17, kWhite, kWoodDark, 2.5);
+        circle(cr, 180, 28, 25);
+        setColor(cr, hex(0x4a2a10));
+        cairo_fill(cr);
+        paintStar(cr, 180, 29, 12, true);
+        text(cr, "stars", 254, 28, 17, kWhite, kWoodDark, 2.5);
+        for (int i = 0; i < 3; ++i) paintStar(cr, 300 + i * 16, 28, 7, true);
+    });
+    book.add("starPercentInMain01.png", 52, 52, [](cairo_t* cr) {
+        circle(cr, 26, 26, 24);
+        circle(cr, 26, 26, 15);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        fillRadial(cr, hex(0xfff3a0), hex(0xf0a820), 20, 18, 30);
+        strokeWith(cr, hex(0xa86a10), 1.5);
+        cairo_new_path(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    });
+    book.add("Goal.png", 34, 34, [](cairo_t* cr) {
+        roundRect(cr, 3, 3, 28, 28, 7);
+        fillVertical(cr, hex(0xffffff), hex(0xe8e0c8), 3, 31);
+        strokeWith(cr, kWoodDark, 2.5);
+        cairo_new_path(cr);
+    });
+    book.add("GoalDone.png", 30, 30, [](cairo_t* cr) {
+        cairo_move_to(cr, 5, 15);
+        cairo_line_to(cr, 12, 23);
+        cairo_line_to(cr, 26, 6);
+        strokeWith(cr, hex(0x1a5a10), 7);
+        strokeWith(cr, hex(0x5ad03a), 4);
+        cairo_new_path(cr);
+    });
+    book.add("GoalFail.png", 30, 30, [](cairo_t* cr) {
+        iconCross(cr, 15, 15, 34, hex(0x8a1010));
+        iconCross(cr, 15, 15, 26, kRed);
+    });
+    book.add("slash.png", 12, 24, [](cairo_t* cr) {
+        cairo_move_to(cr, 9, 3);
+        cairo_line_to(cr, 3, 21);
+        strokeWith(cr, hex(0x2a5a14), 5);
+        strokeWith(cr, kWhite, 2.5);
+        cairo_new_path(cr);
+    });
+    book.add("goalBg.png", 600, 260, [](cairo_t* cr) {
+        dialog(cr, 600, 260, "Collect");
+        roundRect(cr, 60, 80, 480, 150, 20);
+        setColor(cr, hex(0xf0dcaa), 0.6);
+        cairo_fill(cr);
+    });
+    book.add("seleGoal.png", 72, 60, [](cairo_t* cr) {
+        const double a[] = {4, 20, 38, 20, 38, 6, 68, 30, 38, 54, 38, 40, 4, 40};
+        polygon(cr, a, 7);
+        shadow(cr, 0, 3, 0.3);
+        glossy(cr, kOrange, 4, 6, 64, 48, 3);
+    });
+    // Booster buttons and their badges.
+    for (int k = 1; k <= 5; ++k) {
+        for (int p = 0; p < 2; ++p) {
+            book.add("prop" + std::to_string(k) + std::to_string(p) + ".png", 100, 100,
+                     [k, p](cairo_t* cr) { propButton(cr, k, 100, p == 1); });
+        }
+    }
+    for (int k : {1, 2, 5}) {
+        book.add("prop" + std::to_string(k) + ".png", 92, 92, [k](cairo_t* cr) { propButton(cr, k, 92, false); });
+    }
+    for (int p = 0; p < 2; ++p) {
+        book.add(p ? "buyPropMenu1.png" : "buyPropMenu.png", 40, 40, [p](cairo_t* cr) {
+            roundButton(cr, 20, 19, 17, kGreen, p == 1);
+            cairo_move_to(cr, 20, 11 + p * 2);
+            cairo_line_to(cr, 20, 27 + p * 2);
+            cairo_move_to(cr, 12, 19 + p * 2);
+            cairo_line_to(cr, 28, 19 + p * 2);
+            strokeWith(cr, kWhite, 4.5);
+            cairo_new_path(cr);
+        });
+        book.add(p ? "add01.png" : "add00.png", 40, 40, [p](cairo_t* cr) {
+            roundButton(cr, 20, 19, 17, kGreen, p == 1);
+            cairo_move_to(cr, 20, 11 + p * 2);
+            cairo_line_to(cr, 20, 27 + p * 2);
+            cairo_move_to(cr, 12, 19 + p * 2);
+            cairo_line_to(cr, 28, 19 + p * 2);
+            strokeWith(cr, kWhite, 4.5);
+            cairo_new_path(cr);
+        });
+    }
+    book.add("propNum_Bg.png", 40, 40, [](cairo_t* cr) {
+        circle(cr, 20, 20, 16);
+        glossy(cr, kBlue, 4, 4, 32, 32, 2.5);
+        circle(cr, 20, 20, 17.5);
+        strokeWith(cr, kWhite, 2);
+        cairo_new_path(cr);
+    });
+    book.add("PropNum.png", 40, 40, [](cairo_t* cr) {
+        circle(cr, 20, 20, 16);
+        glossy(cr, hex(0xe85a8a), 4, 4, 32, 32, 2.5);
+        circle(cr, 20, 20, 17.5);
+        strokeWith(cr, kWhite, 2);
+        cairo_new_path(cr);
+    });
+    book.add("disable.png", 100, 100, [](cairo_t* cr) {
+        circle(cr, 50, 48, 44);
+        cairo_set_source_rgba(cr, 0.05, 0.05, 0.1, 0.62);
+        cairo_fill(cr);
+    });
+    book.add("usePropBg.png", 620, 180, [](cairo_t* cr) {
+        panel(cr, 6, 6, 608, 168, 28, kParch, kWood);
+        text(cr, "Use this booster?", 310, 34, 26, kInk, kParch, 0);
+    });
+    labelButton(book, "UseProp", 150, 64, kGreen, "Use", iconCheck);
+    labelButton(book, "noUseProp", 150, 64, kRed, "No", [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
+    book.add("buyPropBg.png", 480, 420, [](cairo_t* cr) {
+        dialog(cr, 480, 420, "Boosters");
+        circle(cr, 240, 420 - 420 * 0.6, 72);
+        fillRadial(cr, hex(0xffffff), hex(0xf0dca0), 240, 150, 80);
+        cairo_new_path(cr);
+        text(cr, "Get 3 of them", 240, 420 - 420 * 0.6 + 94, 22, kInk, kParch, 0);
+    });
+    book.add("MySpNumBg.png", 40, 40, [](cairo_t* cr) {
+        // The game centres the number at (0.3, 0.25) of this frame, from its lower-left corner.
+        const double cx = 40 * 0.3, cy = 40 - 40 * 0.25;
+        circle(cr, cx, cy, 10.5);
+        glossy(cr, hex(0xff7a2a), cx - 10.5, cy - 10.5, 21, 21, 2);
+        circle(cr, cx, cy, 11.5);
+        strokeWith(cr, kWhite, 1.8);
+        cairo_new_path(cr);
+    });
+
+    // ---- result dialogs ---------------------------------------------------------
+    labelButton(book, "reset", 156, 72, kGreen, "Again", iconReplay);
+    labelButton(book, "next", 156, 72, kOrange, "Next", iconPlay);
+    labelButton(book, "giveup", 240, 72, kRed, "Give up", iconDoor);
+    labelButton(book, "retry", 240, 72, kGreen, "Retry", iconReplay);
+    for (int p = 0; p < 2; ++p) {
+        book.add(p ? "close01.png" : "close00.png", 64, 64, [p](cairo_t* cr) {
+            roundButton(cr, 32, 30, 27, kRed, p == 1);
+            iconCross(cr, 32, 30 + (p ? 2 : 0), 28);
+        });
+        book.add(p ? "propUseCornBuy1.png" : "propUseCornBuy0.png", 220, 96,
+                 [p](cairo_t* cr) { priceButton(cr, 220, 96, kGreen, p == 1, 0); });
+        book.add(p ? "buyHeaPri01.png" : "buyHeaPri00.png", 220, 96,
+                 [p](cairo_t* cr) { priceButton(cr, 220, 96, kGreen, p == 1, 1); });
+    }
+    // Win: level number at (0.56, 0.85), bar at 0.75, percent at (0.3, 0.5),
+    // reward at 0.38, score at 0.27, buttons at 0.165 (fractions from the bottom).
+    book.add("LevelPassBg.png", 560, 700, [](cairo_t* cr) {
+        const double W = 560, H = 700;
+        dialog(cr, W, H, "Well done!");
+        text(cr, "Level", W * 0.36, H - H * 0.85, 34, kInk, kParch, 0);
+        text(cr, "collected", W * 0.66, H - H * 0.5, 28, kInk, kParch, 0);
+        roundRect(cr, W * 0.18, H - H * 0.38 - 24, W * 0.64, 48, 18);
+        setColor(cr, hex(0xf0dcaa));
+        cairo_fill(cr);
+        paintCoin(cr, W * 0.26, H - H * 0.38, 17);
+        text(cr, "coins", W * 0.7, H - H * 0.38, 22, kInk, kParch, 0);
+        roundRect(cr, W * 0.18, H - H * 0.27 - 24, W * 0.64, 48, 18);
+        setColor(cr, hex(0xf0dcaa));
+        cairo_fill(cr);
+        paintStar(cr, W * 0.26, H - H * 0.27, 17, true);
+        text(cr, "score", W * 0.7, H - H * 0.27, 22, kInk, kParch, 0);
+    });
+    book.add("LevelPassPer01.png", 440, 44, [](cairo_t* cr) {
+        roundRect(cr, 2, 6, 436, 32, 16);
+        fillVertical(cr, hex(0x5a3a1a), hex(0x8a6a3a), 6, 38);
+        strokeWith(cr, kWoodDark, 3);
+        cairo_new_path(cr);
+        for (int i = 1; i <= 3; ++i) paintStar(cr, 2 + 436 * i / 3.3, 22, 14, false);
+    });
+    book.add("LevelPassPer00.png", 440, 44, [](cairo_t* cr) {
+        roundRect(cr, 5, 9, 430, 26, 13);
+        fillVertical(cr, hex(0xfff07a), hex(0xf0a020), 9, 35);
+        cairo_new_path(cr);
+        roundRect(cr, 12, 12, 416, 8, 4);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+        cairo_fill(cr);
+        for (int i = 1; i <= 3; ++i) paintStar(cr, 2 + 436 * i / 3.3, 22, 14, true);
+    });
+    // Out of moves: goal rows at 0.7, give up at 0.4, buy at 0.2.
+    book.add("buyMovesBg.png", 560, 600, [](cairo_t* cr) {
+        dialog(cr, 560, 600, "Out of moves", kOrange);
+        text(cr, "Play on with 5 more moves?", 280, 600 - 600 * 0.3, 22, kInk, kParch, 0);
+    });
+    // Retry: level number at (0.6, 0.85), goal rows at 0.38, retry at 0.13.
+    book.add("levelFailBg.png", 560, 600, [](cairo_t* cr) {
+        dialog(cr, 560, 600, "Try again", kBlue);
+        text(cr, "Level", 560 * 0.4, 600 - 600 * 0.85, 34, kInk, kParch, 0);
+        text(cr, "So close! Your goals:", 280, 600 - 600 * 0.6, 24, kInk, kParch, 0);
+    });
+
+    // ---- store, wallet, popup ---------------------------------------------------
+    book.add("BuyMenuBg.png", 720, 90, [](cairo_t* cr) {
+        panelHud(cr, 720, 0, 76);
+        for (double x : {0.16, 0.44, 0.74}) {
+            roundRect(cr, 720 * x - 110, 14, 220, 52, 26);
+            setColor(cr, hex(0x2a5a14), 0.35);
+            cairo_fill(cr);
+        }
+    });
+    for (int p = 0; p < 2; ++p) {
+        book.add(p ? "heart01.png" : "heart00.png", 60, 56, [p](cairo_t* cr) {
+            paintHeart(cr, 30, 28 + p * 2, p ? 48 : 52);
+            if (p) {
+                heart(cr, 30, 30, 48);
+                cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
+                cairo_fill(cr);
+            }
+        });
+    }
+    book.add("corn.png", 112, 48, [](cairo_t* cr) {
+        roundRect(cr, 4, 6, 104, 36, 18);
+        setColor(cr, hex(0x3a2410), 0.45);
+        cairo_fill(cr);
+        paintCoin(cr, 24, 24, 19);
+    });
+    book.add("diamond.png", 112, 48, [](cairo_t* cr) {
+        roundRect(cr, 4, 6, 104, 36, 18);
+        setColor(cr, hex(0x3a2410), 0.45);
+        cairo_fill(cr);
+        paintDiamond(cr, 24, 24, 19);
+    });
+    book.add("full.png", 72, 30, [](cairo_t* cr) {
+        roundRect(cr, 2, 2, 68, 26, 12);
+        glossy(cr, kOrange, 2, 2, 68, 26, 2);
+        text(cr, "FULL", 36, 15, 16, kWhite, hex(0x8a4a10), 2);
+    });
+    book.add("buyHeartBg.png", 560, 600, [](cairo_t* cr) {
+        dialog(cr, 560, 600, "Hearts", kRed);
+        circle(cr, 280, 600 - 600 * 0.68, 110);
+        fillRadial(cr, hex(0xfff8e8), hex(0xf6e0b0), 280, 190, 110);
+        cairo_new_path(cr);
+        text(cr, "Refill one heart", 280, 600 - 600 * 0.38, 26, kInk, kParch, 0);
+        text(cr, "and play on!", 280, 600 - 600 * 0.31, 22, kInk, kParch, 0);
+    });
+    book.add("bigHeart.png", 150, 140, [](cairo_t* cr) { paintHeart(cr, 75, 72, 130); });
+    // Coin and diamond pages: five rows beside the buy buttons (which the game
+    // stacks round 0.49 / 0.5 of the height with 0.07 of it between them).
+    const char* coinRows[5][2] = {{"1000", "10"}, {"3000", "28"}, {"10000", "95"}, {"30000", "279"}, {"50000", "449"}};
+    book.add("buyCornBg.png", 600, 800, [coinRows](cairo_t* cr) {
+        dialog(cr, 600, 800, "Coins", kOrange);
+        for (int i = 0; i < 5; ++i) {
+            const double y = 800 - (800 * 0.49 + (2 - i) * 116);
+            roundRect(cr, 40, y - 46, 520, 92, 22);
+            setColor(cr, i % 2 ? hex(0xf6e4b8) : hex(0xf0d8a0));
+            cairo_fill(cr);
+            for (int c = 0; c <= i; ++c) paintCoin(cr, 78 + c * 9, y - c * 3, 20);
+            text(cr, coinRows[i][0], 210, y - 12, 26, hex(0xb8741a), kParch, 0);
+            paintDiamond(cr, 168, y + 20, 10);
+            text(cr, coinRows[i][1], 210, y + 20, 20, kBlue, kParch, 0);
+        }
+    });
+    book.add("buyDiamondBg.png", 600, 800, [](cairo_t* cr) {
+        dialog(cr, 600, 800, "Diamonds", kBlue);
+        const char* amounts[5] = {"10", "52", "105", "556", "1257"};
+        for (int i = 0; i < 5; ++i) {
+            const double y = 800 - (800 * 0.5 + (2 - i) * 116);
+            roundRect(cr, 40, y - 46, 520, 92, 22);
+            setColor(cr, i % 2 ? hex(0xe4eef8) : hex(0xd4e4f4));
+            cairo_fill(cr);
+            for (int c = 0; c <= i; ++c) paintDiamond(cr, 78 + c * 9, y - c * 3, 20);
+            text(cr, amounts[i], 200, y, 28, kBlue, kParch, 0);
+            roundRect(cr, 600 * 0.62 - 52, y - 22 + 12, 104, 40, 14);
+            setColor(cr, kWhite, 0.8);
+            cairo_fill(cr);
+        }
+    });
+    labelButton(book, "buy", 110, 60, kGreen, "Buy");
+    book.add("gmcgbg.png", 480, 400, [](cairo_t* cr) {
+        dialog(cr, 480, 400, "Thank you!");
+        circle(cr, 240, 400 - 400 * 0.7, 84);
+        fillRadial(cr, hex(0xffffff), hex(0xf6e0b0), 240, 120, 84);
+        cairo_new_path(cr);
+    });
+    book.add("dh_00.png", 150, 150, [](cairo_t* cr) {
+        star(cr, 75, 75, 66, 56, 12, 0, 0.4);
+        glossy(cr, kGold, 9, 9, 132, 132, 3);
+        circle(cr, 75, 75, 46);
+        glossy(cr, kGreen, 29, 29, 92, 92, 3);
+        iconCheck(cr, 75, 77, 64);
+    });
+    book.add("gmgkbg.png", 480, 380, [](cairo_t* cr) {
+        dialog(cr, 480, 380, "Open the way");
+        text(cr, "The gate to the next", 240, 120, 24, kInk, kParch, 0);
+        text(cr, "meadow opens for", 240, 154, 24, kInk, kParch, 0);
+        text(cr, "20", 218, 196, 34, kBlue, kWhite, 2);
+        paintDiamond(cr, 262, 196, 16);
+    });
+    // Pre-level popup: level number at (0.56, 0.85), stars at 0.75, goals at 0.55,
+    // boosters at 0.36, play at 0.15.
+    book.add("readyPlayBg.png", 520, 640, [](cairo_t* cr) {
+        const double W = 520, H = 640;
+        dialog(cr, W, H, "");
+        ribbon(cr, W / 2, 44, 300, 60, "", kGreen);
+        text(cr, "Level", W * 0.38, H - H * 0.85, 32, kWhite, hex(0x2a6a1a), 3);
+        text(cr, "Goals", W / 2, H - H * 0.55 - 42, 22, kInk, kParch, 0);
+        roundRect(cr, W * 0.12, H - H * 0.55 - 28, W * 0.76, 56, 20);
+        setColor(cr, hex(0xf0dcaa));
+        cairo_fill(cr);
+        text(cr, "Boosters", W / 2, H - H * 0.36 - 62, 22, kInk, kParch, 0);
+    });
+    book.add("star_0.png", 300, 64, [](cairo_t* cr) {
+        roundRect(cr, 4, 8, 292, 48, 24);
+        setColor(cr, hex(0x5a3a1a), 0.5);
+        cairo_fill(cr);
+        for (int i = 0; i < 3; ++i) paintStar(cr, 50 + i * 100, 32, 26, false);
+    });
+    book.add("star_1.png", 300, 64, [](cairo_t* cr) {
+        for (int i = 0; i < 3; ++i) paintStar(cr, 50 + i * 100, 32, 26, true);
+    });
+    book.add("completed.png", 560, 200, [](cairo_t* cr) {
+        ribbon(cr, 280, 100, 440, 110, "", kOrange);
+        text(cr, "Complete!", 280, 100, 60, kWhite, hex(0x8a4a10), 5);
+        for (int i = 0; i < 3; ++i) paintStar(cr, 200 + i * 80, 30 + (i == 1 ? -6 : 4), 24, true);
+    });
+}
+
+}  // namespace assetgen

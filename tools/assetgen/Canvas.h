@@ -1,0 +1,80 @@
+#pragma once
+// Drawing helpers on top of cairo: colours, shapes, soft shading, outlined
+// text, and the hand-over of a cairo surface to the engine's Image.
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Image.h"
+
+namespace assetgen {
+
+struct RGB {
+    double r = 0, g = 0, b = 0;
+};
+RGB hex(uint32_t rgb);
+RGB mix(const RGB& a, const RGB& b, double t);
+inline RGB lighter(const RGB& c, double t) { return mix(c, {1, 1, 1}, t); }
+inline RGB darker(const RGB& c, double t) { return mix(c, {0, 0, 0}, t); }
+// Toward grey by t (0 keeps the colour).
+RGB desaturate(const RGB& c, double t);
+
+void setColor(cairo_t* cr, const RGB& c, double alpha = 1.0);
+
+// Paths (they start a new sub-path and leave it for the caller to fill or stroke).
+void roundRect(cairo_t* cr, double x, double y, double w, double h, double r);
+void circle(cairo_t* cr, double cx, double cy, double r);
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
+// A star with rounded tips; `roundness` 0 keeps sharp points.
+void star(cairo_t* cr, double cx, double cy, double rOuter, double rInner, int points, double rotation,
+          double roundness = 0.0);
+void heart(cairo_t* cr, double cx, double cy, double size);
+void polygon(cairo_t* cr, const double* xy, int count);
+
+// Shading of the current path (kept for a following call): a vertical gradient
+// from `top` to `bottom` over y0..y1.
+void fillVertical(cairo_t* cr, const RGB& top, const RGB& bottom, double y0, double y1, double alpha = 1.0);
+// A radial gradient, light near (hx, hy) fading to `edge` at radius r.
+void fillRadial(cairo_t* cr, const RGB& centre, const RGB& edge, double hx, double hy, double r, double alpha = 1.0);
+void strokeWith(cairo_t* cr, const RGB& c, double width, double alpha = 1.0);
+// The current path, glossy: gradient body, dark outline, soft highlight band.
+// bbox is the shape's box (x, y, w, h). The path is consumed.
+void glossy(cairo_t* cr, const RGB& base, double x, double y, double w, double h, double outline = 3.0);
+// A soft shadow of the current path offset by (dx, dy) (path kept).
+void shadow(cairo_t* cr, double dx, double dy, double alpha = 0.3);
+
+// Text in DejaVu Sans (the game's "Arial"), centred on (cx, cy), with an outline.
+void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, const RGB& fill,
+          const RGB& outline, double outlineWidth = 3.0, bool bold = true);
+// Width of the text as text() would draw it.
+double textWidth(cairo_t* cr, const std::string& s, double size, bool bold = true);
+
+// A rounded panel of the game's dialogs: parchment body, wooden rim.
+void panel(cairo_t* cr, double x, double y, double w, double h, double r, const RGB& body, const RGB& rim);
+// A glossy pill button; pressed ones sit lower, darker and without the drop shadow.
+void buttonBody(cairo_t* cr, double x, double y, double w, double h, const RGB& base, bool pressed);
+
+// Deterministic small random numbers for scattering.
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : m_state(seed * 6364136223846793005ull + 1442695040888963407ull) {}
+    uint32_t next();
+    double uniform() { return next() / 4294967296.0; }
+    double range(double a, double b) { return a + (b - a) * uniform(); }
+    int below(int n) { return n > 0 ? int(next() % uint32_t(n)) : 0; }
+
+private:
+    uint64_t m_state;
+};
+
+// A cairo ARGB32 surface of w × h, cleared to transparent.
+cairo_surface_t* newSurface(int w, int h);
+// The surface's pixels as RGBA8888, premultiplied (what cairo holds) or straight.
+engine::Image toImage(cairo_surface_t* surface, bool premultiplied);
+
+double ease(double t);          // smoothstep on 0..1
+double clamp01(double t);
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace assetgen
