@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
 
@@ -37,10 +38,13 @@ bool TileMap::build() {
     for (const TmxTileset& ts : info.tilesets()) {
         Texture2D* t = nullptr;
         if (!ts.imagePath.empty()) {
-            t = TextureCache::getInstance()->getTextureForKey(ts.imagePath);
-            if (!t) t = TextureCache::getInstance()->addImage(ts.imagePath);
-            // The editor writes paths next to the map; the game may ship the image elsewhere.
-            if (!t && ts.imagePath != ts.imageSource) t = TextureCache::getInstance()->addImage(ts.imageSource);
+            TextureCache* cache = TextureCache::getInstance();
+            t = cache->getTextureForKey(ts.imagePath);
+            // The editor writes the image next to the tileset; the game may ship it elsewhere
+            // (a generated image is found by its bare name through the search paths).
+            if (!t && FileUtils::instance().isFileExist(ts.imagePath)) t = cache->addImage(ts.imagePath);
+            if (!t && ts.imagePath != ts.imageSource) t = cache->getTextureForKey(ts.imageSource);
+            if (!t && FileUtils::instance().isFileExist(ts.imageSource)) t = cache->addImage(ts.imageSource);
             if (!t && reported.insert(ts.imagePath).second)
                 log("tilemap %s: tileset \"%s\" has no image \"%s\"; its tiles stay blank", info.fileName().c_str(),
                     ts.name.c_str(), ts.imageSource.c_str());
