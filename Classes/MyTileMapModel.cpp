@@ -94,7 +94,7 @@ bool MyTileMap::checkpTileBox_IJ_MySpriteDef_IsValid(int i, int j) {
 
 bool MyTileMap::checkSpriteFrameIsExistOrNot(const char* frame, const char* atlas, const char* texture) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    if (cache->getSpriteFrameByName(frame)) return true;
+    if (cache->hasSpriteFrame(frame)) return true;
     cache->addSpriteFramesWithFile(atlas, texture);
     return cache->getSpriteFrameByName(frame) != nullptr;
 }

@@ -26,7 +26,8 @@ public:
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null when the name is unknown (callers decide whether that is worth a log line).
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
-    bool hasSpriteFrame(const std::string& name) const { return getSpriteFrameByName(name) != nullptr; }
+    // Asks without counting as a use: no strict-mode report (for load-on-demand probes).
+    bool hasSpriteFrame(const std::string& name) const { return m_frames.count(name) != 0; }
 
     void removeSpriteFrameByName(const std::string& name);
     // Removes the frames that the sheet added (frames another sheet replaced stay).
