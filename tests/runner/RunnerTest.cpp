@@ -1,0 +1,141 @@
+// Whole-game behaviour through the scripted runner: the real executable, real
+// scenes and touches, the virtual clock, small maps of the test's own.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+struct Result {
+    std::vector<std::string> lines;
+    int status = -1;
+};
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(assets.file(name)) << text;
+    }
+    Result run(const std::string& script, const std::string& extra = "--seed 7") {
+        std::ofstream(data.file("script.txt")) << script;
+        const std::string cmd = std::string(MEADOW_BINARY_DIR) + "/meadow --headless " + extra + " --data " +
+                                data.path() + " --assets " + assets.path() + " --script " + data.file("script.txt") +
+                                " 2>/dev/null";
+        Result r;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return r;
+        std::string out;
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        const int st = ::pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        std::istringstream lines(out);
+        for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+        return r;
+    }
+    static rapidjson::Document json(const std::string& line) {
+        rapidjson::Document d;
+        d.Parse(line.c_str());
+        EXPECT_FALSE(d.HasParseError()) << line;
+        return d;
+    }
+    // A 5 × 5 level 1 with one goal kind and the known board set by `put`.
+    void smallLevel(int moves) {
+        std::string csv;
+        for (int k = 0; k < 25; ++k) csv += k ? ",1" : "1";
+        write("map1.tmx",
+              "<?xml version=\"1.0\"?><map version=\"1.10\" orientation=\"orthogonal\" width=\"5\" height=\"5\" "
+              "tilewidth=\"72\" tileheight=\"72\"><tileset firstgid=\"1\" source=\"boardTiles.tsx\"/>"
+              "<layer name=\"map\" width=\"5\" height=\"5\"><data encoding=\"csv\">" +
+                  csv + "</data></layer></map>");
+        write("tollgate.json", "{\"MyLevel1\": [1, " + std::to_string(moves) + ", 6, 0, 0, 0, 0, 1, 0]}");
+    }
+    static std::string knownBoard() {
+        const char* rows[5] = {"10023", "02341", "23412", "34123", "41234"};
+        std::string s;
+        for (int j = 0; j < 5; ++j)
+            for (int i = 0; i < 5; ++i) s += "put " + std::to_string(i) + " " + std::to_string(j) + " " + rows[j][i] + "\n";
+        return s;
+    }
+    test::TempDir data, assets;
+};
+
+TEST_F(RunnerTest, AMoveThroughTheRealDispatchSpendsAMoveAndCollects) {
+    smallLevel(5);
+    Result r = run("level 1\nwait 3\n" + knownBoard() + "board\nswap 0 1 0 0\nwait 3\nboard\n");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.lines.size(), 2u);
+    rapidjson::Document before = json(r.lines[0]), after = json(r.lines[1]);
+    EXPECT_EQ(before["moves"].GetInt(), 5);
+    EXPECT_EQ(after["moves"].GetInt(), 4);
+    EXPECT_EQ(after["collected"][0].GetInt(), 3);
+    EXPECT_TRUE(after["input"].GetBool());
+    EXPECT_EQ(after["cols"].GetInt(), 5);
+    EXPECT_EQ(after["cells"].Size(), 5u);
+    EXPECT_TRUE(after["cells"][0][0].IsObject());
+}
+
+TEST_F(RunnerTest, SameScriptAndSeedPrintTheSameTwice) {
+    smallLevel(9);
+    const std::string script = "level 1\nwait 3\nboard\nswap 0 1 0 0\nwait 2\nswap 3 3 3 4\nwait 2\nboard\n";
+    Result a = run(script, "--seed 11");
+    std::remove(data.file("meadow-store.sqlite").c_str());  // the second run starts fresh too
+    Result b = run(script, "--seed 11");
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(a.lines, b.lines);
+    ASSERT_EQ(a.lines.size(), 2u);
+}
+
+TEST_F(RunnerTest, TheTitlePlayButtonLeadsOnByItsFrame) {
+    Result r = run("tree\npress play1.png\nwait 0.1\ntree\npress no-such.png\n");
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_NE(r.lines[0].find("\"frame\":\"play1.png\""), std::string::npos);
+    EXPECT_EQ(r.lines[1].find("play1.png"), std::string::npos) << "the title has gone";
+    EXPECT_NE(r.lines[2].find("\"error\""), std::string::npos);
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(RunnerTest, StoredKeysAndTheirTypes) {
+    Result r = run("keys\nset cornNumName int 600\nset MyLevel3Star float 33.5\nset SystemTime double 12.25\nkeys\n");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[0], "{\"keys\":{}}") << "a fresh data directory is a fresh installation";
+    rapidjson::Document k = json(r.lines[1]);
+    EXPECT_EQ(k["keys"]["cornNumName"].GetInt(), 600);
+    EXPECT_DOUBLE_EQ(k["keys"]["MyLevel3Star"].GetDouble(), 33.5);
+    EXPECT_DOUBLE_EQ(k["keys"]["SystemTime"].GetDouble(), 12.25);
+}
+
+TEST_F(RunnerTest, BadCommandsPrintAnErrorAndTheRunEndsNonZeroAfterTheScript) {
+    const std::vector<std::string> bad = {"fly 1",       "wait",        "wait -1", "level x", "swap 1 2 3",
+                                          "put 0 0 9",   "set k str 1", "touch 1", "board",   "press"};
+    std::string script;
+    for (const std::string& c : bad) script += c + "\n";
+    script += "keys\n";
+    Result r = run(script);
+    ASSERT_EQ(r.lines.size(), bad.size() + 1);
+    for (size_t i = 0; i < bad.size(); ++i) {
+        rapidjson::Document d = json(r.lines[i]);
+        EXPECT_TRUE(d.HasMember("error")) << bad[i];
+    }
+    EXPECT_NE(r.lines.back().find("\"keys\""), std::string::npos) << "the script goes on";
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(RunnerTest, OutOfMovesThroughTheRunner) {
+    smallLevel(1);
+    Result r = run("level 1\nwait 3\n" + knownBoard() + "swap 0 1 0 0\nwait 3\ntree\n");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_NE(r.lines[0].find("\"frame\":\"buyMovesBg.png\""), std::string::npos);
+}
+
+}  // namespace
