@@ -1,7 +1,7 @@
 // Loading a level map with our TMX reader, as a ratio to a bare pugixml parse
 // of the same text in memory (the floor any DOM-based reader stands on).
 //
-// Usage: bench_tmx [--map=PATH] [benchmark options]
+// Usage: bench_tmx [--map=PATH] [benchmark options]   (default: the largest shipped level map)
 //        MEADOW_BENCH_TMX=PATH bench_tmx
 // Runs five repetitions and compares medians unless told otherwise.
 // Without either, the level-sized fixture map is used; point it at the largest
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <pugixml.hpp>
 #include <string>
@@ -99,6 +100,20 @@ int main(int argc, char** argv) {
     argc = static_cast<int>(args.size());
     argv = args.data();
     benchmark::Initialize(&argc, argv);
+    // By default the largest shipped level.
+    {
+        std::error_code ec;
+        uintmax_t largest = 0;
+        for (const auto& e : std::filesystem::directory_iterator(std::string(MEADOW_SOURCE_DIR) + "/assets", ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("map", 0) != 0 || e.path().extension() != ".tmx") continue;
+            const uintmax_t size = e.file_size(ec);
+            if (!ec && size > largest) {
+                largest = size;
+                g_path = e.path().string();
+            }
+        }
+    }
     if (const char* env = std::getenv("MEADOW_BENCH_TMX"); env && *env) g_path = env;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--map=", 6) == 0) {
