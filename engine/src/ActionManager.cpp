@@ -36,6 +36,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::stopEntry(Entry& e) {
     if (e.removed) return;
     e.removed = true;
+    m_needsCompact = true;
     // stop() may run game code indirectly (restoring frames); keep the action alive.
     RefPtr<Action> keep = e.action;
     keep->stop();
@@ -47,7 +48,6 @@ void ActionManager::removeAction(Action* action) {
         for (auto& en : el->actions) {
             if (!en.removed && en.action.get() == action) {
                 stopEntry(en);
-                compact();
                 return;
             }
         }
@@ -58,7 +58,7 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     Element* e = find(target);
     if (!e) return;
     for (auto& en : e->actions) stopEntry(en);
-    compact();
+
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
@@ -70,7 +70,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
             break;
         }
     }
-    compact();
+
 }
 
 void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
@@ -78,7 +78,7 @@ void ActionManager::removeAllActionsByTag(int tag, const Node* target) {
     if (!e) return;
     for (auto& en : e->actions)
         if (!en.removed && en.action->getTag() == tag) stopEntry(en);
-    compact();
+
 }
 
 void ActionManager::removeAllActions() {
@@ -114,7 +114,8 @@ void ActionManager::resumeTarget(const Node* target) {
 }
 
 void ActionManager::compact() {
-    if (m_updating) return;  // the update loop compacts when it is done
+    if (m_updating || !m_needsCompact) return;  // the update loop compacts when it is done
+    m_needsCompact = false;
     // Releasing a target may destroy it, and its destructor calls back into us:
     // collect the dead elements first, then let them go.
     std::vector<std::unique_ptr<Element>> dead;

@@ -36,23 +36,38 @@ Node::~Node() {
 
 // ---- transform --------------------------------------------------------------
 
-void Node::setPosition(const Vec2& p) { m_position = p; }
-void Node::setAnchorPoint(const Vec2& a) { m_anchorPoint = a; }
-void Node::setContentSize(const Size& s) { m_contentSize = s; }
+void Node::setPosition(const Vec2& p) {
+    m_position = p;
+    m_transformDirty = true;
+}
+void Node::setRotation(float degrees) {
+    if (degrees != m_rotation) {
+        const float rad = -degrees * kPi / 180.f;
+        m_rotationCos = std::cos(rad);
+        m_rotationSin = std::sin(rad);
+    }
+    m_rotation = degrees;
+    m_transformDirty = true;
+}
+
+void Node::setAnchorPoint(const Vec2& a) {
+    m_anchorPoint = a;
+    m_transformDirty = true;
+}
+void Node::setContentSize(const Size& s) {
+    m_contentSize = s;
+    m_transformDirty = true;
+}
 
 Vec2 Node::getAnchorPointInPoints() const {
     return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
+    if (!m_transformDirty) return m_localTransform;
     const Vec2 anchor = getAnchorPointInPoints();
     const Vec2 pivot = m_ignoreAnchorPointForPosition ? m_position + anchor : m_position;
-    float c = 1.f, s = 0.f;
-    if (m_rotation != 0.f) {
-        const float rad = -m_rotation * kPi / 180.f;
-        c = std::cos(rad);
-        s = std::sin(rad);
-    }
+    const float c = m_rotationCos, s = m_rotationSin;
     // pivot + R * S * (p - anchor)
     AffineTransform t;
     t.a = c * m_scaleX;
@@ -61,6 +76,8 @@ AffineTransform Node::getNodeToParentTransform() const {
     t.d = c * m_scaleY;
     t.tx = pivot.x - (t.a * anchor.x + t.c * anchor.y);
     t.ty = pivot.y - (t.b * anchor.x + t.d * anchor.y);
+    m_localTransform = t;
+    m_transformDirty = false;
     return t;
 }
 

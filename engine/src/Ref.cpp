@@ -14,17 +14,6 @@ Ref::~Ref() { --g_live; }
 
 size_t Ref::liveCount() { return g_live.load(); }
 
-void Ref::retain() {
-    assert(m_refCount > 0 && "retain on a dead object");
-    ++m_refCount;
-}
-
-void Ref::release() {
-    assert(m_refCount > 0 && "release on a dead object");
-    if (m_refCount == 0) return;
-    if (--m_refCount == 0) delete this;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::instance().add(this);
     return this;

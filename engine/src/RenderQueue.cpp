@@ -24,6 +24,24 @@ void RenderQueue::addTriangles(Texture2D* texture, BlendMode blend, const Vertex
 }
 
 void RenderQueue::addQuad(Texture2D* texture, BlendMode blend, const Vertex q[4]) {
+    if (!m_commands.empty()) {
+        DrawCommand& last = m_commands.back();
+        if (last.kind == DrawCommand::Kind::Triangles && last.texture == texture && last.blend == blend &&
+            last.first + last.count == m_vertices.size()) {
+            // The common case: one more sprite in the same batch.
+            const size_t at = m_vertices.size();
+            m_vertices.resize(at + 6);
+            Vertex* v = &m_vertices[at];
+            v[0] = q[0];
+            v[1] = q[1];
+            v[2] = q[2];
+            v[3] = q[2];
+            v[4] = q[1];
+            v[5] = q[3];
+            last.count += 6;
+            return;
+        }
+    }
     const Vertex tri[6] = {q[0], q[1], q[2], q[2], q[1], q[3]};
     addTriangles(texture, blend, tri, 6);
 }

@@ -47,6 +47,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     m_frame = frame;
+    m_quadDirty = true;
     setContentSize(frame ? frame->getOriginalSize() : Size());
 }
 
@@ -72,7 +73,12 @@ BlendMode Sprite::getBlendMode() const {
     return t && t->hasPremultipliedAlpha() ? BlendMode::Premultiplied : BlendMode::Alpha;
 }
 
-void Sprite::getQuad(Vertex q[4]) const {
+void Sprite::getQuad(Vertex out[4]) const {
+    if (!m_quadDirty) {
+        for (int k = 0; k < 4; ++k) out[k] = m_quad[k];
+        return;
+    }
+    Vertex* q = m_quad;
     const SpriteFrame* f = m_frame.get();
     const Rect& r = f->getRect();
     const Size& orig = f->getOriginalSize();
@@ -113,6 +119,8 @@ void Sprite::getQuad(Vertex q[4]) const {
     q[1].uv = {lr.x / tw, lr.y / th};
     q[2].uv = {ul.x / tw, ul.y / th};
     q[3].uv = {ur.x / tw, ur.y / th};
+    m_quadDirty = false;
+    for (int k = 0; k < 4; ++k) out[k] = m_quad[k];
 }
 
 void Sprite::draw(RenderQueue& queue, const DrawContext& ctx) {

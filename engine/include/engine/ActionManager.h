@@ -2,6 +2,8 @@
 // Runs the actions of every node, once per frame after the timers.
 // A node with running actions is retained until they end or are removed.
 // Actions added while a frame is being processed start with the next frame.
+// A stopped action is let go (and its node with it) at the end of the next
+// update, so that tearing down many nodes stays linear.
 // Removing actions (even the running one, or all of a node's) from an action
 // callback is safe.
 #include <cstdint>
@@ -61,6 +63,7 @@ private:
     uint64_t m_frame = 0;
     bool m_processing = false;
     bool m_updating = false;
+    bool m_needsCompact = false;  // something was stopped since the last compaction
 };
 
 }  // namespace engine

@@ -50,21 +50,37 @@ public:
     const Vec2& getAnchorPoint() const { return m_anchorPoint; }
     Vec2 getAnchorPointInPoints() const;
     // When set, position is the lower-left corner; anchor still pivots scale and rotation.
-    void setIgnoreAnchorPointForPosition(bool ignore) { m_ignoreAnchorPointForPosition = ignore; }
+    void setIgnoreAnchorPointForPosition(bool ignore) {
+        m_ignoreAnchorPointForPosition = ignore;
+        m_transformDirty = true;
+    }
     bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchorPointForPosition; }
 
     virtual void setContentSize(const Size& s);
     const Size& getContentSize() const { return m_contentSize; }
 
-    void setScale(float s) { m_scaleX = m_scaleY = s; }
-    void setScale(float sx, float sy) { m_scaleX = sx; m_scaleY = sy; }
-    void setScaleX(float s) { m_scaleX = s; }
-    void setScaleY(float s) { m_scaleY = s; }
+    void setScale(float s) {
+        m_scaleX = m_scaleY = s;
+        m_transformDirty = true;
+    }
+    void setScale(float sx, float sy) {
+        m_scaleX = sx;
+        m_scaleY = sy;
+        m_transformDirty = true;
+    }
+    void setScaleX(float s) {
+        m_scaleX = s;
+        m_transformDirty = true;
+    }
+    void setScaleY(float s) {
+        m_scaleY = s;
+        m_transformDirty = true;
+    }
     float getScale() const { return m_scaleX; }
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
 
-    void setRotation(float degrees) { m_rotation = degrees; }
+    void setRotation(float degrees);
     float getRotation() const { return m_rotation; }
 
     virtual void setVisible(bool v) { m_visible = v; }
@@ -198,6 +214,7 @@ protected:
     Size m_contentSize;
     float m_scaleX = 1.f, m_scaleY = 1.f;
     float m_rotation = 0.f;
+    float m_rotationCos = 1.f, m_rotationSin = 0.f;  // of -m_rotation, kept with it
     bool m_visible = true;
     bool m_ignoreAnchorPointForPosition = false;
     Color3B m_color;
@@ -208,6 +225,10 @@ protected:
     std::string m_name;
     int m_localZOrder = 0;
     uint64_t m_orderOfArrival = 0;
+
+    // The node-to-parent transform, rebuilt when a setter changed it.
+    mutable AffineTransform m_localTransform;
+    mutable bool m_transformDirty = true;
 
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;

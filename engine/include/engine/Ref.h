@@ -5,6 +5,7 @@
 // functions hand back autoreleased objects: the pool drops that reference after
 // the current frame unless someone retained the object (adding a node as a child
 // retains it). Deleting happens exactly when the count reaches zero.
+#include <cassert>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -17,9 +18,16 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
+    void retain() {
+        assert(m_refCount > 0 && "retain on a dead object");
+        ++m_refCount;
+    }
     // Deletes the object when the last reference goes.
-    void release();
+    void release() {
+        assert(m_refCount > 0 && "release on a dead object");
+        if (m_refCount == 0) return;
+        if (--m_refCount == 0) delete this;
+    }
     // Hands one reference to the pool, which releases it when it drains.
     Ref* autorelease();
     unsigned referenceCount() const { return m_refCount; }

@@ -32,8 +32,14 @@ public:
     Texture2D* getTexture() const { return m_frame ? m_frame->getTexture() : nullptr; }
     void setTexture(Texture2D* texture);
 
-    void setFlippedX(bool f) { m_flipX = f; }
-    void setFlippedY(bool f) { m_flipY = f; }
+    void setFlippedX(bool f) {
+        m_flipX = f;
+        m_quadDirty = true;
+    }
+    void setFlippedY(bool f) {
+        m_flipY = f;
+        m_quadDirty = true;
+    }
     bool isFlippedX() const { return m_flipX; }
     bool isFlippedY() const { return m_flipY; }
 
@@ -54,6 +60,9 @@ protected:
     bool m_flipX = false, m_flipY = false;
     BlendMode m_blend = BlendMode::Alpha;
     bool m_blendSet = false;
+    // Corners and texture coordinates of the current frame, rebuilt when it changes.
+    mutable Vertex m_quad[4];
+    mutable bool m_quadDirty = true;
 };
 
 }  // namespace engine
