@@ -1,0 +1,254 @@
+#include "engine/sdl/ClipRegion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+// Pieces smaller than this (square points) are slivers left by cuts: dropped.
+constexpr float kMinArea = 1e-5f;
+
+float cross(const Vec2& a, const Vec2& b, const Vec2& p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+const Vec2& posOf(const Vec2& v) { return v; }
+const Vec2& posOf(const Vertex& v) { return v.pos; }
+Vec2& posOf(Vec2& v) { return v; }
+Vec2& posOf(Vertex& v) { return v.pos; }
+
+Vec2 lerpOf(const Vec2& p, const Vec2& q, float t) { return p + (q - p) * t; }
+
+uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
+    return static_cast<uint8_t>(std::lround(std::clamp(a + (b - a) * t, 0.f, 255.f)));
+}
+
+Vertex lerpOf(const Vertex& p, const Vertex& q, float t) {
+    Vertex v;
+    v.pos = lerpOf(p.pos, q.pos, t);
+    v.uv = lerpOf(p.uv, q.uv, t);
+    v.color = Color4B(lerpByte(p.color.r, q.color.r, t), lerpByte(p.color.g, q.color.g, t),
+                      lerpByte(p.color.b, q.color.b, t), lerpByte(p.color.a, q.color.a, t));
+    return v;
+}
+
+bool lexLess(const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+// Where segment p-q crosses the line a-b. The segment is taken in one fixed
+// order so that the polygons on both sides of a cut get the very same point.
+template <class V>
+V crossing(const V& p, const V& q, float cp, float cq, const Vec2& a, const Vec2& b) {
+    const bool flip = lexLess(posOf(q), posOf(p));
+    const V& s = flip ? q : p;
+    const V& e = flip ? p : q;
+    const float cs = flip ? cq : cp, ce = flip ? cp : cq;
+    const float t = std::clamp(cs / (cs - ce), 0.f, 1.f);
+    V r = lerpOf(s, e, t);
+    if (a.x == b.x) posOf(r).x = a.x;
+    if (a.y == b.y) posOf(r).y = a.y;
+    return r;
+}
+
+// The part of `in` left of a→b (keepLeft) or right of it, into `out`.
+template <class V>
+void clipHalf(const std::vector<V>& in, const Vec2& a, const Vec2& b, bool keepLeft, std::vector<V>& out,
+              std::vector<float>& sides) {
+    out.clear();
+    const size_t n = in.size();
+    sides.resize(n);
+    for (size_t i = 0; i < n; ++i) sides[i] = cross(a, b, posOf(in[i]));
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        const float ci = sides[i], cj = sides[j];
+        const float si = keepLeft ? ci : -ci, sj = keepLeft ? cj : -cj;
+        if (si >= 0) out.push_back(in[i]);
+        if ((si > 0 && sj < 0) || (si < 0 && sj > 0)) out.push_back(crossing(in[i], in[j], ci, cj, a, b));
+    }
+}
+
+float signedArea(const ClipRegion::Polygon& p) {
+    float twice = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const Vec2& a = p[i];
+        const Vec2& b = p[(i + 1) % p.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return twice * 0.5f;
+}
+
+Rect boundsOf(const ClipRegion::Polygon& p) {
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vec2& v : p) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+bool insideConvex(const ClipRegion::Polygon& poly, const Vec2& p) {
+    for (size_t i = 0; i < poly.size(); ++i)
+        if (cross(poly[i], poly[(i + 1) % poly.size()], p) < 0) return false;
+    return true;
+}
+
+// Stencil triangles as counter-clockwise polygons, degenerate ones dropped.
+std::vector<ClipRegion::Polygon> stencilTriangles(const std::vector<Vec2>& tris) {
+    std::vector<ClipRegion::Polygon> out;
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+        ClipRegion::Polygon t{tris[i], tris[i + 1], tris[i + 2]};
+        const float area = signedArea(t);
+        if (!std::isfinite(area) || std::fabs(area) < kMinArea) continue;
+        if (area < 0) std::swap(t[1], t[2]);
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+// `a` minus convex `b`, as convex pieces: the part outside each edge in turn.
+void subtract(const ClipRegion::Polygon& a, const ClipRegion::Polygon& b, std::vector<ClipRegion::Polygon>& out) {
+    if (!overlaps(boundsOf(a), boundsOf(b))) {
+        out.push_back(a);
+        return;
+    }
+    ClipRegion::Polygon rest = a, inside, outside;
+    std::vector<float> sides;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const Vec2& p = b[i];
+        const Vec2& q = b[(i + 1) % b.size()];
+        clipHalf(rest, p, q, false, outside, sides);
+        if (outside.size() >= 3 && signedArea(outside) > kMinArea) out.push_back(outside);
+        clipHalf(rest, p, q, true, inside, sides);
+        rest.swap(inside);
+        if (rest.size() < 3 || signedArea(rest) <= kMinArea) return;
+    }
+    // What is left lies inside b and is cut away.
+}
+
+}  // namespace
+
+void ClipRegion::add(Polygon poly) {
+    Rect b = boundsOf(poly);
+    m_pieces.push_back(Piece{std::move(poly), b});
+}
+
+ClipRegion ClipRegion::fromTriangles(const std::vector<Vec2>& triangles) {
+    ClipRegion r;
+    std::vector<Polygon> frags, next;
+    for (Polygon& t : stencilTriangles(triangles)) {
+        // Only what earlier triangles do not cover yet, so that pieces never overlap.
+        frags.assign(1, std::move(t));
+        for (const Piece& p : r.m_pieces) {
+            next.clear();
+            for (const Polygon& f : frags) subtract(f, p.poly, next);
+            frags.swap(next);
+            if (frags.empty()) break;
+        }
+        for (Polygon& f : frags) {
+            if (r.m_pieces.size() >= kMaxPieces) {
+                log("clip: stencil of %zu points splits into more than %zu pieces; clipping it short",
+                    triangles.size(), kMaxPieces);
+                return r;
+            }
+            r.add(std::move(f));
+        }
+    }
+    return r;
+}
+
+ClipRegion ClipRegion::complementOf(const std::vector<Vec2>& triangles, const Rect& bounds) {
+    std::vector<Polygon> pieces, next;
+    if (bounds.size.width > 0 && bounds.size.height > 0) {
+        pieces.push_back({Vec2(bounds.minX(), bounds.minY()), Vec2(bounds.maxX(), bounds.minY()),
+                          Vec2(bounds.maxX(), bounds.maxY()), Vec2(bounds.minX(), bounds.maxY())});
+    }
+    for (const Polygon& t : stencilTriangles(triangles)) {
+        next.clear();
+        for (const Polygon& p : pieces) subtract(p, t, next);
+        pieces.swap(next);
+        if (pieces.size() > kMaxPieces) {
+            log("clip: inverted stencil of %zu points splits into more than %zu pieces; clipping it short",
+                triangles.size(), kMaxPieces);
+            pieces.resize(kMaxPieces);
+            break;
+        }
+    }
+    ClipRegion r;
+    for (Polygon& p : pieces) r.add(std::move(p));
+    return r;
+}
+
+ClipRegion ClipRegion::intersect(const ClipRegion& other) const {
+    ClipRegion r;
+    Polygon cur, tmp;
+    std::vector<float> sides;
+    for (const Piece& a : m_pieces) {
+        for (const Piece& b : other.m_pieces) {
+            if (!overlaps(a.bounds, b.bounds)) continue;
+            cur = a.poly;
+            for (size_t i = 0; i < b.poly.size() && cur.size() >= 3; ++i) {
+                clipHalf(cur, b.poly[i], b.poly[(i + 1) % b.poly.size()], true, tmp, sides);
+                cur.swap(tmp);
+            }
+            if (cur.size() >= 3 && signedArea(cur) > kMinArea) {
+                if (r.m_pieces.size() >= kMaxPieces) return r;
+                r.add(cur);
+            }
+        }
+    }
+    return r;
+}
+
+float ClipRegion::area() const {
+    float sum = 0;
+    for (const Piece& p : m_pieces) sum += signedArea(p.poly);
+    return sum;
+}
+
+bool ClipRegion::contains(const Vec2& p) const {
+    for (const Piece& piece : m_pieces)
+        if (piece.bounds.containsPoint(p) && insideConvex(piece.poly, p)) return true;
+    return false;
+}
+
+void ClipRegion::clipTriangles(const Vertex* v, size_t count, std::vector<Vertex>& out) const {
+    std::vector<Vertex> poly, tmp;
+    std::vector<float> sides;
+    for (size_t i = 0; i + 2 < count; i += 3) {
+        const Vertex* t = v + i;
+        const float x0 = std::min({t[0].pos.x, t[1].pos.x, t[2].pos.x});
+        const float x1 = std::max({t[0].pos.x, t[1].pos.x, t[2].pos.x});
+        const float y0 = std::min({t[0].pos.y, t[1].pos.y, t[2].pos.y});
+        const float y1 = std::max({t[0].pos.y, t[1].pos.y, t[2].pos.y});
+        const Rect tb(x0, y0, x1 - x0, y1 - y0);
+        for (const Piece& piece : m_pieces) {
+            if (!overlaps(tb, piece.bounds)) continue;
+            if (insideConvex(piece.poly, t[0].pos) && insideConvex(piece.poly, t[1].pos) &&
+                insideConvex(piece.poly, t[2].pos)) {
+                // Wholly inside one piece, so outside all the others.
+                out.insert(out.end(), t, t + 3);
+                break;
+            }
+            poly.assign(t, t + 3);
+            for (size_t e = 0; e < piece.poly.size() && poly.size() >= 3; ++e) {
+                clipHalf(poly, piece.poly[e], piece.poly[(e + 1) % piece.poly.size()], true, tmp, sides);
+                poly.swap(tmp);
+            }
+            for (size_t k = 1; k + 1 < poly.size(); ++k) {
+                out.push_back(poly[0]);
+                out.push_back(poly[k]);
+                out.push_back(poly[k + 1]);
+            }
+        }
+    }
+}
+
+}  // namespace engine
