@@ -54,8 +54,14 @@ V crossing(const V& p, const V& q, float cp, float cq, const Vec2& a, const Vec2
 
 // The part of `in` left of a→b (keepLeft) or right of it, into `out`.
 template <class V>
-void clipHalf(const std::vector<V>& in, const Vec2& a, const Vec2& b, bool keepLeft, std::vector<V>& out,
+void clipHalf(const std::vector<V>& in, Vec2 a, Vec2 b, bool keepLeft, std::vector<V>& out,
               std::vector<float>& sides) {
+    // One line, one computation: neighbouring pieces walk their shared edge in
+    // opposite directions, and must still cut at bit-identical points.
+    if (lexLess(b, a)) {
+        std::swap(a, b);
+        keepLeft = !keepLeft;
+    }
     out.clear();
     const size_t n = in.size();
     sides.resize(n);
@@ -133,6 +139,42 @@ void subtract(const ClipRegion::Polygon& a, const ClipRegion::Polygon& b, std::v
     // What is left lies inside b and is cut away.
 }
 
+// One convex polygon from two that share an edge, when the union is convex.
+bool mergeConvex(const ClipRegion::Polygon& a, const ClipRegion::Polygon& b, ClipRegion::Polygon& out) {
+    const size_t na = a.size(), nb = b.size();
+    for (size_t i = 0; i < na; ++i) {
+        for (size_t j = 0; j < nb; ++j) {
+            if (!(a[i] == b[(j + 1) % nb] && a[(i + 1) % na] == b[j])) continue;
+            out.clear();
+            for (size_t k = 0; k < na; ++k) out.push_back(a[(i + 1 + k) % na]);  // ends with a[i]
+            for (size_t k = 2; k < nb; ++k) out.push_back(b[(j + k) % nb]);
+            for (size_t k = 0; k < out.size(); ++k)
+                if (cross(out[k], out[(k + 1) % out.size()], out[(k + 2) % out.size()]) < 0) return false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Pieces that were split only by the stencil's triangulation become one
+// again, so that cuts follow the shape's outline alone.
+void mergePieces(std::vector<ClipRegion::Polygon>& pieces) {
+    if (pieces.size() > 256) return;  // not worth the quadratic search
+    ClipRegion::Polygon merged;
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t i = 0; i < pieces.size() && !again; ++i) {
+            for (size_t j = i + 1; j < pieces.size() && !again; ++j) {
+                if (mergeConvex(pieces[i], pieces[j], merged)) {
+                    pieces[i] = merged;
+                    pieces.erase(pieces.begin() + static_cast<long>(j));
+                    again = true;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void ClipRegion::add(Polygon poly) {
@@ -142,8 +184,9 @@ void ClipRegion::add(Polygon poly) {
 
 ClipRegion ClipRegion::fromTriangles(const std::vector<Vec2>& triangles) {
     ClipRegion r;
-    std::vector<Polygon> frags, next;
-    for (Polygon& t : stencilTriangles(triangles)) {
+    std::vector<Polygon> frags, next, shapes = stencilTriangles(triangles);
+    mergePieces(shapes);
+    for (Polygon& t : shapes) {
         // Only what earlier triangles do not cover yet, so that pieces never overlap.
         frags.assign(1, std::move(t));
         for (const Piece& p : r.m_pieces) {
@@ -170,7 +213,9 @@ ClipRegion ClipRegion::complementOf(const std::vector<Vec2>& triangles, const Re
         pieces.push_back({Vec2(bounds.minX(), bounds.minY()), Vec2(bounds.maxX(), bounds.minY()),
                           Vec2(bounds.maxX(), bounds.maxY()), Vec2(bounds.minX(), bounds.maxY())});
     }
-    for (const Polygon& t : stencilTriangles(triangles)) {
+    std::vector<Polygon> shapes = stencilTriangles(triangles);
+    mergePieces(shapes);
+    for (const Polygon& t : shapes) {
         next.clear();
         for (const Polygon& p : pieces) subtract(p, t, next);
         pieces.swap(next);
