@@ -43,35 +43,35 @@ inline engine::Texture2D* solid(int w, int h, engine::Color4B c) {
     return engine::Texture2D::create(std::move(px), engine::PixelFormat::RGBA8888, w, h, false);
 }
 
-class OffscreenTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        open(360, 640);
-        engine::Label::setMeasurer([this](const std::string& t, const std::string& f, float s) {
-            return fonts.measure(t, f, s);
-        });
-    }
-    void TearDown() override {
-        engine::Label::setMeasurer(nullptr);
-        close();
-        EngineTest::TearDown();
-    }
-    void open(int w, int h) {
-        close();
+// With MEADOW_TEST_PICTURES=DIR, the pictures tests check are written there
+// (one per test, the last one drawn) for a person to look at.
+inline void keepForLooking(const engine::Image& img) {
+    const char* dir = std::getenv("MEADOW_TEST_PICTURES");
+    if (!dir) return;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& ch : name)
+        if (ch == '/') ch = '_';
+    img.saveToFile(std::string(dir) + "/" + name + ".png");
+}
+
+// A software renderer drawing onto a surface of w x h pixels.
+class Canvas {
+public:
+    Canvas(int w, int h, engine::SdlFonts* fonts) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(surface, nullptr);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(sdl, nullptr);
-        renderer = std::make_unique<engine::SdlRenderer>(sdl, &fonts);
+        sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (sdl) renderer = std::make_unique<engine::SdlRenderer>(sdl, fonts);
     }
-    void close() {
+    ~Canvas() {
         renderer.reset();
         if (sdl) SDL_DestroyRenderer(sdl);
         if (surface) SDL_FreeSurface(surface);
-        sdl = nullptr;
-        surface = nullptr;
     }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    bool ok() const { return renderer != nullptr; }
+
     // Visits the running scene and draws it; the picture as it came out.
     engine::Image draw() {
         engine::Director* d = engine::Director::getInstance();
@@ -79,14 +79,7 @@ protected:
         renderer->render(d->getRenderQueue(), d->getVisibleSize());
         engine::Image img;
         EXPECT_TRUE(renderer->readPixels(img));
-        if (const char* dir = std::getenv("MEADOW_TEST_PICTURES")) {
-            // For looking at what a test saw.
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::string name = std::string(info->test_suite_name()) + "." + info->name();
-            for (char& ch : name)
-                if (ch == '/') ch = '_';
-            img.saveToFile(std::string(dir) + "/" + name + ".png");
-        }
+        keepForLooking(img);
         return img;
     }
     // The pixel under a world point (scene coordinates, y up).
@@ -105,10 +98,42 @@ protected:
         return n;
     }
 
-    engine::SdlFonts fonts;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<engine::SdlRenderer> renderer;
+};
+
+class OffscreenTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        open(360, 640);
+        engine::Label::setMeasurer([this](const std::string& t, const std::string& f, float s) {
+            return fonts.measure(t, f, s);
+        });
+    }
+    void TearDown() override {
+        engine::Label::setMeasurer(nullptr);
+        canvas.reset();
+        renderer = nullptr;
+        EngineTest::TearDown();
+    }
+    void open(int w, int h) {
+        canvas.reset();
+        canvas = std::make_unique<Canvas>(w, h, &fonts);
+        ASSERT_TRUE(canvas->ok());
+        renderer = canvas->renderer.get();
+    }
+    engine::Image draw() { return canvas->draw(); }
+    engine::Color4B at(const engine::Image& img, engine::Vec2 world) const { return canvas->at(img, world); }
+    template <class Pred>
+    int countIn(const engine::Image& img, const engine::Rect& world, Pred pred) const {
+        return canvas->countIn(img, world, pred);
+    }
+
+    engine::SdlFonts fonts;
+    std::unique_ptr<Canvas> canvas;
+    engine::SdlRenderer* renderer = nullptr;
 };
 
 }  // namespace test
