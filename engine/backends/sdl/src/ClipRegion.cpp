@@ -264,28 +264,69 @@ bool ClipRegion::contains(const Vec2& p) const {
     return false;
 }
 
+namespace {
+
+bool sameVertex(const Vertex& a, const Vertex& b) { return a.pos == b.pos && a.uv == b.uv && a.color == b.color; }
+
+// Whether the four corners, in order, make a convex quadrilateral (either winding).
+bool convexQuad(const Vertex* q[4]) {
+    int pos = 0, neg = 0;
+    for (int k = 0; k < 4; ++k) {
+        const float c = cross(q[k]->pos, q[(k + 1) % 4]->pos, q[(k + 2) % 4]->pos);
+        pos += c > 0;
+        neg += c < 0;
+    }
+    return pos == 0 || neg == 0;
+}
+
+}  // namespace
+
 void ClipRegion::clipTriangles(const Vertex* v, size_t count, std::vector<Vertex>& out) const {
     std::vector<Vertex> poly, tmp;
     std::vector<float> sides;
-    for (size_t i = 0; i + 2 < count; i += 3) {
-        const Vertex* t = v + i;
-        const float x0 = std::min({t[0].pos.x, t[1].pos.x, t[2].pos.x});
-        const float x1 = std::max({t[0].pos.x, t[1].pos.x, t[2].pos.x});
-        const float y0 = std::min({t[0].pos.y, t[1].pos.y, t[2].pos.y});
-        const float y1 = std::max({t[0].pos.y, t[1].pos.y, t[2].pos.y});
+    for (size_t i = 0; i + 2 < count;) {
+        // A quad as the queue writes it (a, b, c, c, b, d) is cut as one
+        // polygon: a cut rectangle stays a rectangle, which SDL fills fast.
+        const Vertex* corners[4] = {v + i, v + i + 1, nullptr, v + i + 2};
+        size_t n = 3;
+        if (i + 5 < count && sameVertex(v[i + 3], v[i + 2]) && sameVertex(v[i + 4], v[i + 1])) {
+            corners[2] = v + i + 5;
+            if (convexQuad(corners)) n = 6;
+        }
+        poly.clear();
+        if (n == 6) {
+            for (const Vertex* c : corners) poly.push_back(*c);
+        } else {
+            poly.assign(v + i, v + i + 3);
+        }
+        float x0 = poly[0].pos.x, x1 = x0, y0 = poly[0].pos.y, y1 = y0;
+        for (const Vertex& p : poly) {
+            x0 = std::min(x0, p.pos.x);
+            x1 = std::max(x1, p.pos.x);
+            y0 = std::min(y0, p.pos.y);
+            y1 = std::max(y1, p.pos.y);
+        }
         const Rect tb(x0, y0, x1 - x0, y1 - y0);
+        const std::vector<Vertex> subject = poly;
         for (const Piece& piece : m_pieces) {
             if (!overlaps(tb, piece.bounds)) continue;
-            if (insideConvex(piece.poly, t[0].pos) && insideConvex(piece.poly, t[1].pos) &&
-                insideConvex(piece.poly, t[2].pos)) {
+            bool inside = true;
+            for (const Vertex& p : subject) inside = inside && insideConvex(piece.poly, p.pos);
+            if (inside) {
                 // Wholly inside one piece, so outside all the others.
-                out.insert(out.end(), t, t + 3);
+                out.insert(out.end(), v + i, v + i + n);
                 break;
             }
-            poly.assign(t, t + 3);
+            poly = subject;
             for (size_t e = 0; e < piece.poly.size() && poly.size() >= 3; ++e) {
                 clipHalf(poly, piece.poly[e], piece.poly[(e + 1) % piece.poly.size()], true, tmp, sides);
                 poly.swap(tmp);
+            }
+            if (poly.size() == 4) {
+                // In the queue's own quad order, which SDL recognises as a rectangle when it is one.
+                const Vertex quad[6] = {poly[0], poly[1], poly[3], poly[3], poly[1], poly[2]};
+                out.insert(out.end(), quad, quad + 6);
+                continue;
             }
             for (size_t k = 1; k + 1 < poly.size(); ++k) {
                 out.push_back(poly[0]);
@@ -293,6 +334,7 @@ void ClipRegion::clipTriangles(const Vertex* v, size_t count, std::vector<Vertex
                 out.push_back(poly[k + 1]);
             }
         }
+        i += n;
     }
 }
 

@@ -12,8 +12,12 @@
 namespace engine {
 
 struct SdlRenderer::Handle {
-    SDL_Texture* texture = nullptr;  // null: SDL refused it; not retried
-    SdlRenderer* owner = nullptr;    // null once that renderer is gone
+    SDL_Texture* texture = nullptr;     // null: SDL refused it; not retried
+    SDL_Texture* transposed = nullptr;  // software only: x and y swapped, made on first need
+    bool transposeFailed = false;
+    SdlRenderer* owner = nullptr;       // null once that renderer is gone
+    const Texture2D* source = nullptr;  // the texture owns the handle, so it outlives it
+    bool opaque = false;                // every pixel's alpha is full
 };
 
 namespace {
@@ -32,6 +36,18 @@ void unpremultiply8888(std::vector<uint8_t>& px) {
 }
 
 bool isLittleEndian() { return SDL_BYTEORDER == SDL_LIL_ENDIAN; }
+
+bool isOpaque(const Texture2D& t) {
+    const std::vector<uint8_t>& d = t.getData();
+    if (t.getPixelFormat() == PixelFormat::RGBA4444) {
+        for (size_t i = 0; i + 1 < d.size(); i += 2)
+            if ((d[i] & 0x0F) != 0x0F) return false;  // alpha is the low nibble of the little-endian word
+        return true;
+    }
+    for (size_t i = 3; i < d.size(); i += 4)
+        if (d[i] != 255) return false;
+    return true;
+}
 
 // Whether a triangle's texture runs across its screen axes (u follows y, v
 // follows x) rather than along them: a frame turned by 90 degrees.
@@ -77,7 +93,8 @@ SdlRenderer::~SdlRenderer() {
     // and drop it later, but SDL's textures must go with SDL's renderer.
     for (Handle* h : m_handles) {
         if (h->texture) SDL_DestroyTexture(h->texture);
-        h->texture = nullptr;
+        if (h->transposed) SDL_DestroyTexture(h->transposed);
+        h->texture = h->transposed = nullptr;
         h->owner = nullptr;
     }
     m_handles.clear();
@@ -91,6 +108,7 @@ void SdlRenderer::destroyHandle(void* handle) {
     if (h->owner) {
         h->owner->m_handles.erase(h);
         if (h->texture) SDL_DestroyTexture(h->texture);
+        if (h->transposed) SDL_DestroyTexture(h->transposed);
     }
     delete h;
 }
@@ -101,6 +119,48 @@ std::string SdlRenderer::rendererName() const {
     return info.name;
 }
 
+SDL_Texture* SdlRenderer::upload(const Texture2D& t, bool transpose) {
+    const int w = t.getPixelsWide(), h = t.getPixelsHigh();
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const bool unpremultiply = t.hasPremultipliedAlpha() && !m_customBlend;
+    SDL_Texture* tex = nullptr;
+    if (t.getPixelFormat() == PixelFormat::RGBA4444 && !unpremultiply && !m_software && !transpose &&
+        isLittleEndian()) {
+        // SDL's RGBA4444 is the same 16-bit word (R in the top nibble), in native order.
+        tex = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_RGBA4444, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (tex) SDL_UpdateTexture(tex, nullptr, t.getData().data(), w * 2);
+    } else {
+        std::vector<uint8_t> rgba = t.getPixelFormat() == PixelFormat::RGBA4444
+                                        ? pixels::rgba4444To8888(t.getData().data(), n)
+                                        : t.getData();
+        if (unpremultiply) unpremultiply8888(rgba);
+        if (m_software) {
+            // The surface's own layout: SDL then copies rows instead of converting pixels.
+            const int tw = transpose ? h : w, th = transpose ? w : h;
+            std::vector<uint32_t> argb(n);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                    const size_t at = transpose ? static_cast<size_t>(x) * tw + y : static_cast<size_t>(y) * w + x;
+                    argb[at] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+                }
+            tex = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
+            if (tex) SDL_UpdateTexture(tex, nullptr, argb.data(), tw * 4);
+        } else {
+            tex = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (tex) SDL_UpdateTexture(tex, nullptr, rgba.data(), w * 4);
+        }
+    }
+    if (tex) {
+        // Smooth scaling costs the software renderer four times the time of a plain copy.
+        SDL_SetTextureScaleMode(tex, m_software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        ++m_stats.uploads;
+    } else {
+        log("renderer: SDL made no texture of \"%s\" (%d x %d): %s", t.getKey().c_str(), w, h, SDL_GetError());
+    }
+    return tex;
+}
+
 SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     if (!texture || !m_sdl) return nullptr;
     auto* h = static_cast<Handle*>(texture->getBackendHandle());
@@ -108,30 +168,14 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
 
     auto* fresh = new Handle();
     fresh->owner = this;
+    fresh->source = texture;
     const int w = texture->getPixelsWide(), hgt = texture->getPixelsHigh();
-    const bool unpremultiply = texture->hasPremultipliedAlpha() && !m_customBlend;
     if (m_maxTextureSize > 0 && (w > m_maxTextureSize || hgt > m_maxTextureSize)) {
         log("renderer: texture \"%s\" is %d x %d, more than the %d pixels a side this renderer takes; not drawn",
             texture->getKey().c_str(), w, hgt, m_maxTextureSize);
-    } else if (texture->getPixelFormat() == PixelFormat::RGBA4444 && !unpremultiply && isLittleEndian()) {
-        // SDL's RGBA4444 is the same 16-bit word (R in the top nibble), in native order.
-        fresh->texture = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_RGBA4444, SDL_TEXTUREACCESS_STATIC, w, hgt);
-        if (fresh->texture) SDL_UpdateTexture(fresh->texture, nullptr, texture->getData().data(), w * 2);
     } else {
-        std::vector<uint8_t> rgba = texture->getPixelFormat() == PixelFormat::RGBA4444
-                                        ? pixels::rgba4444To8888(texture->getData().data(),
-                                                                 static_cast<size_t>(w) * static_cast<size_t>(hgt))
-                                        : texture->getData();
-        if (unpremultiply) unpremultiply8888(rgba);
-        fresh->texture = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, hgt);
-        if (fresh->texture) SDL_UpdateTexture(fresh->texture, nullptr, rgba.data(), w * 4);
-    }
-    if (fresh->texture) {
-        SDL_SetTextureScaleMode(fresh->texture, SDL_ScaleModeLinear);
-        ++m_stats.uploads;
-    } else if (m_maxTextureSize <= 0 || (w <= m_maxTextureSize && hgt <= m_maxTextureSize)) {
-        log("renderer: SDL made no texture of \"%s\" (%d x %d): %s", texture->getKey().c_str(), w, hgt,
-            SDL_GetError());
+        fresh->texture = upload(*texture, false);
+        fresh->opaque = fresh->texture && isOpaque(*texture);
     }
     m_handles.insert(fresh);
     texture->setBackendHandle(fresh, &SdlRenderer::destroyHandle);  // drops a stale handle
@@ -210,24 +254,61 @@ void SdlRenderer::drawTriangles(const DrawCommand& cmd, const std::vector<Vertex
         v = m_clipped.data();
         count = m_clipped.size();
     }
-    SDL_Texture* tex = nullptr;
+    Handle* h = nullptr;
     if (cmd.texture) {
-        tex = textureFor(cmd.texture);
-        if (!tex) return;
+        if (!textureFor(cmd.texture)) return;
+        h = static_cast<Handle*>(cmd.texture->getBackendHandle());
     }
-    submit(tex, cmd.blend, v, count);
+    submit(h, h ? h->texture : nullptr, cmd.blend, h ? h->opaque : true, v, count);
 }
 
-void SdlRenderer::submit(SDL_Texture* texture, BlendMode blend, const Vertex* v,
+void SdlRenderer::submit(Handle* h, SDL_Texture* texture, BlendMode blend, bool opaqueSource, const Vertex* v,
                          size_t count) {
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     bool premultiplyColours = false;
-    if (blend == BlendMode::Additive) {
+    bool solid = opaqueSource && blend != BlendMode::Additive;
+    for (size_t i = 0; i < count && solid; ++i) solid = v[i].color.a == 255;
+    if (solid) {
+        // Nothing shows through: a plain copy is the same picture, and far
+        // cheaper for the software renderer.
+        mode = SDL_BLENDMODE_NONE;
+    } else if (blend == BlendMode::Additive) {
         mode = SDL_BLENDMODE_ADD;
     } else if (blend == BlendMode::Premultiplied && m_customBlend) {
         mode = static_cast<SDL_BlendMode>(m_customBlendMode);
         premultiplyColours = true;  // opacity must dim colour as well as alpha
     }
+    if (!h || !m_software) {
+        emit(texture, mode, premultiplyColours, false, v, count);
+        return;
+    }
+    // SDL's software renderer draws two triangles that make an upright
+    // rectangle as one rectangle copy, which cannot turn the picture (a frame
+    // stored rotated in its sheet), and draws other triangles slowly. Turned
+    // frames are drawn from a copy of the texture with x and y swapped, where
+    // they are upright rectangles again.
+    size_t runStart = 0;
+    bool runTurned = isTurned(v);
+    for (size_t i = 3; i <= count; i += 3) {
+        const bool turned = i < count && isTurned(v + i);
+        if (i < count && turned == runTurned) continue;
+        SDL_Texture* tex = texture;
+        if (runTurned) {
+            if (!h->transposed && !h->transposeFailed && h->source) {
+                h->transposed = upload(*h->source, true);
+                h->transposeFailed = !h->transposed;
+            }
+            tex = h->transposed;
+        }
+        if (tex) emit(tex, mode, premultiplyColours, runTurned, v + runStart, i - runStart);
+        runStart = i;
+        runTurned = turned;
+    }
+}
+
+void SdlRenderer::emit(SDL_Texture* texture, int blendMode, bool premultiplyColours, bool swapUV, const Vertex* v,
+                       size_t count) {
+    const auto mode = static_cast<SDL_BlendMode>(blendMode);
     int tw = 1, th = 1;
     if (texture) {
         SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
@@ -238,24 +319,15 @@ void SdlRenderer::submit(SDL_Texture* texture, BlendMode blend, const Vertex* v,
     // The software renderer truncates texture coordinates to whole texels; a
     // thousandth of a texel keeps an edge at k/width from landing on k - 1.
     const float du = 1e-3f / static_cast<float>(std::max(1, tw)), dv = 1e-3f / static_cast<float>(std::max(1, th));
-    m_sdlVerts.clear();
-    m_sdlVerts.reserve(count + count / 2);
+    m_sdlVerts.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        if (texture && m_software && i % 3 == 0 && i > 0 && isTurned(v + i)) {
-            // SDL's software renderer draws two triangles that make an upright
-            // rectangle as one rectangle copy, which cannot turn the picture
-            // (a frame stored rotated in its sheet). An empty triangle between
-            // them keeps them triangles.
-            const SDL_Vertex last = m_sdlVerts.back();
-            m_sdlVerts.insert(m_sdlVerts.end(), 3, last);
-        }
         Vec2 p = m_box.worldToPixel(v[i].pos);
         if (m_software) {
-            // It cuts positions down to whole pixels; rounding first keeps an
-            // edge at 89.99999 from falling a pixel short.
+            // It also cuts positions down to whole pixels; rounding first
+            // keeps an edge at 89.99999 from falling a pixel short.
             p = Vec2(std::round(p.x), std::round(p.y));
         }
-        SDL_Vertex out;
+        SDL_Vertex& out = m_sdlVerts[i];
         out.position = SDL_FPoint{p.x, p.y};
         Color4B c = v[i].color;
         if (premultiplyColours) {
@@ -264,10 +336,9 @@ void SdlRenderer::submit(SDL_Texture* texture, BlendMode blend, const Vertex* v,
             c.b = mulByte(c.b, c.a);
         }
         out.color = toSdl(c);
-        out.tex_coord = SDL_FPoint{std::min(1.f, v[i].uv.x + du), std::min(1.f, v[i].uv.y + dv)};
-        m_sdlVerts.push_back(out);
+        const Vec2 uv = swapUV ? Vec2(v[i].uv.y, v[i].uv.x) : v[i].uv;
+        out.tex_coord = SDL_FPoint{std::min(1.f, uv.x + du), std::min(1.f, uv.y + dv)};
     }
-    count = m_sdlVerts.size();
     // SDL takes an int count; a frame never comes near it, but never wrap.
     const size_t kChunk = 3 * 1000000;
     for (size_t at = 0; at < count; at += kChunk) {
@@ -375,7 +446,7 @@ void SdlRenderer::drawText(const DrawCommand& cmd) {
         v = m_clipped.data();
         count = m_clipped.size();
     }
-    submit(e->texture, BlendMode::Alpha, v, count);
+    submit(nullptr, e->texture, BlendMode::Alpha, false, v, count);
 }
 
 bool SdlRenderer::readPixels(Image& out) const {

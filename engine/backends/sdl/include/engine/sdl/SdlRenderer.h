@@ -95,7 +95,12 @@ private:
     static void destroyHandle(void* handle);
     void drawTriangles(const DrawCommand& cmd, const std::vector<Vertex>& verts);
     void drawText(const DrawCommand& cmd);
-    void submit(SDL_Texture* texture, BlendMode blend, const Vertex* v, size_t count);
+    SDL_Texture* upload(const Texture2D& texture, bool transpose);
+    // Picks the blend mode (and, in software, the turned copy of the texture) and emits.
+    void submit(Handle* handle, SDL_Texture* texture, BlendMode blend, bool opaqueSource, const Vertex* v,
+                size_t count);
+    void emit(SDL_Texture* texture, int blendMode, bool premultiplyColours, bool swapUV, const Vertex* v,
+              size_t count);
     void pushClip(const DrawCommand& cmd, const std::vector<Vertex>& verts);
     TextEntry* textFor(const std::string& text, const std::string& font, int pixelSize, int align, int wrap);
     void evictText();
