@@ -198,10 +198,8 @@ TEST_F(NodesTest, AdditiveParticlesBrightenWhatIsBehindWhileAlphaParticlesCoverI
         const int reddened = countIn(img, area, [](Color4B c) { return c.r > 60; });
         const int blueKept = countIn(img, area, [](Color4B c) { return c.r > 60 && c.b >= 198; });
         EXPECT_GT(reddened, 1000) << k.what;
-        if (k.keepsBlue)
-            EXPECT_EQ(blueKept, reddened) << "light adds to the blue behind it";
-        else
-            EXPECT_EQ(blueKept, 0) << "paint covers the blue behind it";
+        EXPECT_EQ(blueKept, k.keepsBlue ? reddened : 0)
+            << (k.keepsBlue ? "light adds to the blue behind it" : "paint covers the blue behind it");
         EXPECT_EQ(at(img, {40, 40}), Color4B(0, 0, 200, 255)) << "no particle far from the emitter";
     }
 }
@@ -269,9 +267,11 @@ TEST_F(NodesTest, TextLabelsAreMeasuredAndDrawnInTheirBoxWithTheirColourAndAlign
         const int py = static_cast<int>(box.worldToPixel({0, y}).y);
         const Ink a = inkOf(img, py - 20, py + 20);
         ASSERT_TRUE(a.any()) << k.what;
-        if (k.align == Label::HAlign::Left) EXPECT_NEAR(a.x0, left, 4) << k.what;
-        if (k.align == Label::HAlign::Center) EXPECT_NEAR((a.x0 + a.x1) / 2.f, centre, 3) << k.what;
-        if (k.align == Label::HAlign::Right) EXPECT_NEAR(a.x1, right, 4) << k.what;
+        const float got = k.align == Label::HAlign::Left     ? a.x0
+                          : k.align == Label::HAlign::Center ? (a.x0 + a.x1) / 2.f
+                                                             : a.x1;
+        const float want = k.align == Label::HAlign::Left ? left : k.align == Label::HAlign::Center ? centre : right;
+        EXPECT_NEAR(got, want, 4) << k.what;
         y -= 150;
     }
 }

@@ -202,6 +202,12 @@ void SdlRenderer::render(const RenderQueue& queue, const Size& visibleSize) {
     SDL_RenderSetClipRect(m_sdl, &viewport);
 
     m_clips.clear();
+    const float pw = m_box.visible.width, ph = m_box.visible.height;
+    if (m_picture.empty() || m_pictureSize != m_box.visible) {
+        // A point of margin so that nothing at the very edge is lost.
+        m_picture = ClipRegion::fromTriangles({{-1, -1}, {pw + 1, -1}, {-1, ph + 1}, {-1, ph + 1}, {pw + 1, -1}, {pw + 1, ph + 1}});
+        m_pictureSize = m_box.visible;
+    }
     const std::vector<Vertex>& verts = queue.vertices();
     for (const DrawCommand& cmd : queue.commands()) {
         switch (cmd.kind) {
@@ -231,12 +237,32 @@ void SdlRenderer::pushClip(const DrawCommand& cmd, const std::vector<Vertex>& ve
         stencil.reserve(cmd.count);
         for (size_t i = 0; i < cmd.count; ++i) stencil.push_back(verts[cmd.first + i].pos);
     }
-    // An inverted stencil lets through the rest of the picture (a point of
-    // margin so that nothing at the very edge is lost).
+    // An inverted stencil lets through the rest of the picture; any region
+    // ends at the picture's edge (see drawTriangles).
     const Rect picture(-1, -1, m_box.visible.width + 2, m_box.visible.height + 2);
     ClipRegion region = cmd.inverted ? ClipRegion::complementOf(stencil, picture) : ClipRegion::fromTriangles(stencil);
-    if (!m_clips.empty()) region = region.intersect(m_clips.back());
+    region = region.intersect(m_clips.empty() ? m_picture : m_clips.back());
     m_clips.push_back(std::move(region));
+}
+
+bool SdlRenderer::cut(const Vertex*& v, size_t& count) {
+    const ClipRegion* region = m_clips.empty() ? nullptr : &m_clips.back();
+    if (!region && m_software) {
+        // SDL's software renderer makes scratch surfaces as large as what it
+        // is asked to draw: geometry reaching far past the picture is cut to it
+        // first, so that absurd sizes cannot ask for absurd memory.
+        const float margin = 64, w = m_box.visible.width, h = m_box.visible.height;
+        for (size_t i = 0; i < count && !region; ++i) {
+            const Vec2& p = v[i].pos;
+            if (!(p.x >= -margin && p.y >= -margin && p.x <= w + margin && p.y <= h + margin)) region = &m_picture;
+        }
+    }
+    if (!region) return true;
+    m_clipped.clear();
+    if (!region->empty()) region->clipTriangles(v, count, m_clipped);
+    v = m_clipped.data();
+    count = m_clipped.size();
+    return count > 0;
 }
 
 void SdlRenderer::drawTriangles(const DrawCommand& cmd, const std::vector<Vertex>& verts) {
@@ -244,15 +270,9 @@ void SdlRenderer::drawTriangles(const DrawCommand& cmd, const std::vector<Vertex
     const Vertex* v = verts.data() + cmd.first;
     size_t count = cmd.count - cmd.count % 3;
     if (count == 0) return;
-    if (!m_clips.empty()) {
-        m_clipped.clear();
-        if (!m_clips.back().empty()) m_clips.back().clipTriangles(v, count, m_clipped);
-        if (m_clipped.empty()) {
-            m_stats.clippedAway += count / 3;
-            return;
-        }
-        v = m_clipped.data();
-        count = m_clipped.size();
+    if (!cut(v, count)) {
+        m_stats.clippedAway += count / 3;
+        return;
     }
     Handle* h = nullptr;
     if (cmd.texture) {
@@ -439,13 +459,7 @@ void SdlRenderer::drawText(const DrawCommand& cmd) {
                             {ul, {0, 0}, c}, {lr, {1, 1}, c}, {ur, {1, 0}, c}};
     const Vertex* v = quad;
     size_t count = 6;
-    if (!m_clips.empty()) {
-        m_clipped.clear();
-        if (!m_clips.back().empty()) m_clips.back().clipTriangles(quad, 6, m_clipped);
-        if (m_clipped.empty()) return;
-        v = m_clipped.data();
-        count = m_clipped.size();
-    }
+    if (!cut(v, count)) return;
     submit(nullptr, e->texture, BlendMode::Alpha, false, v, count);
 }
 

@@ -102,6 +102,9 @@ private:
     void emit(SDL_Texture* texture, int blendMode, bool premultiplyColours, bool swapUV, const Vertex* v,
               size_t count);
     void pushClip(const DrawCommand& cmd, const std::vector<Vertex>& verts);
+    // Cuts triangles to the clip in force (or, in software, to the picture);
+    // false when nothing is left.
+    bool cut(const Vertex*& v, size_t& count);
     TextEntry* textFor(const std::string& text, const std::string& font, int pixelSize, int align, int wrap);
     void evictText();
 
@@ -118,7 +121,9 @@ private:
     uint64_t m_frame = 0;
 
     std::unordered_set<Handle*> m_handles;
-    std::vector<ClipRegion> m_clips;  // innermost last; each already meets its outer ones
+    std::vector<ClipRegion> m_clips;  // innermost last; each already meets its outer ones and the picture
+    ClipRegion m_picture;             // the visible rectangle
+    Size m_pictureSize;
     std::vector<Vertex> m_clipped;
     std::vector<SDL_Vertex> m_sdlVerts;
     std::map<TextKey, TextEntry> m_text;
