@@ -1,26 +1,38 @@
-// The desktop game. With --headless it plays from a script instead (see Runner.h).
-#include <unistd.h>
+// The desktop game: a window with the game in it; with --screenshot, one
+// picture drawn offscreen after some game time (for tests and for reviewing
+// what a player sees); with --headless, the game played from a script (see
+// Runner.h).
+#include <SDL.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "AppDelegate.h"
+#include "GameGlobals.h"
 #include "GameInfo.h"
+#include "MainGame.h"
 #include "Runner.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/sdl/HostOptions.h"
+#include "engine/sdl/SdlHost.h"
+
+using namespace engine;
 
 namespace {
-// Generated art next to the executable, then the data kept in the source tree.
+
+// Generated art next to the executable (build/assets), then the data kept in
+// the source tree.
 std::vector<std::string> shippedAssets() {
     std::vector<std::string> paths;
-    char exe[PATH_MAX] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        std::string dir(exe, static_cast<size_t>(n));
-        dir = dir.substr(0, dir.find_last_of('/') + 1);
-        paths.push_back(dir + "assets");
+    if (char* base = SDL_GetBasePath()) {
+        paths.push_back(std::string(base) + "assets");
+        SDL_free(base);
     }
 #ifdef MEADOW_SOURCE_ASSETS
     paths.push_back(MEADOW_SOURCE_ASSETS);
@@ -33,26 +45,63 @@ bool hasArg(int argc, char** argv, const char* arg) {
         if (std::strcmp(argv[i], arg) == 0) return true;
     return false;
 }
+
+int runHeadless(int argc, char** argv) {
+    runner::Options options;
+    std::string error;
+    if (!runner::parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "meadow: %s\n%s", error.c_str(), runner::usage());
+        return 2;
+    }
+    options.shippedAssetDirs = shippedAssets();
+    if (options.scriptFile.empty()) return runner::run(options, std::cin, std::cout);
+    std::ifstream script(options.scriptFile);
+    if (!script) {
+        std::fprintf(stderr, "meadow: cannot read the script %s\n", options.scriptFile.c_str());
+        return 2;
+    }
+    return runner::run(options, script, std::cout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (hasArg(argc, argv, "--headless")) {
-        runner::Options options;
-        std::string error;
-        if (!runner::parseOptions(argc, argv, options, error)) {
-            std::fprintf(stderr, "meadow: %s\n%s", error.c_str(), runner::usage());
-            return 2;
-        }
-        options.shippedAssetDirs = shippedAssets();
-        if (options.scriptFile.empty()) return runner::run(options, std::cin, std::cout);
-        std::ifstream script(options.scriptFile);
-        if (!script) {
-            std::fprintf(stderr, "meadow: cannot read the script %s\n", options.scriptFile.c_str());
-            return 2;
-        }
-        return runner::run(options, script, std::cout);
+    if (hasArg(argc, argv, "--headless")) return runHeadless(argc, argv);
+
+    HostOptions options;
+    std::string error;
+    if (!parseHostOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "meadow: %s\n%s%s", error.c_str(), hostUsage(), runner::usage());
+        return 2;
     }
-    std::printf("%s %s: the desktop window is not built yet; try --headless.\n%s", meadow::kGameName,
-                meadow::kGameVersion, runner::usage());
-    return 0;
+    if (options.help) {
+        std::printf("%s %s\n%s%s", meadow::kGameName, meadow::kGameVersion, hostUsage(), runner::usage());
+        return 0;
+    }
+    std::vector<std::string> paths = options.assetDirs;
+    for (const std::string& p : shippedAssets()) paths.push_back(p);
+    FileUtils::instance().setSearchPaths(paths);
+
+    AppDelegate app;
+    int rc = 0;
+    {
+        SdlHost host(options);
+        if (!options.screenshot.empty()) {
+            if (!host.openOffscreen() || !host.launch(app, false)) return 1;
+            if (options.level > 0) {
+                // Straight into the level, as the pre-level popup would.
+                host.advance(0.1);
+                MyLevelNum = options.level;
+                Director::getInstance()->replaceScene(MainGame::createScene());
+            }
+            host.advance(options.after);
+            rc = host.saveScreenshot(options.screenshot) ? 0 : 1;
+        } else {
+            if (!host.openWindow(meadow::kGameName) || !host.launch(app, true)) return 1;
+            log("desktop: saving to %s", FileUtils::instance().writablePath().c_str());
+            rc = host.run();
+        }
+        Director::getInstance()->reset();
+    }
+    return rc;
 }

@@ -1,0 +1,65 @@
+#pragma once
+// Fonts for text labels, through SDL_ttf. The game names system fonts
+// ("Arial"); we ship none, so every name that is not a font file on the search
+// paths maps to DejaVu Sans (Bold, Mono or Serif when the name asks for it).
+// DejaVu is found at its usual Debian place, else through fontconfig's fc-match.
+//
+// One font size unit is one pixel at the size asked for; labels measure in
+// points, so a label measured at size 24 is 24 points high on screen.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "engine/Types.h"
+
+struct _TTF_Font;
+struct SDL_Surface;
+
+namespace engine {
+
+class SdlFonts {
+public:
+    // Largest pixel size rendered; larger requests are drawn at this size.
+    static constexpr int kMaxPixelSize = 512;
+    // Open fonts kept (one per file and size).
+    static constexpr size_t kMaxOpenFonts = 48;
+
+    SdlFonts();
+    ~SdlFonts();
+    SdlFonts(const SdlFonts&) = delete;
+    SdlFonts& operator=(const SdlFonts&) = delete;
+
+    // False when SDL_ttf could not start (logged): measuring falls back to an
+    // estimate and text is not drawn.
+    bool ok() const { return m_ok; }
+
+    // The font file used for a font name; "" when none can be found.
+    std::string fileFor(const std::string& name);
+    // The font at a pixel size (clamped to 1..kMaxPixelSize), opened on first
+    // use and kept; null when it cannot be opened (logged once per file).
+    _TTF_Font* font(const std::string& name, int pixelSize);
+
+    // Size of `text` in a font of `size` points: the widest line, and the
+    // height of all lines ('\n' separates them).
+    Size measure(const std::string& text, const std::string& name, float size);
+
+    // `text` in white with straight alpha (ARGB8888), lines aligned left (0),
+    // centre (1) or right (2) to the widest; lines longer than wrapWidth pixels
+    // (when > 0) are broken between words. Null for empty text or on failure.
+    // The caller frees the surface.
+    SDL_Surface* renderWhite(const std::string& text, const std::string& name, int pixelSize, int hAlign,
+                             int wrapWidth);
+
+    // DejaVu Sans (or its Bold/Mono/Serif sibling) for a family name.
+    static std::string systemFontFile(const std::string& name);
+
+private:
+    std::map<std::string, std::string> m_files;  // name -> file
+    std::map<std::pair<std::string, int>, std::pair<_TTF_Font*, uint64_t>> m_open;  // -> font, last use
+    std::map<std::string, bool> m_reported;
+    uint64_t m_useCounter = 0;
+    bool m_ok = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// The desktop host: the headless host's windowed sibling. It owns the window
+// (or an offscreen surface), the renderer, the fonts and the sound, runs the
+// frame loop and turns SDL's input into the engine's touches and the
+// application delegate's background/foreground calls.
+//
+// - The window has the picture's shape, sized to fit the screen; it can be
+//   resized, and the picture stays letter-boxed in it. High-DPI displays get
+//   their full pixel count.
+// - Frames are paced by vsync and never run faster than the director's frame
+//   interval; a frame's time is the wall time since the last one, at most 0.1 s
+//   (a stalled window does not fast-forward the game).
+// - The left mouse button is touch 0; each finger of a touch screen gets its
+//   own touch id from 1. A press that starts in the bars is ignored.
+// - Minimising or hiding the window, or losing focus, sends the game to the
+//   background (once); restoring it with focus brings it back. Touches in
+//   progress are cancelled.
+// - Offscreen, frames run on the virtual clock (1/60 s each) with the software
+//   renderer onto a surface of the picture's size: no display is needed.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Types.h"
+#include "engine/sdl/HostOptions.h"
+#include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/SdlRenderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class Application;
+
+class SdlHost {
+public:
+    static constexpr float kFrame = 1.f / 60.f;
+    static constexpr float kMaxFrameTime = 0.1f;
+
+    explicit SdlHost(const HostOptions& options = HostOptions());
+    ~SdlHost();
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // A window of the picture's shape; false (logged) without a display.
+    bool openWindow(const std::string& title);
+    // A software renderer drawing onto a surface of the picture's size.
+    bool openOffscreen();
+
+    // Installs the director's view (the picture's size), real text metrics,
+    // the renderer and, when asked, SDL_mixer sound (kept silent when no
+    // device opens); then calls the delegate's launch and returns its answer.
+    bool launch(Application& app, bool withSound);
+
+    // The window's loop, until it is closed. Returns the process exit code.
+    int run();
+
+    // One drawn frame of `dt` seconds.
+    void frame(float dt);
+    // Whole frames of 1/60 s until `seconds` of game time have passed (at
+    // least one); only the last is drawn.
+    void advance(double seconds);
+    // The last drawn picture as a PNG at `path`; false (logged) on failure.
+    bool saveScreenshot(const std::string& path);
+
+    // One SDL event: input, window state, quit. Tests feed events here.
+    void handleEvent(const SDL_Event& event);
+    bool quitRequested() const { return m_quit; }
+    bool inBackground() const { return m_background; }
+
+    // Window coordinates (as SDL reports the mouse) to view coordinates
+    // (points, origin top left); `inside` tells whether it is on the picture.
+    Vec2 windowToView(float x, float y, bool* inside = nullptr) const;
+
+    SdlRenderer* renderer() const { return m_renderer.get(); }
+    SDL_Renderer* sdlRenderer() const { return m_sdl; }
+    SdlFonts& fonts() { return m_fonts; }
+    const HostOptions& options() const { return m_options; }
+
+private:
+    void setBackground(bool background);
+    void cancelTouches();
+    int fingerId(long long finger, bool create);
+    void outputSize(int& w, int& h) const;
+    void windowSize(int& w, int& h) const;
+
+    HostOptions m_options;
+    SdlFonts m_fonts;
+    SDL_Window* m_window = nullptr;
+    SDL_Surface* m_surface = nullptr;
+    SDL_Renderer* m_sdl = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    Application* m_app = nullptr;
+    bool m_videoStarted = false;
+    bool m_soundInstalled = false;
+    bool m_quit = false;
+    bool m_background = false;
+    bool m_minimized = false;
+    bool m_focused = true;
+    bool m_mouseDown = false;
+    Vec2 m_lastMouse;
+    std::map<long long, std::pair<int, Vec2>> m_fingers;  // SDL finger -> touch id, last view position
+};
+
+}  // namespace engine

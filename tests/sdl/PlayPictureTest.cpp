@@ -1,0 +1,147 @@
+// A level's play scene as a player sees it, drawn offscreen with the generated
+// art: the board shows the five piece colours, the top panel sits at the top
+// edge and the prop bar at the bottom edge.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "AppDelegate.h"
+#include "GameGlobals.h"
+#include "MainGame.h"
+#include "MyTileMap.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/KeyValueStore.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/SpriteSheet.h"
+#include "engine/TextureCache.h"
+#include "engine/sdl/SdlHost.h"
+#include "sdl/SdlFixture.h"
+#include "support/TempDir.h"
+
+using namespace engine;
+
+namespace {
+
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Hue in degrees of a saturated, bright colour; -1 for greys and dark colours.
+float hueOf(Color4B c) {
+    const float r = c.r / 255.f, g = c.g / 255.f, b = c.b / 255.f;
+    const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    if (mx < 0.45f || (mx - mn) < 0.45f * mx) return -1;
+    float h = 0;
+    if (mx == r) h = 60 * std::fmod((g - b) / (mx - mn), 6.f);
+    else if (mx == g) h = 60 * ((b - r) / (mx - mn) + 2);
+    else h = 60 * ((r - g) / (mx - mn) + 4);
+    return h < 0 ? h + 360 : h;
+}
+
+class PlayPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        built = std::string(MEADOW_BINARY_DIR) + "/assets";
+        if (!fileExists(built + "/MainGame.plist")) GTEST_SKIP() << "no generated art in build/assets";
+        Director::getInstance()->reset();
+        savedPaths = FileUtils::instance().searchPaths();
+        FileUtils::instance().setSearchPaths({built, std::string(MEADOW_SOURCE_DIR) + "/assets"});
+        KeyValueStore::setSharedDirectory(data.path());
+    }
+    void TearDown() override {
+        host.reset();
+        Director::getInstance()->reset();
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        TextureCache::getInstance()->removeAllTextures();
+        TextureCache::getInstance()->setDefaultPixelFormat(PixelFormat::RGBA8888);
+        TextureCache::getInstance()->setPvrImagesHavePremultipliedAlpha(false);
+        FileUtils::instance().setSearchPaths(savedPaths);
+        KeyValueStore::setSharedDirectory("");
+        Director::getInstance()->setView(View::create("headless"));
+    }
+    // The picture of a level's play scene after its goal banner has left.
+    Image playLevel(int level) {
+        HostOptions o;
+        o.frame = Size(720, 1280);
+        host = std::make_unique<SdlHost>(o);
+        EXPECT_TRUE(host->openOffscreen());
+        EXPECT_TRUE(host->launch(app, false));
+        host->advance(0.1);
+        MyLevelNum = level;
+        Director::getInstance()->replaceScene(MainGame::createScene());
+        host->advance(3.5);
+        Image img;
+        EXPECT_TRUE(host->renderer()->readPixels(img));
+        test::keepForLooking(img);
+        return img;
+    }
+    // The colour a frame of MainGame.plist shows at (fx, fy) of its own picture (y down), straight alpha.
+    Color4B framePixel(const std::string& frame, float fx, float fy) {
+        SpriteSheetInfo sheet;
+        EXPECT_TRUE(spritesheet::load("MainGame.plist", sheet));
+        const SpriteFrameInfo* f = sheet.find(frame);
+        Image atlas;
+        EXPECT_TRUE(atlas.initWithFile(sheet.textureFileName));
+        if (!f || f->rotated) return {};
+        const Rect src = f->sourceColorRect;
+        const int x = static_cast<int>(f->rect.origin.x + fx * f->originalSize.width - src.origin.x);
+        const int y = static_cast<int>(f->rect.origin.y + fy * f->originalSize.height - src.origin.y);
+        Color4B c = atlas.pixelAt(x, y);
+        if (atlas.hasPremultipliedAlpha() && c.a > 0) {
+            c.r = static_cast<uint8_t>(std::min(255, c.r * 255 / c.a));
+            c.g = static_cast<uint8_t>(std::min(255, c.g * 255 / c.a));
+            c.b = static_cast<uint8_t>(std::min(255, c.b * 255 / c.a));
+        }
+        return c;
+    }
+    static bool near(Color4B a, Color4B b, int tol) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+
+    std::string built;
+    test::TempDir data;
+    AppDelegate app;
+    std::unique_ptr<SdlHost> host;
+    std::vector<std::string> savedPaths;
+};
+
+TEST_F(PlayPictureTest, TheBoardShowsFivePieceColoursBetweenThePanelAndThePropBar) {
+    const Image img = playLevel(3);
+    MyTileMap* board = mainGameLayerGoal ? mainGameLayerGoal->board : nullptr;
+    ASSERT_NE(board, nullptr);
+    // The board's rectangle in picture pixels (y down).
+    const Size map = board->tileMap->getContentSize();
+    const int x0 = static_cast<int>(board->mapPosition.x), x1 = static_cast<int>(board->mapPosition.x + map.width);
+    const int y0 = static_cast<int>(1280 - board->mapPosition.y - map.height);
+    const int y1 = static_cast<int>(1280 - board->mapPosition.y);
+    // Hue bands of the five kinds: red, yellow, green, blue, purple.
+    const std::array<std::pair<float, float>, 5> bands = {{{-20, 15}, {35, 60}, {85, 150}, {195, 235}, {255, 300}}};
+    std::array<int, 5> counts{};
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2) {
+            float h = hueOf(img.pixelAt(x, y));
+            if (h < 0) continue;
+            if (h > 340) h -= 360;
+            for (size_t k = 0; k < bands.size(); ++k)
+                if (h >= bands[k].first && h <= bands[k].second) ++counts[k];
+        }
+    for (size_t k = 0; k < counts.size(); ++k) EXPECT_GT(counts[k], 200) << "hue band " << k;
+
+    // The top panel touches the top edge and the prop bar the bottom edge: the picture there is their art.
+    const Color4B top = framePixel("MainGameTopBg.png", 20.f / 720, 0.01f);
+    const Color4B bottom = framePixel("MainGameBottomBg.png", 20.f / 720, 0.99f);
+    EXPECT_TRUE(near(img.pixelAt(20, 2), top, 24)) << "top edge";
+    EXPECT_TRUE(near(img.pixelAt(20, 1277), bottom, 24)) << "bottom edge";
+    // And the season's picture shows between them, beside the board.
+    EXPECT_FALSE(near(img.pixelAt(10, 640), top, 8));
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// What the software renderer draws for each kind of node: colour layers,
+// sprites from sheets (rotated frames, both pixel formats, premultiplied or
+// not), transforms and z-order, blend modes, letter-boxing, and the life of
+// the SDL textures behind Texture2Ds.
+#include <cmath>
+
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "sdl/SdlFixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+constexpr Color4B kHalfYellow{255, 255, 0, 128}, kMagenta{255, 0, 255, 255}, kBlack{0, 0, 0, 255};
+
+class RendererTest : public test::OffscreenTest {
+protected:
+    LayerColor* layer(Color4B c, Rect r, int z = 0) {
+        LayerColor* l = LayerColor::create(c, r.size.width, r.size.height);
+        l->setPosition(r.origin);
+        scene->addChild(l, z);
+        return l;
+    }
+};
+
+TEST_F(RendererTest, ColourLayersFillTheirRectanglesAndNothingElse) {
+    layer(kRed, Rect(100, 200, 300, 400));
+    layer(Color4B(0, 0, 255, 128), Rect(300, 500, 200, 200));  // half over the red, half over black
+    const Image img = draw();
+    ASSERT_EQ(img.width(), 360);
+    ASSERT_EQ(img.height(), 640);
+    struct Case {
+        Vec2 world;
+        Color4B want;
+    } cases[] = {
+        {{150, 250}, kRed},
+        {{390, 450}, kRed},
+        {{350, 550}, Color4B(128, 0, 128, 255)},  // blue at half over red
+        {{450, 650}, Color4B(0, 0, 128, 255)},    // blue at half over black
+        {{50, 50}, kBlack},
+        {{150, 650}, kBlack},
+        {{700, 1270}, kBlack},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(test::near(at(img, c.world), c.want)) << c.world.x << "," << c.world.y;
+    // The red rectangle covers exactly its 150 × 200 pixels.
+    EXPECT_EQ(countIn(img, Rect(0, 0, 720, 1280), [](Color4B p) { return p == kRed; }), 150 * 200 - 50 * 50);
+}
+
+// A 16 × 8 picture with four coloured quarters; the lower right is yellow at half alpha.
+Color4B quarter(int x, int y) {
+    if (y < 4) return x < 8 ? kRed : kGreen;
+    return x < 8 ? kBlue : kHalfYellow;
+}
+
+struct SheetCase {
+    const char* name;
+    PixelFormat format;
+    bool premultiplied;
+    int tolerance;
+};
+
+class SheetTest : public RendererTest, public ::testing::WithParamInterface<SheetCase> {
+protected:
+    // A 48 × 24 magenta atlas holding the picture at (2, 2) as it is and at
+    // (22, 2) turned 90° clockwise (8 wide, 16 high).
+    Texture2D* atlas(const SheetCase& c) {
+        const int W = 48, H = 24;
+        std::vector<uint8_t> px(W * H * 4);
+        auto put = [&](int x, int y, Color4B col) {
+            uint8_t* p = &px[static_cast<size_t>((y * W + x) * 4)];
+            p[0] = col.r, p[1] = col.g, p[2] = col.b, p[3] = col.a;
+        };
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) put(x, y, kMagenta);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                put(2 + x, 2 + y, quarter(x, y));
+                put(22 + (8 - 1 - y), 2 + x, quarter(x, y));
+            }
+        }
+        if (c.premultiplied) pixels::premultiply8888(px.data(), W * H);
+        if (c.format == PixelFormat::RGBA4444) px = pixels::rgba8888To4444(px.data(), W * H);
+        return Texture2D::create(std::move(px), c.format, W, H, c.premultiplied);
+    }
+};
+
+TEST_P(SheetTest, PlainAndRotatedFramesShowTheSamePictureWithoutTheirNeighbours) {
+    const SheetCase& c = GetParam();
+    Texture2D* tex = atlas(c);
+    ASSERT_NE(tex, nullptr);
+    SpriteFrame* plain = SpriteFrame::create(tex, Rect(2, 2, 16, 8), false, {}, Size(16, 8));
+    SpriteFrame* turned = SpriteFrame::create(tex, Rect(22, 2, 16, 8), true, {}, Size(16, 8));
+    const Vec2 centres[] = {{200, 400}, {500, 900}};
+    SpriteFrame* frames[] = {plain, turned};
+    for (int i = 0; i < 2; ++i) {
+        Sprite* s = Sprite::createWithSpriteFrame(frames[i]);
+        s->setScale(10);  // 160 × 80 points, 80 × 40 pixels
+        s->setPosition(centres[i]);
+        scene->addChild(s);
+    }
+    const Image img = draw();
+    for (const Vec2& o : centres) {
+        // The quarters' centres: 40 points in from each side, 20 up or down.
+        EXPECT_TRUE(test::near(at(img, o + Vec2(-40, 20)), kRed, c.tolerance)) << c.name;
+        EXPECT_TRUE(test::near(at(img, o + Vec2(40, 20)), kGreen, c.tolerance)) << c.name;
+        EXPECT_TRUE(test::near(at(img, o + Vec2(-40, -20)), kBlue, c.tolerance)) << c.name;
+        // Half-alpha yellow over black.
+        EXPECT_TRUE(test::near(at(img, o + Vec2(40, -20)), Color4B(128, 128, 0, 255), c.tolerance + 6)) << c.name;
+        // Not one pixel of the atlas around the frame.
+        const int stray = countIn(img, Rect(o.x - 80, o.y - 40, 160, 80), [](Color4B p) {
+            return p.r > 200 && p.b > 200 && p.g < 60;
+        });
+        EXPECT_EQ(stray, 0) << c.name << " at " << o.x;
+        // And the frame covers its whole box.
+        EXPECT_EQ(countIn(img, Rect(o.x - 80, o.y - 40, 160, 80), [](Color4B p) { return p == kBlack; }), 0)
+            << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SheetTest,
+                         ::testing::Values(SheetCase{"8888", PixelFormat::RGBA8888, false, 3},
+                                           SheetCase{"4444", PixelFormat::RGBA4444, false, 9},
+                                           SheetCase{"8888 premultiplied", PixelFormat::RGBA8888, true, 3},
+                                           SheetCase{"4444 premultiplied", PixelFormat::RGBA4444, true, 12}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
+
+TEST_F(RendererTest, SpriteNodesFollowTransformColourOpacityVisibilityAndZOrder) {
+    Texture2D* white = test::solid(8, 8, Color4B(255, 255, 255, 255));
+    auto add = [&](Vec2 pos, Size size, int z = 0) {
+        Sprite* s = Sprite::createWithTexture(white);
+        s->setScale(size.width / 8, size.height / 8);
+        s->setPosition(pos);
+        scene->addChild(s, z);
+        return s;
+    };
+    add({100, 100}, {80, 80})->setColor(Color3B(255, 0, 0));                 // tinted
+    add({300, 100}, {80, 80})->setOpacity(128);                              // half
+    add({500, 100}, {80, 80})->setVisible(false);                            // hidden
+    Sprite* turned = add({200, 500}, {200, 40});                              // turned upright
+    turned->setRotation(90);
+    Sprite* anchored = add({400, 400}, {80, 80});
+    anchored->setAnchorPoint(Vec2(0, 0));                                     // lower-left at (400, 400)
+    add({600, 800}, {100, 100}, 2)->setColor(Color3B(0, 255, 0));             // in front, added first
+    add({640, 840}, {100, 100}, 1)->setColor(Color3B(0, 0, 255));             // behind, added later
+    Node* parent = Node::create();
+    parent->setCascadeOpacityEnabled(true);
+    parent->setOpacity(64);
+    parent->setPosition(100, 1100);
+    scene->addChild(parent);
+    Sprite* child = Sprite::createWithTexture(white);
+    child->setScale(10);
+    parent->addChild(child);
+
+    const Image img = draw();
+    struct Case {
+        const char* what;
+        Vec2 world;
+        Color4B want;
+    } cases[] = {
+        {"tint", {100, 100}, kRed},
+        {"opacity", {300, 100}, Color4B(128, 128, 128, 255)},
+        {"hidden", {500, 100}, kBlack},
+        {"rotated, along its length", {200, 580}, Color4B(255, 255, 255, 255)},
+        {"rotated, across", {280, 500}, kBlack},
+        {"anchor lower-left", {470, 470}, Color4B(255, 255, 255, 255)},
+        {"anchor, not centred", {370, 370}, kBlack},
+        {"z-order front", {620, 820}, kGreen},
+        {"z-order behind", {680, 880}, kBlue},
+        {"cascading opacity", {100, 1100}, Color4B(64, 64, 64, 255)},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(test::near(at(img, c.world), c.want)) << c.what;
+}
+
+TEST_F(RendererTest, BlendModesMixWithWhatIsBehind) {
+    // Grey behind every sprite; each sprite covers one column of the picture.
+    layer(Color4B(100, 100, 100, 255), Rect(0, 0, 720, 1280));
+    struct Case {
+        const char* what;
+        Texture2D* texture;
+        BlendMode blend;
+        uint8_t opacity;
+        Color4B want;
+    };
+    std::vector<uint8_t> pm(16 * 4, 128);  // white at half, premultiplied
+    Texture2D* premultiplied = Texture2D::create(pm, PixelFormat::RGBA8888, 4, 4, true);
+    Texture2D* halfWhite = test::solid(4, 4, Color4B(255, 255, 255, 128));
+    Texture2D* white = test::solid(4, 4, Color4B(255, 255, 255, 255));
+    const Case cases[] = {
+        {"alpha", halfWhite, BlendMode::Alpha, 255, Color4B(178, 178, 178, 255)},
+        {"additive", halfWhite, BlendMode::Additive, 255, Color4B(228, 228, 228, 255)},
+        {"premultiplied", premultiplied, BlendMode::Premultiplied, 255, Color4B(178, 178, 178, 255)},
+        {"premultiplied at half opacity", premultiplied, BlendMode::Premultiplied, 128, Color4B(139, 139, 139, 255)},
+        {"alpha at half opacity", white, BlendMode::Alpha, 128, Color4B(178, 178, 178, 255)},
+        {"additive at half opacity", white, BlendMode::Additive, 128, Color4B(228, 228, 228, 255)},
+    };
+    float x = 60;
+    for (const Case& c : cases) {
+        Sprite* s = Sprite::createWithTexture(c.texture);
+        s->setBlendMode(c.blend);
+        s->setOpacity(c.opacity);
+        s->setScale(20);
+        s->setPosition(x, 640);
+        scene->addChild(s);
+        x += 110;
+    }
+    const Image img = draw();
+    x = 60;
+    for (const Case& c : cases) {
+        EXPECT_TRUE(test::near(at(img, {x, 640}), c.want, 4)) << c.what;
+        x += 110;
+    }
+}
+
+TEST_F(RendererTest, AWindowOfAnotherShapeLetterBoxesThePicture) {
+    open(400, 400);  // square: bars left and right
+    layer(Color4B(255, 255, 255, 255), Rect(-500, -500, 2000, 2500));  // spills past every edge
+    const Image img = draw();
+    const Letterbox& box = renderer->letterbox();
+    EXPECT_FLOAT_EQ(box.scale, 400.f / 1280.f);
+    EXPECT_EQ(box.viewportY(), 0);
+    EXPECT_EQ(box.viewportHeight(), 400);
+    EXPECT_EQ(box.viewportWidth(), 225);
+    EXPECT_EQ(box.viewportX(), 88);
+    for (int y : {0, 200, 399}) {
+        EXPECT_EQ(img.pixelAt(87, y), kBlack) << "left bar, row " << y;
+        EXPECT_EQ(img.pixelAt(88, y), Color4B(255, 255, 255, 255)) << "picture's first column, row " << y;
+        EXPECT_EQ(img.pixelAt(88 + 224, y), Color4B(255, 255, 255, 255)) << "picture's last column, row " << y;
+        EXPECT_EQ(img.pixelAt(88 + 225, y), kBlack) << "right bar, row " << y;
+    }
+    // The view's corners map to the picture's corners.
+    EXPECT_NEAR(box.pixelToView(Vec2(88, 0)).x, 0.f, 1e-3f);
+    EXPECT_NEAR(box.pixelToView(Vec2(88 + 225, 400)).x, 720.f, 1e-3f);
+    EXPECT_NEAR(box.pixelToView(Vec2(88 + 225, 400)).y, 1280.f, 1e-3f);
+}
+
+TEST_F(RendererTest, TexturesAreUploadedOnceAndLeaveWithTheirTextureOrTheRenderer) {
+    RefPtr<Texture2D> tex(test::solid(8, 8, kRed));
+    Sprite* a = Sprite::createWithTexture(tex.get());
+    Sprite* b = Sprite::createWithTexture(tex.get());
+    a->setPosition(100, 100);
+    b->setPosition(200, 100);
+    scene->addChild(a);
+    scene->addChild(b);
+    draw();
+    EXPECT_EQ(renderer->lastFrameStats().uploads, 1u);
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1u) << "two sprites of one texture are one batch";
+    EXPECT_EQ(renderer->textureCount(), 1u);
+    EXPECT_NE(tex->getBackendHandle(), nullptr);
+    draw();
+    EXPECT_EQ(renderer->lastFrameStats().uploads, 0u) << "kept in the texture's handle";
+
+    // A new renderer (a new window) uploads again; the old handle is dropped safely.
+    open(360, 640);
+    Image img = draw();
+    EXPECT_EQ(renderer->lastFrameStats().uploads, 1u);
+    EXPECT_TRUE(test::near(at(img, {100, 100}), kRed));
+
+    // The texture going first frees its SDL texture.
+    scene->removeAllChildren();
+    tex.reset();
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(renderer->textureCount(), 0u);
+}
+
+}  // namespace
