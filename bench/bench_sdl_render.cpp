@@ -24,6 +24,11 @@
 #include "engine/ParticleSystem.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
+#include "GameGlobals.h"
+#include "MainGame.h"
+#include "MyTileMap.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/sdl/SdlFonts.h"
@@ -191,8 +196,57 @@ void BM_BusyFrame(benchmark::State& state) {
     report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), *b.renderer);
 }
 
+// The busiest real frame: a 9 x 9 level's play scene in the middle of a cascade
+// (a line of five with its particles, pieces flying to the goal panel).
+void BM_DrawPlaySceneCascade(benchmark::State& state) {
+    Director* d = Director::getInstance();
+    d->reset();
+    const std::vector<std::string> saved = FileUtils::instance().searchPaths();
+    FileUtils::instance().setSearchPaths({std::string(MEADOW_BINARY_DIR) + "/assets", std::string(MEADOW_SOURCE_DIR) + "/assets"});
+    SdlFonts fonts;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    auto renderer = std::make_unique<SdlRenderer>(sdl, &fonts);
+    Label::setMeasurer([&fonts](const std::string& t, const std::string& f, float sz) { return fonts.measure(t, f, sz); });
+    HeadlessHost host;
+    setLogSink([](const std::string&) {});
+    // The first shipped level with a full 9 x 9 board.
+    for (int level = 1; level <= 114; ++level) {
+        MyLevelNum = level;
+        d->replaceScene(MainGame::createScene());
+        host.step();
+        if (tileWidthNum == 9 && tileHeightNum == 9) break;
+    }
+    host.advance(3.5);
+    MyTileMap* b = mainGameLayerGoal->board;
+    for (int i = 0; i < 9; ++i) b->putPiece(i, 0, i < 5 ? 2 : i % 5);
+    b->beforeFirstTouch = 0;
+    b->doMergeSameMySp_RowOrLine();
+    host.advance(0.45);  // the visit has run: particles burst, pieces on their way
+    d->setRenderer(renderer.get());
+    d->mainLoop(static_cast<float>(kFrameSeconds));
+    d->setRenderer(nullptr);
+    d->buildRenderQueue();
+    const RenderQueue& q = d->getRenderQueue();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) renderer->render(q, d->getVisibleSize());
+    report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), *renderer);
+    if (const char* path = std::getenv("MEADOW_BENCH_PICTURE")) {
+        Image img;
+        if (renderer->readPixels(img)) img.saveToFile(std::string(path) + ".play.png");
+    }
+    setLogSink(nullptr);
+    d->reset();
+    Label::setMeasurer(nullptr);
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    FileUtils::instance().setSearchPaths(saved);
+}
+
 }  // namespace
 
+BENCHMARK(BM_DrawPlaySceneCascade)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawBusyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
