@@ -232,19 +232,16 @@ void MyLevelDone::intoNextLevel() {
     }
 }
 
-void MyLevelDone::removeLevelDoneBg() {
-    if (Node* dialog = getChildByTag(kWinTag)) {
+void MyLevelDone::removeDialog(int tag) {
+    if (Node* dialog = getChildByTag(tag)) {
         dialog->removeAllChildrenWithCleanup(true);
         dialog->removeFromParentAndCleanup(true);
     }
 }
 
-void MyLevelDone::removeLevelFail() {
-    if (Node* dialog = getChildByTag(kRetryTag)) {
-        dialog->removeAllChildrenWithCleanup(true);
-        dialog->removeFromParentAndCleanup(true);
-    }
-}
+void MyLevelDone::removeLevelDoneBg() { removeDialog(kWinTag); }
+
+void MyLevelDone::removeLevelFail() { removeDialog(kRetryTag); }
 
 // ---- out of moves -----------------------------------------------------------------
 

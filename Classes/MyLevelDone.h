@@ -63,6 +63,7 @@ private:
     engine::Node* addButton(engine::Node* parent, const char* normal, const char* selected, engine::Vec2 centre,
                             int z, bool wide, std::function<void()> onPress);
     void showMap();
+    void removeDialog(int tag);
     // The store's pages come with the store; until then they do nothing.
     void openStoreHeartPage(int z);
     void openStoreCoinPage(int z);

@@ -254,6 +254,8 @@ private:
     // The goal of kind k (MySpGoal0..4), 0 for other kinds.
     static int goalOfKind(int k);
     engine::Sprite* selectMarker() const;
+    // Takes the row (or column) run through (i, j) into the removal lists.
+    void takeRunThrough(int i, int j, bool horizontal);
     // Replaces a piece's picture for a landform conversion; false when the frame cannot be had.
     bool replacePicture(int i, int j, const char* frame, const char* atlas, const char* texture, bool hop,
                         bool rotten);

@@ -133,37 +133,29 @@ bool MyTileMap::doMergeRowOrLineAfterGreenOrRot(int i, int j) {
     return true;
 }
 
-void MyTileMap::addMySpToRemoveArrInRow(int i, int j) {
+void MyTileMap::takeRunThrough(int i, int j, bool horizontal) {
     MySpTileBox* centre = cellAt(i, j);
     if (!centre || !centre->piece) return;
     const kMySpType t = centre->piece->type;
-    for (int c = i; c >= 0; --c) {
-        MySpTileBox* cell = cellAt(c, j);
-        if (!cell || !cell->piece || cell->piece->type != t) break;
-        addMySpriteToRemoveSpArr(c, j);
-    }
-    for (int c = i + 1; c < tileWidthNum; ++c) {
-        MySpTileBox* cell = cellAt(c, j);
-        if (!cell || !cell->piece || cell->piece->type != t) break;
-        addMySpriteToRemoveSpArr(c, j);
+    // From (i, j) back to the edge, then on from the next cell; each leg stops at an empty cell or another type.
+    auto take = [&](int c, int r) {
+        MySpTileBox* cell = cellAt(c, r);
+        if (!cell || !cell->piece || cell->piece->type != t) return false;
+        addMySpriteToRemoveSpArr(c, r);
+        return true;
+    };
+    if (horizontal) {
+        for (int c = i; c >= 0 && take(c, j); --c) {}
+        for (int c = i + 1; c < tileWidthNum && take(c, j); ++c) {}
+    } else {
+        for (int r = j; r >= 0 && take(i, r); --r) {}
+        for (int r = j + 1; r < tileHeightNum && take(i, r); ++r) {}
     }
 }
 
-void MyTileMap::addMySpToRemoveArrInLine(int i, int j) {
-    MySpTileBox* centre = cellAt(i, j);
-    if (!centre || !centre->piece) return;
-    const kMySpType t = centre->piece->type;
-    for (int r = j; r >= 0; --r) {
-        MySpTileBox* cell = cellAt(i, r);
-        if (!cell || !cell->piece || cell->piece->type != t) break;
-        addMySpriteToRemoveSpArr(i, r);
-    }
-    for (int r = j + 1; r < tileHeightNum; ++r) {
-        MySpTileBox* cell = cellAt(i, r);
-        if (!cell || !cell->piece || cell->piece->type != t) break;
-        addMySpriteToRemoveSpArr(i, r);
-    }
-}
+void MyTileMap::addMySpToRemoveArrInRow(int i, int j) { takeRunThrough(i, j, true); }
+
+void MyTileMap::addMySpToRemoveArrInLine(int i, int j) { takeRunThrough(i, j, false); }
 
 void MyTileMap::addMySpriteToRemoveSpArr(int i, int j) {
     MySpTileBox* cell = cellAt(i, j);
