@@ -11,6 +11,7 @@
 // Every stage of a move is a chain of actions ending in a callback; a stage that
 // waits for many animations counts them and goes on only in the callback that
 // brings its count to zero.
+#include <utility>
 #include <vector>
 
 #include "GameGlobals.h"
@@ -184,11 +185,41 @@ public:
     void checkEatManFlowerCouldRemovedAndRemovedIfCan(int i, int j);
     void eatFlowerChangeStateFromCloseToOneToTwoToThree();
     void mouseForwardOneStepWithEveryMoves();
-    bool judgeCouldRandomRankOrNot();
-    void prop3_resetMySpOnTile();
-    void stopMySpReminderAnimation();
-    void reminderAniamtion();
     void sandTrapMoveTo(MySpTileBox* a, MySpTileBox* b);
+
+    // ---- hints and reshuffle -------------------------------------------------------
+    // A cell is movable for the move search when it holds a piece that is neither
+    // blocked (5) nor trapped (7) and not under ice.
+    //
+    // The possible-move search: nonzero when a move (or a ready-made line, which it
+    // starts clearing at once) was found, with hintSourceBox / hintTargetBox set;
+    // 0 when the board has no move. Cells bottom row first, left to right; the
+    // neighbours left, below, right, above; the first success wins.
+    int checkMergeOrNotInTileMap();
+    // The idle hint, from the play scene's tick: pulses the pieces of a move, or
+    // reshuffles a board without one (the fourth time in a row ends the level).
+    void reminderAniamtion();
+    // Pulse the pieces of the row / column line that moving (si, sj) onto (ti, tj) would make.
+    void reminderRowAnimation(int si, int sj, int ti, int tj);
+    void reminderLineAnimation(int si, int sj, int ti, int tj);
+    // Starts the endless hint pulse on the piece of cell (i, j); its action tag is hintActionTag(i, j).
+    void MySpReminderAniamtion(int i, int j);
+    // Stops every hint pulse and clears hintShown.
+    void stopMySpReminderAnimation();
+    static int hintActionTag(int i, int j) { return i * 31 + j * 41; }
+    // 1 when the settled board must be reshuffled, 0 when a move exists.
+    int judgeCouldRandomRankOrNot();
+    // The reshuffle: permutes the free pieces (ordinary kinds, not frozen; a piece
+    // a running clearing pass has taken keeps its cell), flies them through the
+    // board's centre to their new cells and, after the effect (1.4 s), clears any
+    // lines made. It does not look for a move afterwards.
+    void prop3_resetMySpOnTile();
+    void anewArrangeAllValidMySpTileBoxInTileMap();
+    void allValidMySpMoveToCenterAndMoveBack(int i, int j);
+    void prop3_RandomEffect(engine::Vec2 point);
+    void prop3_removeSp(engine::Sprite* sprite);
+    // The point the reshuffled pieces gather at, in tile-map coordinates.
+    engine::Vec2 reshuffleCentre() const;
 
     // ---- shared board state ------------------------------------------------------
     MainGame* mainGame = nullptr;
@@ -241,14 +272,26 @@ public:
     unsigned char numberDecayPending = 0;
     int noMoveCount = 0;
 
-    // Hints, creatures and tutorial
-    unsigned char hintShown = 0;
+    // Hints and reshuffle
+    unsigned char hintShown = 0;           // while set, the idle hint does nothing
+    MySpTileBox* hintSourceBox = nullptr;  // the piece the found move would move...
+    MySpTileBox* hintTargetBox = nullptr;  // ...and the neighbour it goes to (may be the same cell)
+    std::vector<MySpTileBox*> hintBoxes;   // cells whose pieces play the hint pulse
+
+    // Creatures and tutorial
     unsigned char levelHasNoRobber = 1;
     unsigned char sandTrapReady = 1;
     unsigned char teachShown = 0;
 
 private:
     void releaseBoard();
+    // The pieces that got a hint pulse, with the tag it runs under, so that the pulse
+    // can be stopped even after the piece has left the cell it started in.
+    std::vector<std::pair<engine::RefPtr<MySprite>, int>> hintPieces;
+    // Movable for the move search: a piece, neither blocked nor trapped, not frozen.
+    bool hintMovable(int i, int j) const;
+    // The hint pair holds two pieces that may take part in a hint.
+    bool hintPairUsable() const;
     // Two cells match for counting: both hold pieces, the centre's type is not 5, equal types.
     bool matches(const MySpTileBox* centre, const MySpTileBox* other) const;
     // The goal of kind k (MySpGoal0..4), 0 for other kinds.

@@ -305,7 +305,7 @@ void MyTileMap::doMergeOver() {
                 if (changeMySpSeason(i, j) == 0) break;
             }
         }
-        if (!judgeCouldRandomRankOrNot() && MovesNum > 0) {
+        if (judgeCouldRandomRankOrNot() && MovesNum > 0) {
             prop3_resetMySpOnTile();
             hintShown = 1;
         }

@@ -22,6 +22,9 @@ MyTileMap::~MyTileMap() {
 }
 
 void MyTileMap::releaseBoard() {
+    hintBoxes.clear();
+    hintPieces.clear();
+    hintSourceBox = hintTargetBox = nullptr;
     // A piece taken into a pass is in its cell and in a removal list at once: free it once.
     std::vector<MySprite*> pieces;
     for (auto& column : cells) {

@@ -9,9 +9,4 @@ void MyTileMap::checkRobberCouldRemoveOrNot() {}
 void MyTileMap::checkEatManFlowerCouldRemovedAndRemovedIfCan(int, int) {}
 void MyTileMap::eatFlowerChangeStateFromCloseToOneToTwoToThree() {}
 void MyTileMap::mouseForwardOneStepWithEveryMoves() {}
-// Until the move search exists, the board is taken to have a move (no reshuffle).
-bool MyTileMap::judgeCouldRandomRankOrNot() { return true; }
-void MyTileMap::prop3_resetMySpOnTile() {}
-void MyTileMap::stopMySpReminderAnimation() {}
-void MyTileMap::reminderAniamtion() {}
 void MyTileMap::sandTrapMoveTo(MySpTileBox*, MySpTileBox*) {}

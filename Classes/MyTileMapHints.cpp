@@ -1,0 +1,299 @@
+// Hints and reshuffle: the search for a possible move, the pulse that shows an
+// idle player a move, and the reshuffle of a board that has none.
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "MyTileMap.h"
+#include "engine/Action.h"
+#include "engine/Animation.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+using namespace engine;
+
+namespace {
+const char* const kPieceAtlas = "MySpRamAnimate.plist";
+const char* const kPieceAtlasTexture = "MySpRamAnimate.pvr.ccz";
+const char* const kShuffleSheet = "prop3RandomEffect.plist";
+const char* const kShuffleTexture = "prop3RandomEffect.pvr.ccz";
+constexpr int kHintFrames = 17;
+constexpr float kHintFrameDelay = 1.0f / 68;  // the 17 frames in a quarter second
+constexpr double kHintPause = 1.25;
+constexpr int kShuffleFrames = 21;
+constexpr float kShuffleFrameDelay = 1.0f / 15;
+constexpr double kShuffleEffectTime = 1.4;  // the effect's length, also when its art is missing
+constexpr int kShufflePasses = 10;
+
+// A piece the reshuffle moves: an ordinary kind with its picture, neither frozen
+// nor a hole's barrier. A piece already taken by a running clearing pass keeps
+// its cell too: the pass empties that cell when it ends, and the piece must still
+// be there.
+bool shuffleEligible(const MySprite* p) {
+    return p && p->node() && p->type >= 0 && p->type <= 4 && p->cover != kMySpCoverFrozen &&
+           p->cover != kMySpCoverBarrier && !p->marked;
+}
+
+SpriteFrame* frameIfAny(const char* name, const char* atlas, const char* texture) {
+    if (!MyTileMap::checkSpriteFrameIsExistOrNot(name, atlas, texture)) return nullptr;
+    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+}
+}  // namespace
+
+// ---- the move search ----------------------------------------------------------------
+
+bool MyTileMap::hintMovable(int i, int j) const {
+    if (!onBoard(i, j)) return false;
+    const MySpTileBox* cell = cellAt(i, j);
+    if (!cell || !cell->piece) return false;
+    return isFreeType(cell->piece->type) && cell->piece->cover != kMySpCoverFrozen;
+}
+
+int MyTileMap::checkMergeOrNotInTileMap() {
+    // Left, below, right, above.
+    static const int kNeighbours[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+    for (int j = tileHeightNum - 1; j >= 0; --j) {
+        for (int i = 0; i < tileWidthNum; ++i) {
+            if (!hintMovable(i, j)) continue;
+            MySpTileBox* cell = cellAt(i, j);
+            if (could_MergeOrnot(i, j)) {
+                // A line is already there: clear it now rather than hint at it.
+                doMergeSameMySp_RowOrLine();
+                log("domerge.......5::...");
+                hintSourceBox = hintTargetBox = cell;
+                return 1;
+            }
+            for (const auto& d : kNeighbours) {
+                const int ni = i + d[0], nj = j + d[1];
+                if (!hintMovable(ni, nj)) continue;
+                MySpTileBox* other = cellAt(ni, nj);
+                // Only the kinds trade places for the test; the pieces stay put.
+                std::swap(cell->piece->type, other->piece->type);
+                const bool line = could_MergeOrnot(ni, nj);
+                std::swap(cell->piece->type, other->piece->type);
+                if (line) {
+                    hintSourceBox = cell;
+                    hintTargetBox = other;
+                    return 1;
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+bool MyTileMap::hintPairUsable() const {
+    for (const MySpTileBox* cell : {hintSourceBox, hintTargetBox}) {
+        if (!cell || !cell->piece) return false;
+        if (cell->piece->type == kMySpTypeBlocked || cell->piece->cover == kMySpCoverFrozen) return false;
+    }
+    return true;
+}
+
+// ---- the idle hint ----------------------------------------------------------------------
+
+void MyTileMap::reminderAniamtion() {
+    if (hintShown || !levelActive) return;
+    hintShown = 1;
+    if (checkMergeOrNotInTileMap()) {
+        if (!hintPairUsable()) return;
+        MySprite* source = hintSourceBox->piece;
+        MySprite* target = hintTargetBox->piece;
+        const int ti = hintTargetBox->column, tj = hintTargetBox->row;
+        std::swap(source->type, target->type);
+        const bool row = couldRow_MergeOrnot(ti, tj);
+        const bool line = couldLine_MergeOrnot(ti, tj);
+        std::swap(source->type, target->type);
+        if (row) reminderRowAnimation(hintSourceBox->column, hintSourceBox->row, ti, tj);
+        if (line) reminderLineAnimation(hintSourceBox->column, hintSourceBox->row, ti, tj);
+        return;
+    }
+    if (MovesNum > 0) {
+        prop3_resetMySpOnTile();
+        log("domerge.......6::...");
+        ++noMoveCount;
+    }
+    // Ends the level on the fourth reshuffle in a row, or at once with no moves left.
+    noMoveLevelEnd();
+}
+
+void MyTileMap::reminderRowAnimation(int si, int sj, int ti, int tj) {
+    const MySpTileBox* source = cellAt(si, sj);
+    if (!source || !source->piece) return;
+    const kMySpType k = source->piece->type;
+    auto sameKind = [this, k](int i, int j) {
+        const MySpTileBox* cell = cellAt(i, j);
+        return cell && cell->piece && cell->piece->type != kMySpTypeBlocked && cell->piece->type == k;
+    };
+    // The current board is read, so a source beside the target in this row is walked over too.
+    for (int i = ti - 1; i >= 0 && sameKind(i, tj); --i) MySpReminderAniamtion(i, tj);
+    for (int i = ti + 1; i < tileWidthNum && sameKind(i, tj); ++i) MySpReminderAniamtion(i, tj);
+    MySpReminderAniamtion(si, sj);
+}
+
+void MyTileMap::reminderLineAnimation(int si, int sj, int ti, int tj) {
+    const MySpTileBox* source = cellAt(si, sj);
+    if (!source || !source->piece) return;
+    const kMySpType k = source->piece->type;
+    auto sameKind = [this, k](int i, int j) {
+        const MySpTileBox* cell = cellAt(i, j);
+        return cell && cell->piece && cell->piece->type != kMySpTypeBlocked && cell->piece->type == k;
+    };
+    for (int j = tj - 1; j >= 0 && sameKind(ti, j); --j) MySpReminderAniamtion(ti, j);
+    for (int j = tj + 1; j < tileHeightNum && sameKind(ti, j); ++j) MySpReminderAniamtion(ti, j);
+    MySpReminderAniamtion(si, sj);
+}
+
+void MyTileMap::MySpReminderAniamtion(int i, int j) {
+    MySpTileBox* cell = cellAt(i, j);
+    if (!cell || !cell->piece || !cell->piece->node()) return;
+    MySprite* piece = cell->piece;
+    if (piece->type == kMySpTypeBlocked || piece->hinting) return;
+    piece->hinting = 1;
+    setRestoreOriginalFrameIfStopAniamtionInMidAniamte(i, j);
+
+    const int k = piece->type >= 1 && piece->type <= 4 ? piece->type : 0;
+    std::vector<SpriteFrame*> frames;
+    char name[32];
+    for (int f = 0; f < kHintFrames; ++f) {
+        std::snprintf(name, sizeof name, "prompt%d_%d.png", k, f);
+        if (SpriteFrame* frame = frameIfAny(name, kPieceAtlas, kPieceAtlasTexture)) frames.push_back(frame);
+    }
+    Animation* animation = Animation::create(frames, kHintFrameDelay);
+    animation->setRestoreOriginalFrame(true);
+    Action* pulse = RepeatForever::create(Sequence::create({Animate::create(animation), DelayTime::create(kHintPause)}));
+    const int tag = hintActionTag(i, j);
+    pulse->setTag(tag);
+    piece->node()->runAction(pulse);
+    hintBoxes.push_back(cell);
+    hintPieces.emplace_back(RefPtr<MySprite>(piece), tag);
+}
+
+void MyTileMap::stopMySpReminderAnimation() {
+    hintShown = 0;
+    for (MySpTileBox* cell : hintBoxes) {
+        if (!cell || !cell->piece || !cell->piece->node()) continue;
+        cell->piece->node()->stopAllActionsByTag(hintActionTag(cell->column, cell->row));
+        cell->piece->hinting = 0;
+    }
+    hintBoxes.clear();
+    // A swap or a reshuffle may have carried a pulsing piece to another cell, where the
+    // cell's tag no longer finds it: stop it by the tag it was given.
+    for (auto& entry : hintPieces) {
+        MySprite* piece = entry.first.get();
+        if (piece->node()) piece->node()->stopAllActionsByTag(entry.second);
+        piece->hinting = 0;
+    }
+    hintPieces.clear();
+}
+
+// ---- the check when the board comes to rest -------------------------------------------
+
+int MyTileMap::judgeCouldRandomRankOrNot() {
+    const int found = checkMergeOrNotInTileMap();
+    if (!found) return 1;
+    if (!hintPairUsable()) return found;
+    MySprite* source = hintSourceBox->piece;
+    MySprite* target = hintTargetBox->piece;
+    const int ti = hintTargetBox->column, tj = hintTargetBox->row;
+    std::swap(source->type, target->type);
+    const bool row = couldRow_MergeOrnot(ti, tj);
+    const bool line = couldLine_MergeOrnot(ti, tj);
+    std::swap(source->type, target->type);
+    return row || line ? 0 : found;
+}
+
+// ---- the reshuffle ------------------------------------------------------------------------
+
+Vec2 MyTileMap::reshuffleCentre() const {
+    const int i = tileWidthNum / 2, j = tileHeightNum / 2;
+    const MySpTileBox* cell = cellAt(i, j);
+    const Vec2 centre = cell ? cell->centre : cellCentre(i, j);
+    return centre + Vec2(-tileSizeWidth * 0.5f * scale_Tile, tileSizeHeight * 0.5f * scale_Tile);
+}
+
+void MyTileMap::prop3_resetMySpOnTile() {
+    anewArrangeAllValidMySpTileBoxInTileMap();
+    prop3_RandomEffect(reshuffleCentre());
+}
+
+void MyTileMap::anewArrangeAllValidMySpTileBoxInTileMap() {
+    std::vector<MySpTileBox*> list;
+    for (int j = tileHeightNum - 1; j >= 0; --j)
+        for (int i = 0; i < tileWidthNum; ++i)
+            if (MySpTileBox* cell = cellAt(i, j); cell && shuffleEligible(cell->piece)) list.push_back(cell);
+    if (list.empty()) return;
+    Random& random = Random::instance();
+    const int n = static_cast<int>(list.size());
+    // Only the cells' piece references move; every piece keeps its kind, flags and picture.
+    for (int pass = 0; pass < kShufflePasses; ++pass) {
+        for (int k = 0; k < n; ++k) {
+            const int r = random.next48bitNonNegative() % n;
+            std::swap(list[static_cast<size_t>(k)]->piece, list[static_cast<size_t>(r)]->piece);
+        }
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        const MySpTileBox* cell = list[static_cast<size_t>(k)];
+        if (shuffleEligible(cell->piece)) allValidMySpMoveToCenterAndMoveBack(cell->column, cell->row);
+    }
+}
+
+void MyTileMap::allValidMySpMoveToCenterAndMoveBack(int i, int j) {
+    const MySpTileBox* cell = cellAt(i, j);
+    if (!cell || !cell->piece || !cell->piece->node()) return;
+    const Vec2 home = cell->centre;
+    cell->piece->node()->runAction(Sequence::create({
+        MoveTo::create(0.5, reshuffleCentre()),
+        DelayTime::create(0.3),
+        MoveTo::create(0.5, home),
+        Place::create(home),
+    }));
+}
+
+void MyTileMap::prop3_RandomEffect(Vec2 point) {
+    if (!tileMap) {
+        // No tile-map node to play the effect on: finish at once.
+        placeMySpriteToRightPosition();
+        doMergeSameMySp_RowOrLine();
+        return;
+    }
+    Sprite* effect = nullptr;
+    if (checkSpriteFrameIsExistOrNot("random2_0000.png", kShuffleSheet, kShuffleTexture))
+        effect = Sprite::createWithSpriteFrameName("random2_0000.png");
+    if (!effect) {
+        tileMap->runAction(Sequence::create({
+            DelayTime::create(kShuffleEffectTime),
+            CallFunc::create([this] { placeMySpriteToRightPosition(); }),
+            CallFunc::create([this] { doMergeSameMySp_RowOrLine(); }),
+        }));
+        return;
+    }
+    effect->setScale(2.0f);
+    effect->setPosition(point);
+    tileMap->addChild(effect, 32);
+    std::vector<SpriteFrame*> frames;
+    char name[32];
+    for (int f = 0; f < kShuffleFrames; ++f) {
+        // No leading zeros: 10 to 20 give five digits after the underscore.
+        std::snprintf(name, sizeof name, "random2_000%d.png", f);
+        if (SpriteFrame* frame = frameIfAny(name, kShuffleSheet, kShuffleTexture)) frames.push_back(frame);
+    }
+    RefPtr<Sprite> keep(effect);
+    effect->runAction(Sequence::create({
+        Animate::create(Animation::create(frames, kShuffleFrameDelay)),
+        // One step: removing the effect ends its own actions.
+        CallFunc::create([this, keep] {
+            prop3_removeSp(keep.get());
+            placeMySpriteToRightPosition();
+            doMergeSameMySp_RowOrLine();
+        }),
+    }));
+}
+
+void MyTileMap::prop3_removeSp(Sprite* sprite) {
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kShuffleSheet);
+    TextureCache::getInstance()->removeTextureForKey(kShuffleTexture);
+    if (sprite) sprite->removeFromParentAndCleanup(true);
+}
