@@ -27,6 +27,12 @@ struct LevelBarPlace {
 const LevelBarPlace kLevelBars[] = {{19, 1.1f, 0.45f}, {39, -1.5f, 1.8f}, {59, 1.1f, 1.1f}, {79, 1.0f, 1.05f},
                                     {99, 1.4f, 1.4f}};
 
+const LevelBarPlace* levelBarPlace(int level) {
+    for (const LevelBarPlace& p : kLevelBars)
+        if (p.level == level) return &p;
+    return nullptr;
+}
+
 const char* const kBarImages[] = {"ImageView_1", "ImageView_2", "ImageView_3"};
 constexpr int kSlideOutTag = 7;  // the level bar dialog is already leaving
 
@@ -47,9 +53,7 @@ ui::Widget* childWidget(Node* parent, const char* name) {
 }
 }  // namespace
 
-bool MyLevel::isLevelBarLevel(int level) {
-    return level == 19 || level == 39 || level == 59 || level == 79 || level == 99;
-}
+bool MyLevel::isLevelBarLevel(int level) { return levelBarPlace(level) != nullptr; }
 
 Scene* MyLevel::createScene() {
     Scene* scene = Scene::create();
@@ -65,6 +69,17 @@ MyLevel* MyLevel::create() {
     }
     layer->autorelease();
     return layer;
+}
+
+MyLevel::~MyLevel() {
+    // A map built but never shown has not gone through onExit.
+    takeOptionsButtonOffTheWallet();
+}
+
+void MyLevel::takeOptionsButtonOffTheWallet() {
+    // Its callback reaches this map: it must not outlive it on the wallet.
+    if (optionsMenu && optionsMenu->getParent()) optionsMenu->removeFromParentAndCleanup(true);
+    optionsMenu.reset();
 }
 
 bool MyLevel::init() {
@@ -164,8 +179,7 @@ void MyLevel::initVellumFileAndScrollView() {
             if (PlayerState::readInt(passKey, -10) == -10) PlayerState::writeInt(passKey, 3);
             ui::Widget* bar = button ? ui::loadLayout("NewPass_1.json") : nullptr;
             if (bar) {
-                const LevelBarPlace* place =
-                    std::find_if(std::begin(kLevelBars), std::end(kLevelBars), [i](const LevelBarPlace& p) { return p.level == i; });
+                const LevelBarPlace* place = levelBarPlace(i);
                 const Size size = button->getContentSize();
                 bar->setPosition(button->getPosition() +
                                  Vec2(scale * size.width * place->dx, scale * size.height * place->dy));
@@ -369,6 +383,5 @@ void MyLevel::onExit() {
         PlayerState::KeyName<32> name("1024_%d.png", k);
         TextureCache::getInstance()->removeTextureForKey(name.text);
     }
-    if (optionsMenu && optionsMenu->getParent()) optionsMenu->removeFromParentAndCleanup(true);
-    optionsMenu.reset();
+    takeOptionsButtonOffTheWallet();
 }

@@ -21,6 +21,7 @@ public:
 
     static engine::Scene* createScene();
     static MyLevel* create();
+    ~MyLevel() override;
 
     // Reads the chosen level's moves and goals (not its season), then shows the
     // pre-level popup over the map (z 36).
@@ -70,6 +71,7 @@ protected:
 private:
     engine::ui::Widget* levelButton(int n) const;
     engine::ui::Widget* levelBarButton(int n) const;
+    void takeOptionsButtonOffTheWallet();
     // The options button lives on the wallet layer; it leaves with this map.
     engine::RefPtr<engine::Menu> optionsMenu;
 };

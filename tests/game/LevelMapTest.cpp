@@ -319,8 +319,10 @@ TEST_F(LevelMapTest, BackOnTheMapTheWalletMovesOverAndTheOldMapLeavesNothingBehi
     EXPECT_EQ(wallet->getParent(), map);
     EXPECT_EQ(wallet->getLocalZOrder(), 12);
     TextureCache::getInstance()->addImage("1024_3.png");
-    // The map replaced by a new map, then by play and back.
+    // The map replaced by a new map, one built but never shown, then play and back.
     ASSERT_NE(openMap(), nullptr);
+    ASSERT_NE(MyLevel::create(), nullptr);
+    host.step();  // gone with the frame's autorelease pool, without ever entering
     Director::getInstance()->getEventDispatcher()->setEnabled(false);  // as a move in play may leave it
     Director::getInstance()->replaceScene(MainGame::createScene());
     host.step();
