@@ -103,6 +103,21 @@ TEST_F(RunnerTest, TheTitlePlayButtonLeadsOnByItsFrame) {
     EXPECT_EQ(r.status, 1);
 }
 
+TEST_F(RunnerTest, FromTheTitleThroughTheMapAndThePopupIntoLevelOne) {
+    // The shipped levels and the generated art, as a fresh installation plays them.
+    Result r = run("press play1.png\nwait 0.1\nkeys\npress mapLevelOpen.png\nwait 1.0\ntree\n"
+                   "press play00.png\nwait 3\nboard\n");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.lines.size(), 3u);
+    rapidjson::Document keys = json(r.lines[0]);
+    EXPECT_EQ(keys["keys"]["MyLevelLatestNum"].GetInt(), 1);
+    EXPECT_EQ(keys["keys"]["heartNumName"].GetInt(), 5);
+    EXPECT_NE(r.lines[1].find("\"frame\":\"readyPlayBg.png\""), std::string::npos) << "the popup is up";
+    rapidjson::Document board = json(r.lines[2]);
+    EXPECT_EQ(board["level"].GetInt(), 1);
+    EXPECT_GT(board["moves"].GetInt(), 0);
+}
+
 TEST_F(RunnerTest, StoredKeysAndTheirTypes) {
     Result r = run("keys\nset cornNumName int 600\nset MyLevel3Star float 33.5\nset SystemTime double 12.25\nkeys\n");
     ASSERT_EQ(r.status, 0);
