@@ -30,7 +30,7 @@ extern MainGame* mainGameLayerGoal;  // the running play layer; null outside the
 extern engine::Vec2 mapPoint;        // where the board's tile map sits in the play layer; set when the board is built
 
 // ---- tutorial ------------------------------------------------------------------
-extern engine::Rect teachRect;    // the veil's bright hole, play-layer coordinates; set by a teaching level's map, never cleared
+extern engine::Rect teachRect;    // the veil's hole (play-layer coordinates); set by a teaching map, never cleared
 extern engine::Vec2 teachBegPoi;  // where the veil draws the hole, offset from teachRect; (0, 0) for good
 
 // ---- prop key names (filled by the play scene's prop bar each time it is built) ------

@@ -41,7 +41,8 @@ std::string teachingGroups(const std::string& learnType) {
         learnType + "\" x=\"144\" y=\"144\" width=\"72\" height=\"144\"/></objectgroup>\n";
     std::vector<std::array<int, 3>> fixed;
     for (int j = 0; j < 5; ++j)
-        for (int i = 0; i < 5; ++i) fixed.push_back({i, j, kBoard[static_cast<size_t>(j)][static_cast<size_t>(i)] - '0' + 3});
+        for (int i = 0; i < 5; ++i)
+            fixed.push_back({i, j, kBoard[static_cast<size_t>(j)][static_cast<size_t>(i)] - '0' + 3});
     return groups + test::tileObjects(3, fixed, 5);
 }
 
@@ -257,6 +258,8 @@ TEST_F(TutorialTest, TheTaughtMovePlaysOutAndTheVeilGoesWhenTheBoardSettles) {
     RefPtr<ClippingNode> clipper(veil()->clipper);
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     ASSERT_EQ(dispatcher->listenersForTarget(clipper.get()).size(), 1u);
+    board()->loadingMyTeachLayer();  // a second call must not leave a veil behind
+    EXPECT_EQ(board()->teachOverlay, overlay);
 
     swap(2, 3, 2, 2);
     ASSERT_FALSE(inputOn()) << "the move runs";
@@ -275,6 +278,7 @@ TEST_F(TutorialTest, TheTaughtMovePlaysOutAndTheVeilGoesWhenTheBoardSettles) {
     EXPECT_EQ(overlay->getChildrenCount(), 0u);
     EXPECT_TRUE(dispatcher->listenersForTarget(clipper.get()).empty());
     EXPECT_TRUE(clips().empty()) << "nothing is darkened any more";
+    for (const Node* n : game->getChildren()) EXPECT_EQ(dynamic_cast<const Scene*>(n), nullptr);
 
     // The whole screen takes touches again: the options button...
     host.touchBegan(host.sceneToView(optionsInScene()));
