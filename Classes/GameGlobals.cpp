@@ -18,6 +18,9 @@ float scale_Tile = 1.0f;
 MainGame* mainGameLayerGoal = nullptr;
 engine::Vec2 mapPoint;
 
+engine::Rect teachRect;
+engine::Vec2 teachBegPoi;
+
 char prop1Key[32] = {};
 char prop2Key[32] = {};
 char prop3Key[32] = {};

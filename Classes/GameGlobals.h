@@ -29,6 +29,10 @@ extern float scale_Tile;      // scale of the tile-map node (1.0), a factor in e
 extern MainGame* mainGameLayerGoal;  // the running play layer; null outside the play scene
 extern engine::Vec2 mapPoint;        // where the board's tile map sits in the play layer; set when the board is built
 
+// ---- tutorial ------------------------------------------------------------------
+extern engine::Rect teachRect;    // the veil's hole (play-layer coordinates); set by a teaching map, never cleared
+extern engine::Vec2 teachBegPoi;  // where the veil draws the hole, offset from teachRect; (0, 0) for good
+
 // ---- prop key names (filled by the play scene's prop bar each time it is built) ------
 extern char prop1Key[32];       // "prop1KeyName"
 extern char prop2Key[32];       // "prop2KeyName"

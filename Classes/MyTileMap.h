@@ -18,6 +18,7 @@
 #include "MySpTileBox.h"
 #include "MySprite.h"
 #include "MySpriteFactory.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
 
@@ -221,6 +222,13 @@ public:
     // The point the reshuffled pieces gather at, in tile-map coordinates.
     engine::Vec2 reshuffleCentre() const;
 
+    // ---- tutorial ----------------------------------------------------------------
+    // Takes the veil down once the first move of a teaching level has settled;
+    // the level goes on as an ordinary one.
+    void removeMyTeachLayerWhenTheTaughtMoveIsOver();
+    // The veil's scene on the play layer while it is shown (teachShown is then set), else empty.
+    engine::RefPtr<engine::Scene> teachOverlay;
+
     // ---- shared board state ------------------------------------------------------
     MainGame* mainGame = nullptr;
     MySpriteFactory* spriteFactory = nullptr;
@@ -248,7 +256,6 @@ public:
     int mergeWaitCount = 0;
     int landformWaitCount = 0;
     unsigned char teachLevel = 0;
-    engine::Rect teachRect;  // the tutorial's highlight, in play-layer coordinates
 
     // Elimination
     int row4Count = 0, line4Count = 0, row5Count = 0, line5Count = 0;

@@ -318,7 +318,7 @@ void MyTileMap::doMergeOver() {
             if (cell->landform == kLandformBog) changeMySpGreenToRot(i, j);
         }
     }
-    // Not yet: the tutorial overlay is taken down here once it exists.
+    removeMyTeachLayerWhenTheTaughtMoveIsOver();
     judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
     Director::getInstance()->getEventDispatcher()->setEnabled(true);
     if (mainGame) mainGame->idleTime = 0;

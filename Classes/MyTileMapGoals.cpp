@@ -98,10 +98,6 @@ void MyTileMap::TouchEnableWhenGoalBgMoveBack(Node* banner) {
     banner->removeFromParentAndCleanup(true);
 }
 
-void MyTileMap::loadingMyTeachLayer() {
-    // Not yet: the tutorial overlay.
-}
-
 // ---- counting ---------------------------------------------------------------------
 
 int MyTileMap::countDisplaySpNum(MySprite* piece) {

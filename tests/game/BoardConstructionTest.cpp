@@ -69,7 +69,7 @@ TEST_F(BoardConstructionTest, TeachingLevelPlacesOnlyItsFixedPieces) {
     EXPECT_EQ(b->teachLevel, 1);
     EXPECT_EQ(kinds(), (std::vector<std::string>{"01..", "..4.", "...2"})) << "gid 8 places nothing";
     // The "learn" rectangle, in play-layer coordinates.
-    EXPECT_EQ(b->teachRect, Rect(b->mapPosition.x, b->mapPosition.y + 2 * 72, 144, 72));
+    EXPECT_EQ(teachRect, Rect(b->mapPosition.x, b->mapPosition.y + 2 * 72, 144, 72));
 }
 
 TEST_F(BoardConstructionTest, StarRecordMakesTheLearnObjectMeaningless) {

@@ -14,6 +14,7 @@
 #include "GameGlobals.h"
 #include "MainGame.h"
 #include "MyTileMap.h"
+#include "PlayerState.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
@@ -114,6 +115,7 @@ protected:
 };
 
 TEST_F(PlayPictureTest, TheBoardShowsFivePieceColoursBetweenThePanelAndThePropBar) {
+    PlayerState::writeFloat("MyLevel3Star", 0.0f);  // a replay: no tutorial veil over the picture
     const Image img = playLevel(3);
     MyTileMap* board = mainGameLayerGoal ? mainGameLayerGoal->board : nullptr;
     ASSERT_NE(board, nullptr);
@@ -142,6 +144,45 @@ TEST_F(PlayPictureTest, TheBoardShowsFivePieceColoursBetweenThePanelAndThePropBa
     EXPECT_TRUE(near(img.pixelAt(20, 1277), bottom, 24)) << "bottom edge";
     // And the season's picture shows between them, beside the board.
     EXPECT_FALSE(near(img.pixelAt(10, 640), top, 8));
+}
+
+// A first attempt at a teaching level: the veil dims the whole picture but the
+// rectangle of the taught move, which looks as it does without the veil.
+TEST_F(PlayPictureTest, TheTutorialVeilDimsAllButTheTaughtMove) {
+    const Image veiled = playLevel(1);
+    MyTileMap* board = mainGameLayerGoal ? mainGameLayerGoal->board : nullptr;
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->teachOverlay, nullptr);
+    board->teachShown = 1;
+    board->removeMyTeachLayerWhenTheTaughtMoveIsOver();
+    host->frame(0);  // the same scene, drawn again without the veil
+    Image clear;
+    ASSERT_TRUE(host->renderer()->readPixels(clear));
+
+    // Picture pixels (y down) just inside and just outside the hole's corners, and the top panel.
+    const Rect r = teachRect;
+    auto pixel = [](const Image& img, float x, float sceneY) {
+        return img.pixelAt(static_cast<int>(x), static_cast<int>(1280 - sceneY));
+    };
+    const float in = 3, out = 3;
+    const std::array<std::pair<float, float>, 4> inside = {
+        {{r.minX() + in, r.minY() + in}, {r.maxX() - in, r.minY() + in}, {r.minX() + in, r.maxY() - in},
+         {r.maxX() - in, r.maxY() - in}}};
+    const std::array<std::pair<float, float>, 5> outside = {{{r.minX() - out, r.minY() - out},
+                                                             {r.maxX() + out, r.minY() - out},
+                                                             {r.minX() - out, r.maxY() + out},
+                                                             {r.maxX() + out, r.maxY() + out},
+                                                             {20, 1278}}};
+    for (const auto& [x, y] : inside) EXPECT_TRUE(near(pixel(veiled, x, y), pixel(clear, x, y), 2)) << x << "," << y;
+    // Black at 100 of 255 over the picture: each channel keeps 155 / 255 of itself.
+    for (const auto& [x, y] : outside) {
+        const Color4B v = pixel(veiled, x, y), c = pixel(clear, x, y);
+        Color4B dimmed = c;
+        dimmed.r = static_cast<uint8_t>(c.r * 155 / 255), dimmed.g = static_cast<uint8_t>(c.g * 155 / 255);
+        dimmed.b = static_cast<uint8_t>(c.b * 155 / 255);
+        EXPECT_TRUE(near(v, dimmed, 3)) << x << "," << y;
+        EXPECT_GT(c.r + c.g + c.b, 60) << "a bright enough place to see the veil at " << x << "," << y;
+    }
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(GameLoadersAgreeTest, GoalsAndBoardsOfEveryShippedLevel) {
                     << i << "," << j;
             }
         if (model.hasTeachRect) {
-            EXPECT_EQ(b->teachRect, Rect(model.teachRect.origin + b->mapPosition, model.teachRect.size));
+            EXPECT_EQ(teachRect, Rect(model.teachRect.origin + b->mapPosition, model.teachRect.size));
         }
         scene.reset();
         Director::getInstance()->reset();
