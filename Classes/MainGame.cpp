@@ -131,9 +131,13 @@ void MainGame::onEnterTransitionDidFinish() {
 void MainGame::tick(float dt) {
     idleTime += dt;
     if (idleTime > 6) {
-        Director::getInstance()->getEventDispatcher()->setEnabled(true);
         idleTime = 0;
-        if (board) board->reminderAniamtion();
+        // Input comes back unless a move is still being played out (a swap now would start a
+        // second cascade over the running one).
+        if (!board || !board->cascadeRunning()) {
+            Director::getInstance()->getEventDispatcher()->setEnabled(true);
+            if (board) board->reminderAniamtion();
+        }
     }
     const float t = animationTime + dt;
     if (t > 3) {

@@ -138,6 +138,8 @@ public:
     MySprite* getNewSpFromLeftIfUpRightIsBarrier(int i0, int j0);
     void fallAnimationFromUp(int i, int j);
     void doMergeOver();
+    // A move is still being played out: pieces waiting, converting, clearing or falling.
+    bool cascadeRunning() const;
 
     // ---- landforms ---------------------------------------------------------------
     void changeMySpRotToGreen(int i, int j);

@@ -285,6 +285,13 @@ void MyTileMap::fallAnimationFromUp(int i, int j) {
     if (cell && cell->piece) spriteFactory->fallAnimation(cell->piece);
 }
 
+bool MyTileMap::cascadeRunning() const {
+    if (mergeWaitCount > 0 || landformWaitCount > 0 || fallWaitCount > 0) return true;
+    for (const auto& list : removeSpArr)
+        if (!list.empty()) return true;
+    return false;
+}
+
 void MyTileMap::doMergeOver() {
     if (fallWaitCount-- != 1) return;
     if (judgeRowOrLine_canMerge()) {

@@ -96,6 +96,9 @@ bool MyTileMap::hintPairUsable() const {
 
 void MyTileMap::reminderAniamtion() {
     if (hintShown || !levelActive) return;
+    // A long cascade outlives the idle wait: hinting, clearing or reshuffling now would run a
+    // second pass over the first one's pieces.
+    if (cascadeRunning()) return;
     hintShown = 1;
     if (checkMergeOrNotInTileMap()) {
         if (!hintPairUsable()) return;

@@ -79,6 +79,20 @@ TEST_F(PlaySceneTest, TickDrivesIdleAnimationAndReenablesInputAfterSixIdleSecond
     EXPECT_FLOAT_EQ(game->idleTime, 0);
 }
 
+TEST_F(PlaySceneTest, TheIdleTickLeavesALongCascadeAlone) {
+    play({"....", "....", "...."});
+    game->idleTime = 0;
+    host.advance(0.01);
+    Director::getInstance()->getEventDispatcher()->setEnabled(false);
+    board()->fallWaitCount = 1;  // a piece still on its way down
+    host.advance(7.0);
+    EXPECT_FALSE(inputOn()) << "no swap may start over a running cascade";
+    EXPECT_EQ(board()->hintShown, 0) << "no hint either";
+    board()->fallWaitCount = 0;
+    host.advance(7.0);
+    EXPECT_TRUE(inputOn()) << "the safety net still works once the board is still";
+}
+
 TEST_F(PlaySceneTest, LeavingTheSceneDeletesTheBoardOnce) {
     play({"....", "....", "...."});
     ASSERT_NE(game->board, nullptr);
