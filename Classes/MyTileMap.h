@@ -23,6 +23,8 @@
 #include "engine/TileMap.h"
 
 class MainGame;
+class MouseSprite;
+class MySpecialSprite;
 class MyEatFlower;
 class MyLevelDone;
 class MyScore;
@@ -180,15 +182,78 @@ public:
     static int scoreForProgress(float p);
     static int rewardForProgress(float p);
 
-    // ---- parts of the board still to come (each a no-op for now) ----------------
+    // ---- creatures: robber mice, sand traps, eat-man flowers ---------------------
+    // A creature takes a piece only while the piece is free (neither blocked nor
+    // trapped, not frozen, not a barrier), is not being cleared and stands in no
+    // line: a player who moves while a mouse walks or a flower bites can never lose
+    // a cleared piece to it or have a line broken under a running pass.
+    //
+    // Robber mice walk one column left per spent move (not in the bonus phase) and
+    // take the piece where they arrive (type 5, hidden, `stolen`). A clearing next
+    // to a mouse catches it; the left edge, or holes in every cell it could step
+    // into, let it go. Either way its pieces leave without counting and their cells
+    // refill. A level with mice gets a new one at the right edge whenever none is left.
+    //
+    // Creates a mouse on cell (i, j) that takes the piece there.
     void robberInitial(int i, int j);
-    void sandTrapInitial(int i, int j);
-    void eatManFlowerInitial(int i, int j);
-    void checkRobberCouldRemoveOrNot();
-    void checkEatManFlowerCouldRemovedAndRemovedIfCan(int i, int j);
-    void eatFlowerChangeStateFromCloseToOneToTwoToThree();
+    // The mouse takes the piece of (i, j), if it may; its picture faces left again.
+    void turnMySp(int i, int j, MouseSprite* mouse);
+    // Walks the mouse to (i, j) in 1.0 s; 0.05 s later it takes the piece there.
+    void robberThiefMySp(int i, int j, MouseSprite* mouse);
+    // The mice's turn after a spent move: every mouse steps (left, else up-left, else
+    // down-left), leaves or stays; then a new mouse may come. One refill for all the
+    // mice that left; input stays off until it has landed.
     void mouseForwardOneStepWithEveryMoves();
-    void sandTrapMoveTo(MySpTileBox* a, MySpTileBox* b);
+    // The cell under a point of the tile-map node (columns left first, rows bottom
+    // first), or null. A mouse whose picture lies in no cell leaves at its turn.
+    MySpTileBox* getRobberPositionOnTile(engine::Vec2 p);
+    // Whether a neighbour of (i, j) holds a free piece that the running pass clears.
+    bool robberRemovedIfEliminatedAround(int i, int j);
+    // Removes every mouse next to a piece being cleared (the clearing refills).
+    void checkRobberCouldRemoveOrNot();
+    // Removes a mouse: its taken pieces leave their cells (counting for nothing), its
+    // picture leaves the board, the list lets it go. The caller refills.
+    void robberRemove(MouseSprite* mouse);
+    //
+    // Sand traps hold the piece of their cell for the whole level (type 7, hidden,
+    // `trapped`). Dragging a piece onto a trap (or the trap onto a piece) slides the
+    // piece there in 0.2 s: a free piece is swallowed, which spends a move and
+    // refills; any other slides back. Input is off while the piece slides.
+    void sandTrapInitial(int i, int j);
+    // The swallow gesture, from a drag between two neighbours of which one is trapped.
+    // At most one swallow per touch (`sandTrapReady`).
+    void sandTrapMoveTo(MySpTileBox* first, MySpTileBox* second);
+    // The piece of `box` has slid onto a trap: swallow it, or send it back.
+    void sandTrapRemove(MySpTileBox* box);
+    //
+    // Eat-man flowers grow one stage per spent move (closed, one, two); at stage two
+    // each spent move they eat their first neighbour with a piece (left, up, right,
+    // down), or, when that one is not edible, let go of what they ate and a new
+    // flower sprouts elsewhere. A clearing next to a stage-two flower destroys it.
+    //
+    // Plants a flower on (i, j); the piece there becomes its hidden root (type 5, `eaten`).
+    void eatManFlowerInitial(int i, int j);
+    // The flowers' turn after a spent move, bottom row first, left to right.
+    void eatFlowerChangeStateFromCloseToOneToTwoToThree();
+    // A stage-two flower's bite, or its letting go and the sprouting of a new one.
+    void eatFlowerEatMySpriteIfAroundMySpExist(int i, int j);
+    // The bite on the flower's picture; 0.3 s in, the piece of (ti, tj) is eaten.
+    void eatFlowerAttackAroundMySpriteAnimation(engine::Sprite* sprite, int ti, int tj);
+    // The piece of (ti, tj) is eaten (type 5, hidden, `eaten`), if it may be.
+    void eatManFlowerAroundChangeAfterEatMySp(int ti, int tj);
+    // Empties the eaten cells around (i, j) (a neighbouring flower goes with its
+    // cell); the next refill fills them.
+    void makeMySpAroundEatFlowerIsNullIfItRemovedOrProduceNew(int i, int j);
+    // Removes the flower rooted in (i, j) with its base and root piece.
+    void removeEatManFlower(int i, int j);
+    // Destroys the stage-two flower of (i, j) when a neighbour is being cleared.
+    void checkEatManFlowerCouldRemovedAndRemovedIfCan(int i, int j);
+    // The flower rooted in (i, j), or null.
+    MyEatFlower* eatFlowerAt(int i, int j) const;
+    // Lets go of every mouse, trap picture and flower (the board is released).
+    void releaseCreatures();
+    static constexpr int kMouseWalkTag = 7111;
+    static constexpr int kFlowerBiteTag = 7112;
 
     // ---- hints and reshuffle -------------------------------------------------------
     // A cell is movable for the move search when it holds a piece that is neither
@@ -290,6 +355,9 @@ public:
     // Creatures and tutorial
     unsigned char levelHasNoRobber = 1;
     unsigned char sandTrapReady = 1;
+    MySpecialSprite* specialSprite = nullptr;      // creature animations; made with the board
+    std::vector<MouseSprite*> robberList;          // the mice, in the order made; each retained
+    std::vector<engine::Sprite*> sandTrapSprites;  // one quicksand picture per trap; retained
     unsigned char teachShown = 0;
 
 private:

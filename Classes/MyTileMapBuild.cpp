@@ -4,6 +4,7 @@
 #include "MainGame.h"
 #include "MyLevelDone.h"
 #include "MyScore.h"
+#include "MySpecialSprite.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/Director.h"
@@ -67,6 +68,7 @@ void MyTileMap::initMyTileMap(Vec2, MainGame* owner) {
         myScore->initMyScoreAndProgress(owner->topBackground);
     }
 
+    if (!specialSprite) specialSprite = new MySpecialSprite();
     allocateGrids(tileWidthNum, tileHeightNum);
     for (int& c : collectedCount) c = 0;
     myLevelDone = MyLevelDone::sharedMyLevelDone();

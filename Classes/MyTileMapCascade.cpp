@@ -327,7 +327,8 @@ void MyTileMap::doMergeOver() {
     }
     removeMyTeachLayerWhenTheTaughtMoveIsOver();
     judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
-    Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    // A mouse that left started a refill of its own: its landing settles the board and unlocks.
+    if (fallWaitCount <= 0) Director::getInstance()->getEventDispatcher()->setEnabled(true);
     if (mainGame) mainGame->idleTime = 0;
     boardSettled = 1;
     numberDecayPending = 1;

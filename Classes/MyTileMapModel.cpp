@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "MySpecialSprite.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/Random.h"
@@ -14,6 +15,8 @@ MyTileMap::MyTileMap() { spriteFactory = new MySpriteFactory(); }
 
 MyTileMap::~MyTileMap() {
     releaseBoard();
+    if (specialSprite) specialSprite->release();
+    specialSprite = nullptr;
     if (spriteFactory) spriteFactory->release();
     spriteFactory = nullptr;
     if (tileMap) tileMap->release();
@@ -22,6 +25,7 @@ MyTileMap::~MyTileMap() {
 }
 
 void MyTileMap::releaseBoard() {
+    releaseCreatures();
     hintBoxes.clear();
     hintPieces.clear();
     hintSourceBox = hintTargetBox = nullptr;
