@@ -142,6 +142,8 @@ public:
     void doMergeOver();
     // A move is still being played out: pieces waiting, converting, clearing or falling.
     bool cascadeRunning() const;
+    // A line of ordinary pieces is on the board (the cascade goes on for these only).
+    bool boardHasLineToClear();
 
     // ---- landforms ---------------------------------------------------------------
     void changeMySpRotToGreen(int i, int j);

@@ -285,6 +285,18 @@ void MyTileMap::fallAnimationFromUp(int i, int j) {
     if (cell && cell->piece) spriteFactory->fallAnimation(cell->piece);
 }
 
+bool MyTileMap::boardHasLineToClear() {
+    // Pieces held by sand traps line up only with one another and are never taken: a pass over
+    // such a line would find it, take nothing and never settle.
+    for (int j = tileHeightNum - 1; j >= 0; --j)
+        for (int i = 0; i < tileWidthNum; ++i) {
+            const MySpTileBox* cell = cellAt(i, j);
+            if (cell && cell->piece && cell->piece->type >= 0 && cell->piece->type <= 4 && could_MergeOrnot(i, j))
+                return true;
+        }
+    return false;
+}
+
 bool MyTileMap::cascadeRunning() const {
     if (mergeWaitCount > 0 || landformWaitCount > 0 || fallWaitCount > 0) return true;
     for (const auto& list : removeSpArr)
@@ -294,7 +306,7 @@ bool MyTileMap::cascadeRunning() const {
 
 void MyTileMap::doMergeOver() {
     if (fallWaitCount-- != 1) return;
-    if (judgeRowOrLine_canMerge()) {
+    if (boardHasLineToClear()) {
         doMergeSameMySp_RowOrLine();
         return;
     }
@@ -332,5 +344,5 @@ void MyTileMap::doMergeOver() {
     if (mainGame) mainGame->idleTime = 0;
     boardSettled = 1;
     numberDecayPending = 1;
-    if (judgeRowOrLine_canMerge()) doMergeSameMySp_RowOrLine();
+    if (boardHasLineToClear()) doMergeSameMySp_RowOrLine();
 }

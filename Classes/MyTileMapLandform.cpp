@@ -1,4 +1,5 @@
 // Lawn heals the piece on it, bog rots it, and rot spreads along a line.
+#include <algorithm>
 #include <cstdio>
 
 #include "MyTileMap.h"
@@ -32,6 +33,10 @@ bool MyTileMap::replacePicture(int i, int j, const char* frame, const char* atla
     piece->setNode(picture);
     piece->rot = rotten ? kMySpRotRotten : kMySpRotNormal;
     picture->runAction(Sequence::create(steps));
+    // A piece already queued for clearing lost its removal animation with its old picture; without
+    // one the pass would never reach its clearing step.
+    const auto& queued = removeSpArr[static_cast<size_t>(piece->type)];
+    if (std::find(queued.begin(), queued.end(), piece) != queued.end()) myAnimationOfPlaceMerge(i, j, cell->centre);
     return true;
 }
 

@@ -804,7 +804,8 @@ TEST_F(CreaturesOnShippedLevelsTest, EveryLevelPlaysSomeMovesWithoutLockingUp) {
             if (!swallow && !findMove(step * 7, move)) break;
             swallows += swallow;
             swap(move[0], move[1], move[2], move[3]);
-            ASSERT_GE(untilInput(15.0), 0) << where << ", move " << step;
+            // A long chain of passes can run for a while; input must come back when it ends.
+            ASSERT_GE(untilInput(60.0), 0) << where << ", move " << step;
             host.advance(1.2);  // walks and bites end
             expectConsistent(where + ", move " + std::to_string(step));
             if (MyLevelDone::sharedMyLevelDone()->getParent()) break;

@@ -104,6 +104,21 @@ TEST_F(MoveTest, DraggingOutAndBackMakesTheCellJustLeftTheNewFirstCell) {
     EXPECT_TRUE(inputOn());
 }
 
+TEST_F(MoveTest, ALineOfTrappedPiecesDoesNotKeepTheCascadeGoing) {
+    play({".....", ".....", ".....", ".....", "....."}, kGoals);
+    setPieces({"10023", "02341", "23412", "34123", "41234"});
+    for (int i = 2; i <= 4; ++i) {  // three pieces held by sand traps in the bottom row
+        MySprite* p = board()->cellAt(i, 4)->piece;
+        p->type = kMySpTypeTrapped;
+        p->trapped = 1;
+    }
+    swap(0, 1, 0, 0);
+    const double t = untilInput(5.0);
+    EXPECT_GE(t, 0) << "the move settles";
+    EXPECT_LT(t, 3.0);
+    EXPECT_EQ(MovesNum, 19);
+}
+
 TEST_F(MoveTest, ArrivingWithNoMovesLeftTakesNoMoveButStillCascades) {
     topRowBoard();
     MovesNum = 0;
