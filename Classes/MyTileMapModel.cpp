@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "MainGame.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/Random.h"
@@ -157,5 +158,5 @@ void MyTileMap::initKeyContext(char* key) { PlayerState::writeFloat(key, 0.0f); 
 void MyTileMap::changeKeyAndSave(char* key, float value) { PlayerState::writeFloat(key, value); }
 
 void MyTileMap::SaveDataForeverWhenQuitCurrentScene() {
-    // Not yet: asks the play layer to store the prop recharge state once the prop bar exists.
+    if (mainGame) mainGame->savePropInf();
 }
