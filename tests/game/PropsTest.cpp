@@ -509,7 +509,7 @@ TEST_F(PropsTest, ReshuffleIsOfferedWithoutAnArrowAndCountsAtOnce) {
     for (int i = 0; i < tileWidthNum; ++i)
         for (int j = 0; j < tileHeightNum; ++j)
             EXPECT_EQ(piece(i, j)->node()->getPosition(), board()->reshuffleCentre()) << i << "," << j;
-    host.advance(1.0);
+    host.advance(0.8);  // landed in their new cells; the effect is not over yet
     std::vector<int> kindsAfter;
     for (const std::string& row : kinds())
         for (char ch : row) kindsAfter.push_back(ch);
