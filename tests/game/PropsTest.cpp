@@ -350,6 +350,16 @@ TEST_F(PropsTest, AnEmptyPropOffersNothingAndItsBuyButtonsNameItsPanel) {
     EXPECT_EQ(storedCount(4), 0);
     EXPECT_EQ(kinds(), before);
     expectEmpty(4);
+    // Shown again while still empty (as after a purchase that did not happen): the
+    // running recharge goes on, and stays the only one.
+    RefPtr<ProgressTimer> running(overlay(4));
+    const float shown = running->getPercentage();
+    game->displayProp4Num();
+    EXPECT_EQ(overlay(4), running.get());
+    EXPECT_FLOAT_EQ(overlay(4)->getPercentage(), shown);
+    int overlays = 0;
+    for (Node* n : buyButton(4)->getChildren()) overlays += n->getTag() == MainGame::propMenuTag(4) + 5;
+    EXPECT_EQ(overlays, 1);
 
     struct Case {
         int tag, panel;
