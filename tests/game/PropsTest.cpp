@@ -609,6 +609,7 @@ TEST_F(PropsTest, ObstaclesUnderTheBoosters) {
         std::sort(taken.begin(), taken.end());
         EXPECT_EQ(taken, c.cleared);
         EXPECT_EQ(storedCount(c.prop), 0) << "the count drops all the same";
+        if (c.cleared.empty()) EXPECT_TRUE(inputOn()) << "nothing to clear: input comes back with the effect's end";
         ASSERT_GE(untilInput(), 0);
         host.advance(1.0);
         EXPECT_EQ(piece(0, 2), frozen) << "a frozen piece keeps its cell";
