@@ -243,14 +243,14 @@ TEST_F(PropsTest, FirstRunGivesOneOfEachWithFullRechargesAndKeepsStoredCounts) {
 
 TEST_F(PropsTest, EmptyPropsRechargeOverPlayTimeFromWhereTheyStopped) {
     // Count 0 everywhere but prop 5; prop 4's stored recharge is one no bar can have.
-    const float stored[5] = {50.f, 0.0f, 0.5f, 250.f, 30.f};
+    const float stored[5] = {10.f, 0.0f, 0.5f, 250.f, 30.f};
     for (int k = 1; k <= 5; ++k) {
         PlayerState::writeInt(countKey(k).c_str(), k == 5 ? 2 : 0);
         PlayerState::writeFloat(rechargeKey(k).c_str(), stored[k - 1]);
     }
     const double t0 = host.virtualTime();
     play(kOpen5, kGoals);
-    const float starts[4] = {50.f, 100.f, 100.f, 100.f};  // below 1 % or out of range: a full recharge
+    const float starts[4] = {10.f, 100.f, 100.f, 100.f};  // below 1 % or out of range: a full recharge
     auto elapsed = [&] { return static_cast<float>(host.virtualTime() - t0); };
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE("prop " + std::to_string(k));
@@ -265,20 +265,20 @@ TEST_F(PropsTest, EmptyPropsRechargeOverPlayTimeFromWhereTheyStopped) {
     }
     expectOwned(5, 2);
 
-    host.advance(450.0 - elapsed());
+    host.advance(90.0 - elapsed());
     for (int k = 1; k <= 4; ++k) {
         // Stored every few seconds while the scene runs.
         SCOPED_TRACE("prop " + std::to_string(k));
         const float shown = overlay(k)->getPercentage();
-        EXPECT_NEAR(shown, starts[k - 1] - 450.f / 18.f, 0.01f);
+        EXPECT_NEAR(shown, starts[k - 1] - 90.f / 18.f, 0.01f);
         EXPECT_GE(storedRecharge(k), shown);
         EXPECT_LE(storedRecharge(k), shown + 5.f / 18.f);
     }
-    host.advance(895.0 - elapsed());
+    host.advance(175.0 - elapsed());
     EXPECT_EQ(storedCount(1), 0) << "not yet";
     EXPECT_NEAR(overlay(1)->getPercentage(), 5.f / 18.f, 0.01f);
     EXPECT_FLOAT_EQ(storedRecharge(1), 100.f) << "below 1 % is stored as a full recharge";
-    host.advance(910.0 - elapsed());
+    host.advance(190.0 - elapsed());
     expectOwned(1, 1);
     EXPECT_FLOAT_EQ(storedRecharge(1), 100.f);
     for (int k = 2; k <= 4; ++k) expectEmpty(k);
@@ -303,7 +303,7 @@ TEST_F(PropsTest, LeavingTheSceneStoresTheRechargeAndTheNextSceneResumesIt) {
         double playFor;  // before leaving
         bool almostRunOut;
     };
-    for (Case c : {Case{20.f, 90.0, false}, Case{1.5f, 14.0, true}}) {
+    for (Case c : {Case{6.f, 36.0, false}, Case{1.5f, 14.0, true}}) {
         SCOPED_TRACE("stored " + std::to_string(c.stored));
         PlayerState::writeInt("prop4KeyName", 0);
         PlayerState::writeFloat("prop4ProgressKey", c.stored);
@@ -454,9 +454,13 @@ TEST_F(PropsTest, BoostersClearTheirPiecesWhenTheirAnimationEndsAndSpendNoMove) 
         double animation;  // until the pieces are taken and the count drops
         int count;         // owned before
         bool touch;        // the target is touched; else the middle cell, with no touch on the board yet
+        std::vector<std::pair<double, Vec2>> effects;  // at this time, an effect sprite this far from the target
     };
-    for (Case c : {Case{1, kOne, {2, 2}, 1.0, 1, true}, Case{2, kRow, {1, 3}, 0.5 + 15.0 / 32, 2, true},
-                   Case{4, kKind, {2, 2}, 0.0, 1, false}}) {
+    // The shovel digs half a cell above the piece; the wind blows on it, then its gust
+    // rises by half the row count.
+    for (const Case& c : {Case{1, kOne, {2, 2}, 1.0, 1, true, {{0.5, Vec2(0, 36)}}},
+                          Case{2, kRow, {1, 3}, 0.5 + 15.0 / 32, 2, true, {{0.25, Vec2(0, 0)}, {0.75, Vec2(0, 2.5f)}}},
+                          Case{4, kKind, {2, 2}, 0.0, 1, false, {}}}) {
         SCOPED_TRACE("prop " + std::to_string(c.prop));
         PlayerState::writeInt(countKey(c.prop).c_str(), c.count);
         play(kOpen5, kGoals);
@@ -478,8 +482,17 @@ TEST_F(PropsTest, BoostersClearTheirPiecesWhenTheirAnimationEndsAndSpendNoMove) 
         EXPECT_EQ(arrow(), nullptr);
         EXPECT_EQ(marker(), nullptr);
         EXPECT_FLOAT_EQ(game->idleTime, 0);
+        const double t0 = host.virtualTime();
+        const Vec2 centre = board()->cellAt(c.target.first, c.target.second)->centre;
+        for (const auto& e : c.effects) {
+            host.advance(e.first - (host.virtualTime() - t0));
+            std::vector<Vec2> shown;
+            for (Node* n : board()->tileMap->getChildren())
+                if (n->getLocalZOrder() == 32) shown.push_back(n->getPosition());
+            EXPECT_EQ(shown, std::vector<Vec2>{centre + e.second}) << "at " << e.first << " s";
+        }
         if (c.animation > 0) {
-            host.advance(c.animation - 0.05);
+            host.advance(c.animation - 0.05 - (host.virtualTime() - t0));
             EXPECT_TRUE(queued().empty()) << "the animation is still running";
             EXPECT_EQ(storedCount(c.prop), c.count);
             ASSERT_TRUE(untilQueued(0.1));
@@ -609,7 +622,9 @@ TEST_F(PropsTest, ObstaclesUnderTheBoosters) {
         std::sort(taken.begin(), taken.end());
         EXPECT_EQ(taken, c.cleared);
         EXPECT_EQ(storedCount(c.prop), 0) << "the count drops all the same";
-        if (c.cleared.empty()) EXPECT_TRUE(inputOn()) << "nothing to clear: input comes back with the effect's end";
+        if (c.cleared.empty()) {
+            EXPECT_TRUE(inputOn()) << "nothing to clear: input comes back with the effect's end";
+        }
         ASSERT_GE(untilInput(), 0);
         host.advance(1.0);
         EXPECT_EQ(piece(0, 2), frozen) << "a frozen piece keeps its cell";
