@@ -100,6 +100,11 @@ protected:
         MenuItem* b = buyButton(k);
         return b ? dynamic_cast<ProgressTimer*>(b->getChildByTag(MainGame::propMenuTag(k) + 5)) : nullptr;
     }
+    // The recharge overlay's per cent, -1 without one.
+    float rechargeShown(int k) const {
+        const ProgressTimer* o = overlay(k);
+        return o ? o->getPercentage() : -1.f;
+    }
     static int storedCount(int k) { return PlayerState::readInt(countKey(k).c_str(), -10); }
     static float storedRecharge(int k) { return PlayerState::readFloat(rechargeKey(k).c_str(), -10.f); }
 
@@ -269,14 +274,14 @@ TEST_F(PropsTest, EmptyPropsRechargeOverPlayTimeFromWhereTheyStopped) {
     for (int k = 1; k <= 4; ++k) {
         // Stored every few seconds while the scene runs.
         SCOPED_TRACE("prop " + std::to_string(k));
-        const float shown = overlay(k)->getPercentage();
+        const float shown = rechargeShown(k);
         EXPECT_NEAR(shown, starts[k - 1] - 90.f / 18.f, 0.01f);
         EXPECT_GE(storedRecharge(k), shown);
         EXPECT_LE(storedRecharge(k), shown + 5.f / 18.f);
     }
     host.advance(175.0 - elapsed());
     EXPECT_EQ(storedCount(1), 0) << "not yet";
-    EXPECT_NEAR(overlay(1)->getPercentage(), 5.f / 18.f, 0.01f);
+    EXPECT_NEAR(rechargeShown(1), 5.f / 18.f, 0.01f);
     EXPECT_FLOAT_EQ(storedRecharge(1), 100.f) << "below 1 % is stored as a full recharge";
     host.advance(190.0 - elapsed());
     expectOwned(1, 1);
@@ -294,7 +299,7 @@ TEST_F(PropsTest, EmptyPropsRechargeOverPlayTimeFromWhereTheyStopped) {
     int overlays = 0;
     for (Node* n : buyButton(1)->getChildren()) overlays += n->getTag() == MainGame::propMenuTag(1) + 5;
     EXPECT_EQ(overlays, 1);
-    EXPECT_NEAR(overlay(1)->getPercentage(), 100.f, 0.2f);
+    EXPECT_NEAR(rechargeShown(1), 100.f, 0.2f);
 }
 
 TEST_F(PropsTest, LeavingTheSceneStoresTheRechargeAndTheNextSceneResumesIt) {
@@ -328,7 +333,7 @@ TEST_F(PropsTest, LeavingTheSceneStoresTheRechargeAndTheNextSceneResumesIt) {
         EXPECT_FLOAT_EQ(storedRecharge(4), left);
         play(kOpen5, kGoals);
         ASSERT_NE(overlay(4), nullptr);
-        EXPECT_NEAR(overlay(4)->getPercentage(), left - 3.f / 18.f, 0.01f);
+        EXPECT_NEAR(rechargeShown(4), left - 3.f / 18.f, 0.01f);
         const double remaining = static_cast<double>(left) * 18.0 - 3.0;
         host.advance(remaining - 2.0);
         EXPECT_EQ(storedCount(4), 0);
@@ -356,7 +361,7 @@ TEST_F(PropsTest, AnEmptyPropOffersNothingAndItsBuyButtonsNameItsPanel) {
     const float shown = running->getPercentage();
     game->displayProp4Num();
     EXPECT_EQ(overlay(4), running.get());
-    EXPECT_FLOAT_EQ(overlay(4)->getPercentage(), shown);
+    EXPECT_FLOAT_EQ(rechargeShown(4), shown);
     int overlays = 0;
     for (Node* n : buyButton(4)->getChildren()) overlays += n->getTag() == MainGame::propMenuTag(4) + 5;
     EXPECT_EQ(overlays, 1);
@@ -511,7 +516,7 @@ TEST_F(PropsTest, BoostersClearTheirPiecesWhenTheirAnimationEndsAndSpendNoMove) 
             expectOwned(c.prop, c.count - 1);
         } else {
             expectEmpty(c.prop);
-            EXPECT_NEAR(overlay(c.prop)->getPercentage(), 100.f, 1.f) << "the recharge starts full";
+            EXPECT_NEAR(rechargeShown(c.prop), 100.f, 1.f) << "the recharge starts full";
         }
     }
 }
