@@ -554,8 +554,13 @@ TEST_F(PropsTest, FiveMovesAreAddedAtOnceWithoutAPopup) {
         SCOPED_TRACE("moves " + std::to_string(c.movesBefore));
         PlayerState::writeInt("prop5KeyName", c.count);
         play(kOpen5, kGoals);
+        setPieces(kOneMove);
+        host.advance(5.0);  // an idle player is shown the move
+        ASSERT_FALSE(cellsWhere([](const MySprite* p) { return p->hinting != 0; }).empty());
         MovesNum = c.movesBefore;
         tapNode(useButton(5));
+        EXPECT_TRUE(cellsWhere([](const MySprite* p) { return p->hinting != 0; }).empty()) << "the hint stops";
+        EXPECT_FLOAT_EQ(game->idleTime, 0);
         EXPECT_EQ(popupsShown(), 0);
         EXPECT_FALSE(game->isUsingProp);
         EXPECT_EQ(MovesNum, c.movesBefore + 5);
