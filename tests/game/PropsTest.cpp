@@ -197,6 +197,15 @@ protected:
         for (int c : board()->collectedCount) n += c;
         return n;
     }
+    // Pieces running the hint's pulse (under the tag of their cell: nothing moves them here).
+    int hintPulses() const {
+        int n = 0;
+        for (int i = 0; i < tileWidthNum; ++i)
+            for (int j = 0; j < tileHeightNum; ++j)
+                if (const MySprite* p = piece(i, j); p && p->node())
+                    n += p->node()->getActionByTag(MyTileMap::hintActionTag(i, j)) != nullptr;
+        return n;
+    }
     int frozenPieces() const {
         return static_cast<int>(cellsWhere([](const MySprite* p) { return p->cover == kMySpCoverFrozen; }).size());
     }
@@ -556,10 +565,10 @@ TEST_F(PropsTest, FiveMovesAreAddedAtOnceWithoutAPopup) {
         play(kOpen5, kGoals);
         setPieces(kOneMove);
         host.advance(5.0);  // an idle player is shown the move
-        ASSERT_FALSE(cellsWhere([](const MySprite* p) { return p->hinting != 0; }).empty());
+        ASSERT_GT(hintPulses(), 0);
         MovesNum = c.movesBefore;
         tapNode(useButton(5));
-        EXPECT_TRUE(cellsWhere([](const MySprite* p) { return p->hinting != 0; }).empty()) << "the hint stops";
+        EXPECT_EQ(hintPulses(), 0) << "the hint stops";
         EXPECT_FLOAT_EQ(game->idleTime, 0);
         EXPECT_EQ(popupsShown(), 0);
         EXPECT_FALSE(game->isUsingProp);
