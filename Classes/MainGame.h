@@ -64,11 +64,13 @@ public:
     void displayPropProgress(char* countKey, char* rechargeKey, int b, int b1, int b2, int b3, int b4, int b5);
     // The end of a recharge: stored recharge back to 100, an empty prop becomes 1.
     void propProgressOver(char* rechargeKey, char* countKey, int b, int b1, int b2, int b3, int b4);
-    // Button handlers: offer a prop (prop 5 is used at once), use or drop the
-    // offered prop, buy one.
+    // Button handlers: offer a prop (ignored while one is offered; prop 5 is used
+    // at once), use or drop the offered prop. While a prop is offered, touches on
+    // the board only pick its target.
     void propPopUpMenu(engine::Ref* sender);
     void usePropFrame(engine::Ref* sender);
     void notUsePropFrame(engine::Ref* sender);
+    // The buy button and badge of an empty prop; the purchase panel is still to come.
     void buyProp(engine::Ref* sender);
 
     engine::Sprite* topBackground = nullptr;
