@@ -17,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-struct PropSpec {
+struct PropEntry {
     const char* normal;
     const char* selected;
     const char* countName;
@@ -27,7 +27,7 @@ struct PropSpec {
     float x;  // across the bottom background
 };
 
-const PropSpec kProps[5] = {
+const PropEntry kProps[5] = {
     {"prop10.png", "prop11.png", "prop1KeyName", "prop1ProgressKey", prop1Key, prop1Progress, 0.16f},
     {"prop20.png", "prop21.png", "prop2KeyName", "prop2ProgressKey", prop2Key, prop2Progress, 0.33f},
     {"prop30.png", "prop31.png", "prop3KeyName", "prop3ProgressKey", prop3Key, prop3Progress, 0.5f},
@@ -40,7 +40,7 @@ constexpr float kSecondsPerPercent = 18.f;  // a full recharge takes 30 minutes
 constexpr int kProp3UseTag = 113;
 constexpr int kProp5UseTag = 125;
 
-const PropSpec& spec(int k) { return kProps[k - 1]; }
+const PropEntry& entry(int k) { return kProps[k - 1]; }
 
 Sprite* frameOrBlank(const char* frame, const Size& fallback) {
     if (Sprite* s = Sprite::createWithSpriteFrameName(frame)) return s;
@@ -111,7 +111,7 @@ void MainGame::propMenu() {
     if (!board || !bottomBackground) return;
     const Size bg = bottomBackground->getContentSize();
     for (int k = 1; k <= 5; ++k) {
-        const PropSpec& p = spec(k);
+        const PropEntry& p = entry(k);
         const int b = propMenuTag(k);
         std::snprintf(p.countKey, kKeySize, "%s", p.countName);
         if (!PlayerState::intKeyExists(p.countKey)) PlayerState::writeInt(p.countKey, 1);
@@ -153,7 +153,7 @@ void MainGame::propMenu() {
 }
 
 void MainGame::displayPropNum(int k) {
-    const PropSpec& p = spec(k);
+    const PropEntry& p = entry(k);
     const int b = propMenuTag(k);
     const PropNodes n = findProp(bottomBackground, b);
     if (!n.use || !n.buy || !n.badge) return;
@@ -182,7 +182,7 @@ void MainGame::displayProp4Num() { displayPropNum(4); }
 void MainGame::displayProp5Num() { displayPropNum(5); }
 
 void MainGame::reducePropNum(int k) {
-    char* key = spec(k).countKey;
+    char* key = entry(k).countKey;
     if (PlayerState::intKeyExists(key)) {
         const int count = PlayerState::readInt(key);
         if (count > 0) PlayerState::writeInt(key, count - 1);
@@ -260,7 +260,7 @@ void MainGame::savePropInf() {
         Node* menu = bottomBackground->getChildByTag(b);
         Node* buy = menu ? menu->getChildByTag(b + 2) : nullptr;
         auto* overlay = buy ? dynamic_cast<ProgressTimer*>(buy->getChildByTag(b + 5)) : nullptr;
-        char* key = spec(k).rechargeKey;
+        char* key = entry(k).rechargeKey;
         if (!overlay || !PlayerState::floatKeyExists(key)) continue;
         float v = overlay->getPercentage();
         if (static_cast<int>(v) == 0) v = 100.f;
