@@ -153,11 +153,14 @@ void MainGame::tick(float dt) {
 
 bool MainGame::onTouchBegan(Touch* touch) {
     touchStartLocation = touch->getStartLocationInView();
+    if (!board) return true;
     if (isUsingProp) {
-        // Not yet: prop targeting takes the touch here once props exist.
+        // A prop is offered or armed: the touch only picks its target.
+        board->pickMySpWhenUseProp(touchStartLocation);
+        board->DirectArrowMoveWithTouch();
         return true;
     }
-    if (board) board->pickMySprite(touchStartLocation);
+    board->pickMySprite(touchStartLocation);
     return true;
 }
 
@@ -181,14 +184,6 @@ void MainGame::use_PropsTurnFalse() {
         usePropPopup->removeFromParentAndCleanup(true);
         usePropPopup = nullptr;
     }
-}
-
-void MainGame::propMenu() {
-    // Not yet: the prop bar in the bottom background.
-}
-
-void MainGame::savePropInf() {
-    // Not yet: stores the prop recharge percentages once the prop bar exists.
 }
 
 void MainGame::deleteBoard() {

@@ -298,6 +298,41 @@ public:
     // The veil's scene on the play layer while it is shown (teachShown is then set), else empty.
     engine::RefPtr<engine::Scene> teachOverlay;
 
+    // ---- board props (boosters) ---------------------------------------------------
+    // While the play scene offers or arms a booster, a touch only picks the target
+    // (firstBox) and moves the blinking arrow; no swap happens. A booster spends no
+    // move: what it clears goes through the ordinary clearing and refill, without
+    // the creatures' and the weather's turn. Input is off from the moment a booster
+    // starts clearing until the board has settled again.
+    //
+    // Shows the arrow at firstBox, or at the middle cell, which then becomes firstBox.
+    void popDirectArrow(engine::Ref* item);
+    // A touch began while a booster is armed (view coordinates): a blocked piece
+    // keeps the previous target; any other cell becomes firstBox with the marker.
+    void pickMySpWhenUseProp(engine::Vec2 viewPoint);
+    void DirectArrowMoveWithTouch();
+    // Removes the arrow and the selection marker.
+    void removeDirectArrow();
+    // The arrow's place for a target cell: 1.8 cell widths to its left.
+    static engine::Vec2 directArrowPlace(const MySpTileBox* cell);
+    static constexpr int kDirectArrowTag = 151;
+    // Booster 1, the shovel: clears firstBox's piece when its 1 s animation ends,
+    // lowering booster 1's count then.
+    void prop1_RemoveOneOnTile();
+    void prop1_shovel(engine::Vec2 p);
+    void prop1_removeSp(engine::Sprite* sprite);
+    // Booster 2, the wind: clears firstBox's row when its two animations end,
+    // lowering booster 2's count then.
+    void prop2_RemoveRowOnTile();
+    void prop2_clearRow(engine::Vec2 p);
+    void prop2_removeRowSp(engine::Sprite* sprite);
+    void prop2_clearRow2(engine::Vec2 p);
+    void prop2_removeRow2Sp(engine::Sprite* sprite);
+    // Booster 4: clears every piece of firstBox's kind at once, lowering the count at once.
+    void prop4_RemoveSameOnTile();
+    // Booster 5: five more moves, shown on the moves panel.
+    void prop5_AddMovesOnTile();
+
     // ---- shared board state ------------------------------------------------------
     MainGame* mainGame = nullptr;
     MySpriteFactory* spriteFactory = nullptr;

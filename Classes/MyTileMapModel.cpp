@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MySpecialSprite.h"
+#include "MainGame.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/Random.h"
@@ -161,5 +162,5 @@ void MyTileMap::initKeyContext(char* key) { PlayerState::writeFloat(key, 0.0f); 
 void MyTileMap::changeKeyAndSave(char* key, float value) { PlayerState::writeFloat(key, value); }
 
 void MyTileMap::SaveDataForeverWhenQuitCurrentScene() {
-    // Not yet: asks the play layer to store the prop recharge state once the prop bar exists.
+    if (mainGame) mainGame->savePropInf();
 }

@@ -1,0 +1,211 @@
+// Boosters on the board: the target arrow, the shovel, the wind that clears a
+// row, the same-kind clear and the five extra moves. The reshuffle booster is
+// the board's own reshuffle.
+#include <cstdio>
+#include <vector>
+
+#include "MainGame.h"
+#include "MyScore.h"
+#include "MyTileMap.h"
+#include "engine/Action.h"
+#include "engine/Animation.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/SpriteFrameCache.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kArrowMoveTag = 152;  // the arrow's glide, stopped when the target changes again
+constexpr float kArrowCellsLeft = 1.8f;
+constexpr int kShovelFrames = 36;  // 0..35, a second in all
+constexpr int kWindFrames = 54;    // 0..53, half a second in all
+constexpr int kGustFirst = 1, kGustLast = 15;
+
+void setInput(bool on) { Director::getInstance()->getEventDispatcher()->setEnabled(on); }
+
+// A sprite from a sheet's frame, loading the sheet when needed; blank without the art.
+Sprite* effectSprite(const char* frame, const char* sheet, const char* texture) {
+    Sprite* s = nullptr;
+    if (MyTileMap::checkSpriteFrameIsExistOrNot(frame, sheet, texture)) s = Sprite::createWithSpriteFrameName(frame);
+    return s ? s : Sprite::create();
+}
+
+// The frames named by `format` for first..last that the sheet has, the others left out.
+Animation* effectAnimation(const char* format, int first, int last, float delay) {
+    std::vector<SpriteFrame*> frames;
+    char name[40];
+    for (int k = first; k <= last; ++k) {
+        std::snprintf(name, sizeof name, format, k);
+        if (SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) frames.push_back(f);
+    }
+    Animation* animation = Animation::create(frames, delay);
+    animation->setRestoreOriginalFrame(true);
+    return animation;
+}
+
+bool targetable(const MySpTileBox* cell) {
+    return cell && cell->piece && cell->piece->type != kMySpTypeBlocked;
+}
+
+bool removalPending(const MyTileMap& board) {
+    for (const auto& list : board.removeSpArr)
+        if (!list.empty()) return true;
+    return false;
+}
+}  // namespace
+
+// ---- the target and its arrow ------------------------------------------------------
+
+Vec2 MyTileMap::directArrowPlace(const MySpTileBox* cell) {
+    return cell->centre - Vec2(tileSizeWidth * scale_Tile * kArrowCellsLeft, 0);
+}
+
+void MyTileMap::popDirectArrow(Ref*) {
+    if (!tileMap) return;
+    if (Node* old = tileMap->getChildByTag(kDirectArrowTag)) old->removeFromParentAndCleanup(true);
+    Sprite* arrow = Sprite::createWithSpriteFrameName("seleGoal.png");
+    if (!arrow) arrow = Sprite::create();
+    if (firstBox) {
+        arrow->setPosition(directArrowPlace(firstBox));
+    } else if (MySpTileBox* middle = cellAt(tileWidthNum / 2, tileHeightNum / 2)) {
+        arrow->setPosition(directArrowPlace(middle));
+        firstBox = middle;
+    }
+    tileMap->addChild(arrow, 16, kDirectArrowTag);
+    arrow->runAction(RepeatForever::create(Blink::create(3.0, 3)));
+}
+
+void MyTileMap::pickMySpWhenUseProp(Vec2 viewPoint) {
+    beforeFirstTouch = 0;
+    const float viewHeight = Director::getInstance()->getVisibleSize().height;
+    const Vec2 scene(viewPoint.x, viewHeight - viewPoint.y);
+    if (MySpTileBox* cell = get_SpTileBoxBaseOnTouPos(scene - mapPosition)) {
+        if (cell->piece && cell->piece->type == kMySpTypeBlocked) return;  // the target stays
+        firstBox = cell;
+    }
+    if (Sprite* marker = selectMarker()) marker->removeFromParentAndCleanup(true);
+    if (targetable(firstBox)) selectMySpAnimation(firstBox->centre);
+    rowCount = 0;
+    lineCount = 0;
+}
+
+void MyTileMap::DirectArrowMoveWithTouch() {
+    Node* arrow = tileMap ? tileMap->getChildByTag(kDirectArrowTag) : nullptr;
+    if (!arrow || !firstBox) return;
+    arrow->stopAllActionsByTag(kArrowMoveTag);
+    Action* glide = MoveTo::create(0.5, directArrowPlace(firstBox));
+    glide->setTag(kArrowMoveTag);
+    arrow->runAction(glide);
+}
+
+void MyTileMap::removeDirectArrow() {
+    if (!tileMap) return;
+    for (int tag : {kDirectArrowTag, kSelectMarkerTag})
+        if (Node* n = tileMap->getChildByTag(tag)) n->removeFromParentAndCleanup(true);
+}
+
+// ---- booster 1, the shovel -----------------------------------------------------------
+
+void MyTileMap::prop1_RemoveOneOnTile() {
+    if (targetable(firstBox)) prop1_shovel(firstBox->centre);
+}
+
+void MyTileMap::prop1_shovel(Vec2 p) {
+    if (!tileMap) return;
+    // No touch until the shovel is done: the target must stay, and nothing may swap
+    // the piece it is about to clear.
+    setInput(false);
+    Sprite* shovel = effectSprite("shovel_0000.png", "shovel.plist", "shovel.pvr.ccz");
+    shovel->setPosition(p + Vec2(0, tileSizeHeight * 0.5f));
+    tileMap->addChild(shovel, 32);
+    Animation* dig = effectAnimation("shovel_000%d.png", 0, kShovelFrames - 1, 1.0f / kShovelFrames);
+    RefPtr<Sprite> keep(shovel);
+    shovel->runAction(Sequence::create({
+        Animate::create(dig),
+        CallFunc::create([this, keep] { prop1_removeSp(keep.get()); }),
+    }));
+}
+
+void MyTileMap::prop1_removeSp(Sprite* sprite) {
+    if (mainGame) mainGame->reduceProp1Num();
+    if (targetable(firstBox)) addMySpriteToRemoveSpArr(firstBox->column, firstBox->row);
+    if (sprite) sprite->removeFromParentAndCleanup(true);
+    // A cleared piece brings the refill, which gives input back when the board settles.
+    if (!removalPending(*this)) setInput(true);
+}
+
+// ---- booster 2, the wind -------------------------------------------------------------
+
+void MyTileMap::prop2_RemoveRowOnTile() {
+    if (targetable(firstBox)) prop2_clearRow(firstBox->centre);
+}
+
+void MyTileMap::prop2_clearRow(Vec2 p) {
+    if (!tileMap) return;
+    setInput(false);
+    Sprite* wind = effectSprite("feng_0000.png", "clearOneRowAni.plist", "clearOneRowAni.pvr.ccz");
+    wind->setPosition(p);
+    tileMap->addChild(wind, 32);
+    Animation* blow = effectAnimation("feng_000%d.png", 0, kWindFrames - 1, 1.0f / 108);
+    RefPtr<Sprite> keep(wind);
+    wind->runAction(Sequence::create({
+        Animate::create(blow),
+        // One step: taking the sprite away ends its own actions.
+        CallFunc::create([this, keep, p] {
+            prop2_removeRowSp(keep.get());
+            prop2_clearRow2(p);
+        }),
+    }));
+}
+
+void MyTileMap::prop2_removeRowSp(Sprite* sprite) {
+    if (sprite) sprite->removeFromParentAndCleanup(true);
+}
+
+void MyTileMap::prop2_clearRow2(Vec2 p) {
+    if (!tileMap) return;
+    Sprite* gust = effectSprite("fengtexiao_0001.png", "clearOneRowAni2.plist", "clearOneRowAni2.pvr.ccz");
+    // Raised by half the row count, as the gust always was.
+    gust->setPosition(p + Vec2(0, tileHeightNum * scale_Tile * 0.5f));
+    tileMap->addChild(gust, 32);
+    Animation* sweep = effectAnimation("fengtexiao_000%d.png", kGustFirst, kGustLast, 1.0f / 32);
+    RefPtr<Sprite> keep(gust);
+    gust->runAction(Sequence::create({
+        Animate::create(sweep),
+        CallFunc::create([this, keep] { prop2_removeRow2Sp(keep.get()); }),
+    }));
+}
+
+void MyTileMap::prop2_removeRow2Sp(Sprite* sprite) {
+    if (sprite) sprite->removeFromParentAndCleanup(true);
+    if (firstBox) {
+        const int j = firstBox->row;
+        for (int i = 0; i < tileWidthNum; ++i) addMySpriteToRemoveSpArr(i, j);
+    }
+    if (mainGame) mainGame->reduceProp2Num();
+    if (!removalPending(*this)) setInput(true);
+}
+
+// ---- booster 4, every piece of one kind ------------------------------------------------
+
+void MyTileMap::prop4_RemoveSameOnTile() {
+    if (!targetable(firstBox)) return;
+    if (MySpTileBox* middle = cellAt(tileWidthNum / 2, tileHeightNum / 2)) prop4_ClearSame(middle->centre);
+    if (mainGame) mainGame->reduceProp4Num();
+    const kMySpType kind = firstBox->piece->type;
+    for (int j = tileHeightNum - 1; j >= 0; --j)
+        for (int i = 0; i < tileWidthNum; ++i)
+            if (MySpTileBox* cell = cellAt(i, j); cell && cell->piece && cell->piece->type == kind)
+                addMySpriteToRemoveSpArr(i, j);
+    // Nothing may swap a piece that is on its way out; the settled board gives input back.
+    if (removalPending(*this)) setInput(false);
+}
+
+// ---- booster 5, five more moves ----------------------------------------------------------
+
+void MyTileMap::prop5_AddMovesOnTile() {
+    if (mainGame) mainGame->reduceProp5Num();
+    MovesNum += 5;
+    if (myScore) myScore->displayMyMovesNumChange(MovesNum);
+}
