@@ -175,7 +175,13 @@ void MainGame::onTouchEnded(Touch* touch) {
 }
 
 void MainGame::mainGame_RunLeft() {
-    // Not yet: the play-scene options panel.
+    if (!isOptionsOpen) {
+        isOptionsOpen = true;
+        MyOptions::sharedMyOptions()->initMyOptionsForMainGame(this);
+    } else if (isOptionsShown) {
+        MyOptions::sharedMyOptions()->backToMapForMainGame(this, false);
+    }
+    // Otherwise the panel is still sliding in: the press is ignored.
 }
 
 void MainGame::use_PropsTurnFalse() {

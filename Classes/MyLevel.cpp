@@ -8,6 +8,7 @@
 #include "MenuHelpers.h"
 #include "MyGoalSchedule.h"
 #include "MyLifeCornDiamond.h"
+#include "MyOptions.h"
 #include "MyPopUp.h"
 #include "PlayerState.h"
 #include "engine/Action.h"
@@ -365,9 +366,9 @@ void MyLevel::removeBuyLevelBar(Sprite* dialog) {
 void MyLevel::PopMusicScene() {
     if (!isOptionsOpen) {
         isOptionsOpen = true;
-        // Not yet: the options panel slides in over the map (MyOptions::initMyOptionsForMyLevelChoose).
+        MyOptions::sharedMyOptions()->initMyOptionsForMyLevelChoose(this);
     } else if (isOptionsShown) {
-        // Not yet: the options panel slides out again (MyOptions::backToMapForMyLevelChoose).
+        MyOptions::sharedMyOptions()->backToMapForMyLevelChoose(this);
     }
 }
 

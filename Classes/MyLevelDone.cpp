@@ -383,6 +383,8 @@ void MyLevelDone::lifeNumReduceOne() {
     PlayerState::KeyName<32> key("heartNumName");
     const int hearts = PlayerState::readInt(key);
     if (hearts > 0) {
+        // Time spent with full hearts earns nothing: the wait for this heart starts now.
+        if (hearts >= MyGoalSchedule::kMaxHearts) MyGoalSchedule::startCountDownWhenFullLifeIsReduced();
         wallet->change_SaveKey(key, hearts - 1);
         MyGoalSchedule::stop();
         MyGoalSchedule::start(1, 0);

@@ -211,7 +211,7 @@ TEST_F(LevelMapTest, ScrollPercentPutsAHeightInTheMiddleOfTheView) {
 
 TEST_F(LevelMapTest, TouchingAnOpenLevelShowsItsPopupEvenWithoutHearts) {
     writeText("tollgate.json", R"({"MyLevel1": [1, 17, 0, 9, 4, 0, 0, 1, 0]})");
-    PlayerState::writeInt("heartNumName", 0);
+    storeHearts(0);
     ASSERT_NE(openMap(), nullptr);
     MyLevelNum = 40;
     tap(openButton(1));

@@ -157,7 +157,7 @@ TEST_F(LevelOutcomeTest, BuyingMovesCostsSixHundredCoins) {
 
 TEST_F(LevelOutcomeTest, GivingUpTakesAHeartRestartsTheTimerAndOffersARetry) {
     oneGoalLevel(0);
-    PlayerState::writeInt("heartNumName", 3);
+    storeHearts(3);
     board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
     dialog()->giveUpLevel(0, 0, 0, 0, 0);
     host.advance(0.6);

@@ -170,7 +170,7 @@ TEST_F(PopUpTest, PlayStartsTheLevelWithAHeartAndOtherwiseTheLevelWaits) {
     };
     for (Case c : {Case{1, true}, Case{5, true}, Case{0, false}}) {
         clearStore();
-        PlayerState::writeInt("heartNumName", c.hearts);
+        storeHearts(c.hearts);
         ASSERT_NE(show(2), nullptr);
         MyLevelNum = 2;
         tap(itemShowing("play00.png")->getNormalImage());

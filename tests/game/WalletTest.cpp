@@ -65,7 +65,7 @@ TEST_F(WalletTest, HeartsShowTheFullIconOrTheCountdownAndSetTheTimer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hearts);
         clearStore();
-        PlayerState::writeInt("heartNumName", c.hearts);
+        storeHearts(c.hearts);
         if (c.minutes >= 0) {
             PlayerState::writeInt("minitStrKey", c.minutes);
             PlayerState::writeInt("second1StrKey", c.tens);

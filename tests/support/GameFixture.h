@@ -1,14 +1,18 @@
 #pragma once
 // A game test: a running headless engine (EngineTest), a fresh player store in
-// its own directory, a private assets directory searched first, and art
-// stand-ins for the pieces so that boards can be built without the generated
-// assets.
+// its own directory, a private assets directory searched first, art stand-ins
+// for the pieces so that boards can be built without the generated assets, and
+// a wall clock that starts at a fixed date and moves with the virtual frames
+// (and with moveWallClock).
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "GameGlobals.h"
 #include "MyTileMap.h"
+#include "PlayerState.h"
+#include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/KeyValueStore.h"
@@ -29,15 +33,29 @@ protected:
         savedPaths = engine::FileUtils::instance().searchPaths();
         engine::FileUtils::instance().addSearchPath(assets.path(), true);
         engine::Random::instance().seed(20261222);
+        wallClockOffset = 0;
+        engine::setWallClockSource(
+            [this] { return kWallClockStart + wallClockOffset + engine::Director::getInstance()->getTotalTime(); });
         registerPieceFrames();
     }
     void TearDown() override {
         EngineTest::TearDown();
+        engine::setWallClockSource(nullptr);
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
         engine::TextureCache::getInstance()->removeAllTextures();
         engine::TextureCache::getInstance()->setDefaultPixelFormat(engine::PixelFormat::RGBA8888);
         engine::FileUtils::instance().setSearchPaths(savedPaths);
         engine::KeyValueStore::setSharedDirectory("");
+    }
+
+    // 2026-01-01 00:00:00 UTC.
+    static constexpr double kWallClockStart = 1767225600.0;
+    // Moves the wall clock on (or back, with a negative number) without running frames.
+    void moveWallClock(double seconds) { wallClockOffset += seconds; }
+    // A player with this many hearts whose wait for the next one began just now.
+    static void storeHearts(int hearts) {
+        PlayerState::writeInt("heartNumName", hearts);
+        PlayerState::writeDouble("SystemTime", std::floor(engine::wallClockSeconds()));
     }
 
     // Frames of every piece picture the board asks for, on one blank texture.
@@ -90,6 +108,7 @@ protected:
 
     TempDir data, assets;
     std::vector<std::string> savedPaths;
+    double wallClockOffset = 0;
 };
 
 // A board laid out from text rows, top row first. Per cell: '0'..'4' a piece of
