@@ -75,7 +75,7 @@ static engine::Image unpremultiplied(const engine::Image& src) {
 }
 
 int main(int argc, char** argv) {
-    std::string outDir = "assets";
+    std::string outDir;  // no default: the source tree's assets/ holds only the level data
     std::string contact;
     int jobs = int(std::thread::hardware_concurrency());
     bool partial = false;  // --partial: contact sheets of what has art so far, nothing written
@@ -86,11 +86,18 @@ int main(int argc, char** argv) {
         else if (a == "--jobs" && i + 1 < argc) jobs = std::atoi(argv[++i]);
         else if (a == "--partial") partial = true;
         else {
-            std::fprintf(stderr, "usage: assetgen [--out DIR] [--jobs N] [--contact-sheet FILE.png]\n");
+            std::fprintf(stderr, "usage: assetgen --out DIR [--jobs N] [--contact-sheet FILE.png]\n");
             return 2;
         }
     }
     if (jobs < 1) jobs = 1;
+    if (outDir.empty()) {
+        if (contact.empty()) {
+            std::fprintf(stderr, "usage: assetgen --out DIR [--jobs N] [--contact-sheet FILE.png]\n");
+            return 2;
+        }
+        partial = true;  // contact sheets only
+    }
     const auto started = std::chrono::steady_clock::now();
 
     ArtBook book;
