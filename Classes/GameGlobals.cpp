@@ -35,3 +35,11 @@ char prop5Progress[32] = {};
 engine::LabelAtlas* heartLable = nullptr;
 engine::LabelAtlas* cornLable = nullptr;
 engine::LabelAtlas* diamondLable = nullptr;
+
+const char* const NativeActivityClassName = "org/meadow/game/GameBridge";
+std::vector<std::string>* theArr = nullptr;
+engine::Label* pricelabel1 = nullptr;
+engine::Label* pricelabel2 = nullptr;
+engine::Label* pricelabel3 = nullptr;
+engine::Label* pricelabel4 = nullptr;
+engine::Label* pricelabel5 = nullptr;

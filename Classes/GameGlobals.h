@@ -1,10 +1,14 @@
 #pragma once
 // The game's shared globals. Each says what it holds, who writes it and when
 // it is valid.
+#include <string>
+#include <vector>
+
 #include "engine/Types.h"
 
 class MainGame;
 namespace engine {
+class Label;
 class LabelAtlas;
 }
 
@@ -49,3 +53,17 @@ extern char prop5Progress[32];  // "prop5ProgressKey"
 extern engine::LabelAtlas* heartLable;
 extern engine::LabelAtlas* cornLable;
 extern engine::LabelAtlas* diamondLable;
+
+// ---- store and platform bridge ---------------------------------------------------
+// The Java class (JNI slash form) whose static methods the game calls and whose
+// native methods deliver purchases and prices; fixed.
+extern const char* const NativeActivityClassName;
+// The price texts of the diamond packs from the platform's newest usable price
+// list, in pack order (at most 15); null until the first delivery, then never freed.
+extern std::vector<std::string>* theArr;
+// The five price labels of the diamond page built last; null while no diamond page is up.
+extern engine::Label* pricelabel1;
+extern engine::Label* pricelabel2;
+extern engine::Label* pricelabel3;
+extern engine::Label* pricelabel4;
+extern engine::Label* pricelabel5;

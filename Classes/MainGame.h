@@ -70,7 +70,8 @@ public:
     void propPopUpMenu(engine::Ref* sender);
     void usePropFrame(engine::Ref* sender);
     void notUsePropFrame(engine::Ref* sender);
-    // The buy button and badge of an empty prop; the purchase panel is still to come.
+    // The buy button and badge of an empty prop: the purchase panel for that prop,
+    // over the play layer; it shows the prop again after a purchase.
     void buyProp(engine::Ref* sender);
 
     engine::Sprite* topBackground = nullptr;

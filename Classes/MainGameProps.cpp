@@ -6,6 +6,7 @@
 
 #include "GameGlobals.h"
 #include "MainGame.h"
+#include "MyBuyPropLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/Action.h"
@@ -355,7 +356,9 @@ void MainGame::buyProp(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     const int panelTag = item ? propBuyPanelTag(item->getTag()) : 0;
     if (!panelTag) return;
-    // Not yet: the prop purchase panel ("buyPropBg.png") opens here at the visible
-    // centre, z-order 36 on this layer, filled for panelTag; it shows the prop again
-    // after a purchase.
+    MyBuyPropLayer* panel = MyBuyPropLayer::createMyBuyPropBgImageWithSpriteFrameName("buyPropBg.png");
+    if (!panel) return;
+    panel->setPosition(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
+    addChild(panel, 36);
+    panel->initMyBuyPropMenuWithTag(panelTag);
 }

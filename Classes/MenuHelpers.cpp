@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/SpriteFrameCache.h"
+
 using namespace engine;
 
 namespace MenuHelpers {
@@ -11,6 +13,11 @@ Sprite* frameOrBlank(const char* frame, const Size& fallback) {
     Sprite* s = Sprite::create();
     s->setContentSize(fallback);
     return s;
+}
+
+void needFrame(const char* frame, const char* plist) {
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    if (!frames->hasSpriteFrame(frame)) frames->addSpriteFramesWithFile(plist);
 }
 
 MenuItemSprite* frameItem(const char* normal, const char* selected, MenuItem::Callback callback,

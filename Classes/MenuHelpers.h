@@ -14,6 +14,10 @@ namespace MenuHelpers {
 // the layout around it stays.
 engine::Sprite* frameOrBlank(const char* frame, const engine::Size& fallback);
 
+// Loads the sheet `plist` when `frame` is not in the sprite-frame cache yet (art
+// loaded on demand by the screen that needs it).
+void needFrame(const char* frame, const char* plist);
+
 // A menu item from a normal and a selected frame (the selected one may be missing).
 engine::MenuItemSprite* frameItem(const char* normal, const char* selected, engine::MenuItem::Callback callback,
                                   const engine::Size& fallback = engine::Size(80, 80));

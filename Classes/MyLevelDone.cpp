@@ -9,6 +9,7 @@
 #include "MyGoalSchedule.h"
 #include "MyLevel.h"
 #include "MyLifeCornDiamond.h"
+#include "MyStoreLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/Action.h"
@@ -424,10 +425,12 @@ void MyLevelDone::removeMylevelResourceFromTextureCache() {
     for (int i = 0; i <= 6; ++i) TextureCache::getInstance()->removeTextureForKey(format("1024_%d.png", i));
 }
 
-void MyLevelDone::openStoreHeartPage(int) {
-    // Not yet: adds the store at its heart page (buyHeart(3)) once the store exists.
+void MyLevelDone::openStoreHeartPage(int z) {
+    if (MyStoreLayer::sharedMyStoreLayer()->getParent()) return;
+    MyStoreLayer::showStoreOn(this, z)->buyHeart(MyStoreLayer::kCloseAndReload);
 }
 
-void MyLevelDone::openStoreCoinPage(int) {
-    // Not yet: adds the store at its coin page (buyCorn()) once the store exists.
+void MyLevelDone::openStoreCoinPage(int z) {
+    if (MyStoreLayer::sharedMyStoreLayer()->getParent()) return;
+    MyStoreLayer::showStoreOn(this, z)->buyCorn();
 }

@@ -64,7 +64,9 @@ private:
                             int z, bool wide, std::function<void()> onPress);
     void showMap();
     void removeDialog(int tag);
-    // The store's pages come with the store; until then they do nothing.
+    // The store over this layer at drawing order z, at its heart page (closing
+    // it reloads the scene by the heart count) or its coin page; nothing while
+    // the store is up somewhere already.
     void openStoreHeartPage(int z);
     void openStoreCoinPage(int z);
 };

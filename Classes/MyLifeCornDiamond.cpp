@@ -7,6 +7,7 @@
 #include "MenuHelpers.h"
 #include "MyGoalSchedule.h"
 #include "MyLevel.h"
+#include "MyStoreLayer.h"
 #include "PlayerState.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -52,7 +53,9 @@ void MyLifeCornDiamond::initMyLifeCornDiamond() {
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("MyStore.plist");
 
     // The bar of an earlier map visit goes: the new one covers it completely, and
-    // keeping every old one would grow with each visit.
+    // keeping every old one would grow with each visit. So does a store left on it.
+    MyStoreLayer* store = MyStoreLayer::sharedMyStoreLayer();
+    if (store->getParent() == this) store->removeStore();
     heartLable = cornLable = diamondLable = nullptr;
     if (bar) bar->removeFromParentAndCleanup(true);
     bar = MenuHelpers::frameOrBlank("BuyMenuBg.png", Size(w, w * 0.15f));
@@ -167,25 +170,26 @@ void MyLifeCornDiamond::countDownHeartNum(int minutes, int tens, int units) {
 void MyLifeCornDiamond::buyLifeCornDiamond(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     if (!item) return;
-    // Not yet: the store is added to this layer (z 32) before the page opens.
+    MyStoreLayer* store = MyStoreLayer::showStoreOn(this, kStoreZ);
     switch (item->getTag()) {
         case kHeartItemTag:
         case kHeartAddTag:
             if (PlayerState::readInt("heartNumName") <= 4) {
-                // Not yet: the store's heart page (buyHeart(1)).
+                store->buyHeart(1);
             } else {
-                // Not yet: full hearts take the store off again (removeStore()).
+                store->removeStore();  // full hearts: there is nothing to buy
             }
             break;
         case kCornItemTag:
         case kCornAddTag:
-            // Not yet: the store's coin page (buyCorn()).
+            store->buyCorn();
             break;
         case kDiamondItemTag:
         case kDiamondAddTag:
-            // Not yet: the store's diamond page (buyDiamond()).
+            store->buyDiamond();
             break;
         default:
+            store->removeStore();
             break;
     }
 }
@@ -204,7 +208,7 @@ bool MyLifeCornDiamond::buyLevelBarUseDiamond(int price) {
         return true;
     }
     log("buyLevelBarUseDiamond: too few diamonds");
-    // Not yet: the store is added to this layer (z 32) at its diamond page (buyDiamond()).
+    MyStoreLayer::showStoreOn(this, kStoreZ)->buyDiamond();
     return false;
 }
 

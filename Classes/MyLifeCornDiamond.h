@@ -21,6 +21,8 @@ public:
     // Menu items, by tag.
     static constexpr int kHeartItemTag = 3, kHeartAddTag = 4, kCornItemTag = 5, kCornAddTag = 6;
     static constexpr int kDiamondItemTag = 7, kDiamondAddTag = 8;
+    // The store's drawing order on this layer.
+    static constexpr int kStoreZ = 32;
 
     // The process-wide bar, never freed.
     static MyLifeCornDiamond* sharedMyLifeCornDiamond();

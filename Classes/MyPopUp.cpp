@@ -3,6 +3,8 @@
 #include "GameGlobals.h"
 #include "MainGame.h"
 #include "MenuHelpers.h"
+#include "MyBuyPropLayer.h"
+#include "MyStoreLayer.h"
 #include "PlayerState.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -184,13 +186,16 @@ void MyPopUp::buyMyProp(Ref* sender) {
         if (item->getTag() != kProp5Tag) item->setEnabled(false);
         return;
     }
-    // Not yet: the purchase panel (MyBuyPropLayer from "buyPropBg.png") opens over
-    // the popup at the screen's centre (z 36), filled for this booster's tag.
+    MyBuyPropLayer* panel = MyBuyPropLayer::createMyBuyPropBgImageWithSpriteFrameName("buyPropBg.png");
+    if (!panel) return;
+    panel->setPosition(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
+    addChild(panel, 36);
+    panel->initMyBuyPropWithTagInPopUpLayerAtBeganPlay(item->getTag());
 }
 
 void MyPopUp::Loading_MainGameLayer() {
     if (PlayerState::readInt("heartNumName") < 1) {
-        // Not yet: the store is added over the popup (z 21) at its heart page (buyHeart(1)).
+        MyStoreLayer::showStoreOn(this, 21)->buyHeart(1);
         return;
     }
     removePopUpLayerFromParent();

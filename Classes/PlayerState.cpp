@@ -1,5 +1,8 @@
 #include "PlayerState.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/KeyValueStore.h"
 
 using engine::KeyValueStore;
@@ -29,6 +32,20 @@ void writeFloat(const char* key, float value) {
 void writeDouble(const char* key, double value) {
     KeyValueStore::shared().setDoubleForKey(key, value);
     KeyValueStore::shared().flush();
+}
+
+bool writeIntsTogether(std::initializer_list<std::pair<const char*, int>> values) {
+    KeyValueStore& store = KeyValueStore::shared();
+    for (const auto& v : values) store.setIntegerForKey(v.first, v.second);
+    const bool committed = store.flush();
+    return committed && !store.isInMemory();
+}
+
+int addClamped(int a, int b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
 }
 
 bool intKeyExists(const char* key) { return readInt(key, -10) != -10; }

@@ -4,6 +4,8 @@
 // fixed-size buffers; every write is flushed at once.
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 namespace PlayerState {
 
@@ -30,6 +32,14 @@ double readDouble(const char* key, double defaultValue = 0.0);
 void writeInt(const char* key, int value);
 void writeFloat(const char* key, float value);
 void writeDouble(const char* key, double value);
+
+// Several integers that only make sense together (both sides of a purchase),
+// written and flushed as one commit. True when they reached the store's file;
+// false when the commit failed or the store only lives in memory this run.
+bool writeIntsTogether(std::initializer_list<std::pair<const char*, int>> values);
+
+// a + b without overflowing: clamped to the int range (wallet amounts).
+int addClamped(int a, int b);
 
 // The existence tests: a read with the sentinel -10 / -10.0 that does not return it.
 bool intKeyExists(const char* key);

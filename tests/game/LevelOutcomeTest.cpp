@@ -4,6 +4,7 @@
 #include "MyGoalSchedule.h"
 #include "MyLevel.h"
 #include "MyLevelDone.h"
+#include "MyStoreLayer.h"
 #include "MyScore.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
@@ -181,11 +182,15 @@ TEST_F(LevelOutcomeTest, GivingUpWithNoHeartsTakesNothing) {
     host.advance(0.6);
     EXPECT_EQ(PlayerState::readInt("heartNumName"), 0);
     EXPECT_TRUE(shown(MyLevelDone::kRetryTag));
-    // Retry without a heart keeps the play scene (the store's heart page comes with the store).
+    // Retry without a heart keeps the play scene and opens the store's heart page instead.
     dialog()->levelFail_Replay();
     host.advance(1.6);
     host.step();
     EXPECT_EQ(mainGameLayerGoal, game);
+    MyStoreLayer* store = MyStoreLayer::sharedMyStoreLayer();
+    EXPECT_EQ(store->getParent(), dialog());
+    EXPECT_NE(store->getChildByTag(MyStoreLayer::kHeartPageTag), nullptr);
+    store->removeStore();
 }
 
 TEST_F(LevelOutcomeTest, NextLevelAfterALockedStretchOrTheLastLevelShowsTheMap) {

@@ -718,9 +718,12 @@ TEST_F(PropsArtTest, TheBarAndEveryBoosterFindAllTheirArt) {
         if (k != 5) {
             Node* popup = game->usePropPopup;
             ASSERT_NE(popup, nullptr);
+            // Found first, tapped once: a tap re-sorts the children being walked.
+            Node* useItem = nullptr;
             for (Node* c : popup->getChildren())
                 if (auto* menu = dynamic_cast<Menu*>(c); menu && menu->getPositionX() > popup->getContentSize().width / 2)
-                    tap(menu->getChildren().front());
+                    useItem = menu->getChildren().front();
+            tap(useItem);
         }
         ASSERT_GE(untilInput(), 0);
         host.advance(2.0);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/Jni.h"
+#include "jni/Jvm.h"
 #include "support/LogCapture.h"
 
 using engine::Jni;
@@ -17,32 +18,10 @@ namespace {
 
 constexpr const char* kProbe = "meadow/jnitest/Probe";
 
-// One JVM per process (a JVM cannot be created twice), started by the first test.
-JavaVM* startJvm() {
-    static JavaVM* vm = [] {
-        static std::string classPath = std::string("-Djava.class.path=") + MEADOW_JAVA_TEST_CLASSES;
-        JavaVMOption options[] = {
-            {const_cast<char*>(classPath.c_str()), nullptr},
-            {const_cast<char*>("-Xmx64m"), nullptr},
-            {const_cast<char*>("-Xss1m"), nullptr},
-        };
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_6;
-        args.nOptions = sizeof options / sizeof options[0];
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* created = nullptr;
-        JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
-        return created;
-    }();
-    return vm;
-}
-
 class JniJvmTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        JavaVM* vm = startJvm();
+        JavaVM* vm = test::startJvm();
         ASSERT_NE(vm, nullptr) << "the Java VM did not start";
         Jni::setJavaVM(vm);
         takeCalls();

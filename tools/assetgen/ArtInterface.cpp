@@ -646,14 +646,16 @@ void addInterfaceArt(ArtBook& book) {
             }
         });
     }
-    book.add("corn.png", 112, 48, [](cairo_t* cr) {
-        roundRect(cr, 4, 6, 104, 36, 18);
+    // Narrow enough that the coin pair's plus button and the diamond icon do not
+    // overlap on the wallet bar (each pair is spread by 12 % of the bar's width).
+    book.add("corn.png", 88, 48, [](cairo_t* cr) {
+        roundRect(cr, 4, 6, 80, 36, 18);
         setColor(cr, hex(0x3a2410), 0.45);
         cairo_fill(cr);
         paintCoin(cr, 24, 24, 19);
     });
-    book.add("diamond.png", 112, 48, [](cairo_t* cr) {
-        roundRect(cr, 4, 6, 104, 36, 18);
+    book.add("diamond.png", 88, 48, [](cairo_t* cr) {
+        roundRect(cr, 4, 6, 80, 36, 18);
         setColor(cr, hex(0x3a2410), 0.45);
         cairo_fill(cr);
         paintDiamond(cr, 24, 24, 19);

@@ -1,0 +1,436 @@
+#include "MyStoreLayer.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "AdmobHelper.h"
+#include "GameGlobals.h"
+#include "MenuHelpers.h"
+#include "MyGoalSchedule.h"
+#include "MyLifeCornDiamond.h"
+#include "MyWaitting.h"
+#include "PlayerState.h"
+#include "engine/Action.h"
+#include "engine/Animation.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
+
+using namespace engine;
+using MenuHelpers::number;
+
+namespace {
+
+struct CornPack {
+    int tag;
+    int diamonds;  // what it costs
+    int coins;     // what it gives
+};
+const CornPack kCornPacks[] = {
+    {10, 10, 1000}, {11, 28, 3000}, {12, 95, 10000}, {13, 279, 30000}, {14, 449, 50000},
+};
+
+constexpr int kDiamondPackCount = 5;
+const int kDiamondsInPack[kDiamondPackCount] = {10, 52, 105, 556, 1257};
+// Shown until the platform's texts arrive.
+const double kDefaultPrices[kDiamondPackCount] = {1.99, 2.99, 3.99, 4.99, 9.99};
+// Heights of the price rows on the diamond page, pack 0 at the top.
+const float kPriceRows[kDiamondPackCount] = {0.775f, 0.63f, 0.485f, 0.34f, 0.2f};
+
+constexpr int kCloseActionTag = 5301;
+const char* const kPriceWaitKey = "priceWait";
+const char* const kStoreSheet = "MyStore.plist";
+
+Label** priceLabel(int pack) {
+    static Label** const labels[kDiamondPackCount] = {&pricelabel1, &pricelabel2, &pricelabel3, &pricelabel4,
+                                                      &pricelabel5};
+    return labels[pack];
+}
+
+std::string defaultPriceText(int pack) {
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "%.2f", kDefaultPrices[pack]);
+    return text;
+}
+
+// Store art comes from its own sheet, loaded when a frame is not there yet.
+void needStoreFrame(const char* frame) { MenuHelpers::needFrame(frame, kStoreSheet); }
+
+Sprite* storeSprite(const char* frame, const Size& fallback) {
+    needStoreFrame(frame);
+    return MenuHelpers::frameOrBlank(frame, fallback);
+}
+
+MenuItemSprite* storeItem(const char* normal, const char* selected, MenuItem::Callback callback, int tag,
+                          const Size& fallback) {
+    needStoreFrame(normal);
+    MenuItemSprite* item = MenuHelpers::frameItem(normal, selected, std::move(callback), fallback);
+    item->setTag(tag);
+    return item;
+}
+
+Menu* menuAt(const std::vector<MenuItem*>& items, Node* parent, const Vec2& position, int z) {
+    Menu* menu = Menu::createWithArray(items);
+    menu->setPosition(position);
+    parent->addChild(menu, z);
+    return menu;
+}
+
+}  // namespace
+
+MyStoreLayer* MyStoreLayer::sharedMyStoreLayer() {
+    static MyStoreLayer* store = [] {
+        auto* s = new MyStoreLayer();
+        const Size v = Director::getInstance()->getVisibleSize();
+        s->initWithColor(Color4B(0, 0, 0, 0), v.width, v.height);
+        return s;
+    }();
+    return store;
+}
+
+MyStoreLayer* MyStoreLayer::showStoreOn(Node* parent, int z, Vec2 position) {
+    MyStoreLayer* store = sharedMyStoreLayer();
+    if (!parent) return store;
+    if (store->getParent() && store->getParent() != parent) store->removeStore();
+    if (store->getParent() == parent) {
+        parent->reorderChild(store, z);
+    } else {
+        parent->addChild(store, z);
+    }
+    // The last caller may have put it elsewhere (the prop panel places it off its centre).
+    store->setPosition(position);
+    return store;
+}
+
+// ---- shown and hidden ---------------------------------------------------------------
+
+bool MyStoreLayer::onTouchBegan(Touch*) {
+    if (!hasPage()) {
+        // Left up without a page (its screen went while it was shown): it must
+        // never hold the screen with nothing to close.
+        log("store: up without a page; taken away");
+        removeStore();
+        return false;
+    }
+    return true;
+}
+
+void MyStoreLayer::onEnter() {
+    LayerColor::onEnter();
+    visibleSize = Director::getInstance()->getVisibleSize();
+    setContentSize(visibleSize);
+    setColor(Color3B(128, 128, 128));
+    setOpacity(50);
+    removeTouchListener();
+    touchListener = EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+}
+
+void MyStoreLayer::onExit() {
+    removeTouchListener();
+    // Pages never outlive a showing: a later caller opens its own.
+    unschedule(kPriceWaitKey);
+    removeAllChildrenWithCleanup(true);
+    forgetPriceLabels();
+    LayerColor::onExit();
+}
+
+void MyStoreLayer::removeTouchListener() {
+    if (touchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener.get());
+    touchListener.reset();
+}
+
+void MyStoreLayer::forgetPriceLabels() {
+    for (int i = 0; i < kDiamondPackCount; ++i) *priceLabel(i) = nullptr;
+    waitingForPrices = false;
+}
+
+bool MyStoreLayer::hasPage() const { return !getChildren().empty(); }
+
+void MyStoreLayer::removeStore() {
+    RefPtr<MyStoreLayer> keep(this);
+    unschedule(kPriceWaitKey);
+    removeAllChildrenWithCleanup(true);
+    forgetPriceLabels();
+    removeTouchListener();
+    removeFromParentAndCleanup(true);
+}
+
+// ---- page frames ------------------------------------------------------------------------
+
+Sprite* MyStoreLayer::addPage(const char* frame, Vec2 position, int z, int tag) {
+    visibleSize = Director::getInstance()->getVisibleSize();
+    const float w = visibleSize.width;
+    Sprite* page = storeSprite(frame, Size(w * 0.8f, w));
+    page->setPosition(position);
+    page->setScale(0.8f * w / page->getContentSize().width);
+    addChild(page, z, tag);
+    return page;
+}
+
+void MyStoreLayer::addCloseButton(Sprite* page, int tag, int closeMode, float widthFactor, float heightDivisor, int z) {
+    MenuItemSprite* close = storeItem("close00.png", "close01.png",
+                                      [this, closeMode](Ref* item) { closeStore(item, closeMode); }, tag, Size(60, 60));
+    const Size image = close->getContentSize();
+    MenuHelpers::widenTouchArea(close);
+    const Size p = page->getContentSize();
+    menuAt({close}, page, Vec2(p.width - widthFactor * image.width, p.height - image.height / heightDivisor), z);
+}
+
+// ---- hearts -----------------------------------------------------------------------------
+
+void MyStoreLayer::buyHeart(int closeMode) {
+    if (getChildByTag(kHeartPageTag)) return;
+    visibleSize = Director::getInstance()->getVisibleSize();
+    Sprite* page = addPage("buyHeartBg.png", Vec2(visibleSize.width * 0.5f, visibleSize.height * 0.5f), 1,
+                           kHeartPageTag);
+    const float pw = page->getContentSize().width, ph = page->getContentSize().height;
+
+    Sprite* heart = storeSprite("bigHeart.png", Size(150, 140));
+    heart->setPosition(pw * 0.5f, ph * 0.68f);
+    page->addChild(heart, 3);
+    buyHeartHaloEffect(page, heart->getPosition());
+
+    addCloseButton(page, kHeartCloseTag, closeMode, 1.3f, 1.2f, 3);
+
+    MenuItemSprite* buy = storeItem("buyHeaPri00.png", "buyHeaPri01.png", [this](Ref* item) { buyHeartItem(item); },
+                                    kHeartBuyTag, Size(220, 96));
+    Menu* menu = menuAt({buy}, page, Vec2(pw * 0.5f, ph * 0.13f), 3);
+    if (LabelAtlas* price = MenuHelpers::numberLabel(number(kHeartPriceInDiamonds), "HerCorDiaNum.png", 16, 25)) {
+        const Size image = buy->getContentSize();
+        price->setPosition(menu->getPositionX() - image.width * 0.2f, menu->getPositionY() - image.height * 0.25f);
+        price->setScale(1.5f);
+        page->addChild(price, 6);
+    }
+}
+
+void MyStoreLayer::buyHeartItem(Ref*) {
+    const int hearts = PlayerState::readInt("heartNumName");
+    if (hearts >= MyGoalSchedule::kMaxHearts) return;
+    const int diamonds = PlayerState::readInt("diamondNumName");
+    if (diamonds < kHeartPriceInDiamonds) {
+        buyDiamond();
+        return;
+    }
+    // Both sides of the exchange in one commit: a crash cannot keep one without the other.
+    PlayerState::writeIntsTogether({{"heartNumName", hearts + 1}, {"diamondNumName", diamonds - kHeartPriceInDiamonds}});
+    if (heartLable) heartLable->setString(number(hearts + 1));
+    if (diamondLable) diamondLable->setString(number(diamonds - kHeartPriceInDiamonds));
+    buySuccess();
+    if (hearts + 1 > MyGoalSchedule::kMaxHearts - 1) MyGoalSchedule::stopRemoveInitCountDownIconAndAddFullIcon();
+}
+
+// ---- coins ------------------------------------------------------------------------------
+
+void MyStoreLayer::buyCorn() {
+    if (getChildByTag(kCornPageTag)) return;
+    visibleSize = Director::getInstance()->getVisibleSize();
+    Sprite* page = addPage("buyCornBg.png", Vec2(visibleSize.width * 0.5f, visibleSize.height * 0.5f), 1,
+                           kCornPageTag);
+    const float pw = page->getContentSize().width, ph = page->getContentSize().height;
+    addCloseButton(page, kCornCloseTag, 1, 1.5f, 1.5f, 3);
+    std::vector<MenuItem*> packs;
+    for (const CornPack& p : kCornPacks)
+        packs.push_back(storeItem("buy00.png", "buy01.png", [this](Ref* item) { buyCornItem(item); }, p.tag,
+                                  Size(150, 60)));
+    Menu* menu = menuAt(packs, page, Vec2(pw * 0.78f, ph * 0.49f), 3);
+    menu->alignItemsVerticallyWithPadding(ph * 0.07f);
+}
+
+void MyStoreLayer::buyCornItem(Ref* sender) {
+    auto* item = dynamic_cast<Node*>(sender);
+    const CornPack* pack = nullptr;
+    for (const CornPack& p : kCornPacks)
+        if (item && item->getTag() == p.tag) pack = &p;
+    if (!pack) return;
+    const int coins = PlayerState::readInt("cornNumName");
+    const int diamonds = PlayerState::readInt("diamondNumName");
+    if (diamonds < pack->diamonds) {
+        buyDiamond();
+    } else {
+        buySuccess();
+        // Only a purchase writes: an untouched wallet keeps its keys as they are.
+        PlayerState::writeIntsTogether({{"cornNumName", PlayerState::addClamped(coins, pack->coins)},
+                                        {"diamondNumName", diamonds - pack->diamonds}});
+    }
+    if (cornLable) cornLable->setString(number(PlayerState::readInt("cornNumName")));
+    if (diamondLable) diamondLable->setString(number(PlayerState::readInt("diamondNumName")));
+}
+
+// ---- diamonds ---------------------------------------------------------------------------
+
+void MyStoreLayer::buyDiamond() {
+    if (getChildByTag(kDiamondPageTag)) return;
+    visibleSize = Director::getInstance()->getVisibleSize();
+    const float w = visibleSize.width, h = visibleSize.height;
+
+    if (MyWaitting* sign = MyWaitting::createWithBgImage("loading.png")) {
+        sign->setPosition(w * 0.5f, h * 0.5f);
+        addChild(sign, 1, kWaitingTag);
+        sign->startAnimation();
+        sign->setVisible(true);
+    }
+
+    Sprite* page = addPage("buyDiamondBg.png", Vec2(w * 0.5f, h * 1.5f), 3, kDiamondPageTag);
+    const float pw = page->getContentSize().width, ph = page->getContentSize().height;
+    for (int i = 0; i < kDiamondPackCount; ++i) {
+        Label* label = Label::createWithSystemFont(defaultPriceText(i), "Arial", 32);
+        label->setPosition(pw * 0.62f, ph * kPriceRows[i]);
+        page->addChild(label, 3);
+        *priceLabel(i) = label;
+    }
+    addCloseButton(page, kDiamondCloseTag, 1, 1.5f, 1.5f, 3);
+    std::vector<MenuItem*> packs;
+    for (int i = 0; i < kDiamondPackCount; ++i)
+        packs.push_back(storeItem("buy00.png", "buy01.png", [this](Ref* item) { buyDiamondItem(item); }, i,
+                                  Size(150, 60)));
+    Menu* menu = menuAt(packs, page, Vec2(pw * 0.78f, ph * 0.5f), 3);
+    menu->alignItemsVerticallyWithPadding(ph * 0.07f);
+
+    waitingForPrices = true;
+    if (fillDeliveredPrices()) {
+        popBuyDiamondAfterPriceLableLoaded();
+        return;
+    }
+    // No usable price list yet: it may still come (showDeliveredPrices); if it
+    // does not, the page comes in with its default texts and can be closed.
+    scheduleOnce(
+        [this](float) {
+            if (!waitingForPrices) return;
+            log("store: no prices from the platform; the diamond page shows its own");
+            popBuyDiamondAfterPriceLableLoaded();
+        },
+        kPriceWaitSeconds, kPriceWaitKey);
+}
+
+bool MyStoreLayer::fillDeliveredPrices() {
+    if (!theArr || theArr->size() < kDiamondPackCount) return false;
+    for (int i = 0; i < kDiamondPackCount; ++i) {
+        if (Label* label = *priceLabel(i)) {
+            label->setString((*theArr)[static_cast<size_t>(i)]);
+            label->setVisible(true);
+        }
+    }
+    return true;
+}
+
+void MyStoreLayer::showDeliveredPrices() {
+    if (waitingForPrices && getChildByTag(kDiamondPageTag) && fillDeliveredPrices()) popBuyDiamondAfterPriceLableLoaded();
+}
+
+void MyStoreLayer::popBuyDiamondAfterPriceLableLoaded() {
+    Node* page = getChildByTag(kDiamondPageTag);
+    if (!page) return;
+    waitingForPrices = false;
+    unschedule(kPriceWaitKey);
+    page->runAction(MoveTo::create(1.0, Vec2(visibleSize.width * 0.5f, visibleSize.height * 0.5f)));
+    if (auto* sign = dynamic_cast<MyWaitting*>(getChildByTag(kWaitingTag))) {
+        sign->stopAnimation();
+        sign->setVisible(false);
+    }
+}
+
+void MyStoreLayer::buyDiamondItem(Ref* sender) {
+    auto* item = dynamic_cast<Node*>(sender);
+    if (!item || item->getTag() < 0 || item->getTag() >= kDiamondPackCount) return;
+    AdmobHelper::clickBuyPropsOkButton(item->getTag());
+}
+
+bool buyDiamondsSuccess(int pack) {
+    if (static_cast<unsigned>(pack) >= static_cast<unsigned>(kDiamondPackCount)) {
+        log("======error,buyDiamondsSuccess %d\n", pack);
+        return false;
+    }
+    const int diamonds = PlayerState::addClamped(PlayerState::readInt("diamondNumName"), kDiamondsInPack[pack]);
+    const bool stored = PlayerState::writeIntsTogether({{"diamondNumName", diamonds}});
+    if (!stored) log("store: %d diamonds credited but not on disk yet", kDiamondsInPack[pack]);
+    if (diamondLable) diamondLable->setString(number(diamonds));
+    return stored;
+}
+
+// ---- closing ----------------------------------------------------------------------------
+
+void MyStoreLayer::closeStore(Ref* sender, int closeMode) {
+    auto* item = dynamic_cast<Node*>(sender);
+    const int tag = item ? item->getTag() : Node::kInvalidTag;
+    Node* target = this;
+    if (tag == kHeartCloseTag) {
+        target = getChildByTag(kHeartPageTag);
+    } else if (tag == kCornCloseTag) {
+        target = getChildByTag(kCornPageTag);
+    } else if (tag == kDiamondCloseTag) {
+        target = getChildByTag(kDiamondPageTag);
+    }
+    // A second press while the page slides out closes nothing twice.
+    if (!target || target->getActionByTag(kCloseActionTag)) return;
+    target->stopAllActions();
+    Action* out = Sequence::create({
+        MoveTo::create(0.5, Vec2(visibleSize.width * 0.5f, visibleSize.height * 1.5f)),
+        CallFunc::create([this, closeMode] {
+            removeStore();
+            if (closeMode == kCloseAndReload) callThisMethonIfBuyHeartInMainLayer();
+        }),
+    });
+    out->setTag(kCloseActionTag);
+    target->runAction(out);
+}
+
+void MyStoreLayer::callThisMethonIfBuyHeartInMainLayer() {
+    MyLifeCornDiamond::sharedMyLifeCornDiamond()->reLoadingMainGameLayerWhenBuyHeartDone();
+}
+
+// ---- success dialog and glow ------------------------------------------------------------
+
+void MyStoreLayer::buySuccess() {
+    visibleSize = Director::getInstance()->getVisibleSize();
+    const float w = visibleSize.width, h = visibleSize.height;
+    Sprite* dialog = storeSprite("gmcgbg.png", Size(w * 0.6f, w * 0.5f));
+    dialog->setPosition(w * 0.5f, h * 0.5f);
+    dialog->setScale(0.6f * w / dialog->getContentSize().width);
+    addChild(dialog, kSuccessDialogZ);
+    const float dw = dialog->getContentSize().width, dh = dialog->getContentSize().height;
+
+    Sprite* picture = storeSprite("dh_00.png", Size(150, 150));
+    picture->setPosition(dw * 0.5f, dh * 0.7f);
+    dialog->addChild(picture, 3);
+    buyHeartHaloEffect(dialog, picture->getPosition());
+
+    menuAt({storeItem("ok00.png", "ok01.png", [this, dialog](Ref*) { afterBuySuccess(dialog); }, Node::kInvalidTag,
+                      Size(160, 70))},
+           dialog, Vec2(dw * 0.5f, dh * 0.3f), 3);
+
+    // The page under the dialog takes nothing until OK.
+    auto* modal = EventListenerTouchOneByOne::create();
+    modal->setSwallowTouches(true);
+    modal->onTouchBegan = [](Touch*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(modal, dialog);
+}
+
+void MyStoreLayer::afterBuySuccess(Node* dialog) {
+    if (!dialog || dialog->getParent() != this) return;
+    RefPtr<Node> keep(dialog);
+    dialog->removeAllChildrenWithCleanup(true);
+    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(dialog);
+    dialog->removeFromParentAndCleanup(true);
+}
+
+void MyStoreLayer::buyHeartHaloEffect(Node* sprite, Vec2 position) {
+    if (!sprite) return;
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("halo.plist", "halo.pvr.ccz");
+    Sprite* halo = Sprite::createWithSpriteFrameName("halo_0.png");
+    if (!halo) return;  // no glow art: the picture shows without it
+    halo->setPosition(position);
+    sprite->addChild(halo);
+    std::vector<std::string> names;
+    char name[24];
+    for (int i = 0; i <= 54; ++i) {
+        std::snprintf(name, sizeof name, "halo_%d.png", i);
+        names.push_back(name);
+    }
+    Animation* glow = Animation::createWithFrameNames(names, 1.f / 18.f);
+    halo->runAction(RepeatForever::create(Sequence::create({Animate::create(glow), DelayTime::create(1.0)})));
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The store: a modal overlay with three pages. Hearts (one for 12 diamonds,
+// only below five), coins (five packs paid with diamonds) and diamonds (five
+// packs bought through the platform's billing; the page waits behind a spinning
+// sign for the platform's price texts). A heart or coin purchase shows a
+// success dialog over the page; too few diamonds open the diamond page.
+//
+// One process-wide grey layer, never freed. A caller adds it (showStoreOn) and
+// then opens one page; while it is in a running scene it swallows every touch
+// that its pages do not take. Leaving the scene, or closing, takes all its
+// pages with it, so a later showing starts empty.
+#include "engine/EventDispatcher.h"
+#include "engine/Menu.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+class MyStoreLayer : public engine::LayerColor {
+public:
+    // Children, by tag.
+    static constexpr int kHeartPageTag = 5, kCornPageTag = 8, kDiamondPageTag = 15, kWaitingTag = 17;
+    // Menu items, by tag: the pages' close buttons, the heart buy button, the
+    // coin packs 10..14 (diamond packs are 0..4).
+    static constexpr int kHeartCloseTag = 6, kHeartBuyTag = 7, kCornCloseTag = 9, kDiamondCloseTag = 16;
+    static constexpr int kFirstCornPackTag = 10;
+    static constexpr int kSuccessDialogZ = 12;
+    static constexpr int kHeartPriceInDiamonds = 12;
+    // Close mode of the heart page that reloads the scene by the heart count.
+    static constexpr int kCloseAndReload = 3;
+    // How long the diamond page waits for the platform's prices before it comes
+    // in with the default texts, so that the player can always close the store.
+    static constexpr float kPriceWaitSeconds = 3.0f;
+
+    static MyStoreLayer* sharedMyStoreLayer();
+    // Puts the store on `parent` (taking it from any other parent first, with
+    // its pages) at `position` in the parent's space, with drawing order `z`.
+    static MyStoreLayer* showStoreOn(engine::Node* parent, int z, engine::Vec2 position = engine::Vec2());
+
+    // The pages. `closeMode` goes to the heart page's close button: 3 reloads
+    // the scene by the heart count after closing, anything else just closes.
+    // Opening a page that is already open does nothing.
+    void buyHeart(int closeMode);
+    void buyCorn();
+    void buyDiamond();
+
+    // Buy buttons.
+    void buyHeartItem(engine::Ref* item);
+    void buyCornItem(engine::Ref* item);
+    void buyDiamondItem(engine::Ref* item);
+
+    // Close buttons: the item's page slides out in 0.5 s, then the store goes
+    // (and with close mode 3 the scene is reloaded). Nothing without that page.
+    void closeStore(engine::Ref* item, int closeMode);
+    // Takes every page and the store itself away.
+    void removeStore();
+
+    void buySuccess();
+    void afterBuySuccess(engine::Node* dialog);
+    // The glow ("halo_0.png" .. "halo_54.png" at 18 frames a second, then a
+    // second's rest, for ever) on `sprite` at `position`.
+    void buyHeartHaloEffect(engine::Node* sprite, engine::Vec2 position);
+    // The diamond page comes in (1.0 s) and the wait sign goes.
+    void popBuyDiamondAfterPriceLableLoaded();
+    // After the heart page closed in mode 3: play when there are hearts, else the map.
+    void callThisMethonIfBuyHeartInMainLayer();
+    // New prices were delivered: a diamond page still waiting shows them and comes in.
+    void showDeliveredPrices();
+
+    bool onTouchBegan(engine::Touch* touch);
+    void onEnter() override;
+    void onExit() override;
+
+    // Whether the diamond page is still above the screen, waiting for prices.
+    bool isWaitingForPrices() const { return waitingForPrices; }
+
+    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
+    engine::Size visibleSize;
+
+private:
+    MyStoreLayer() = default;
+    // A page sprite at (x, y), scaled to 0.8 of the screen's width, added with z and tag.
+    engine::Sprite* addPage(const char* frame, engine::Vec2 position, int z, int tag);
+    // Its close button at `position` on the page.
+    void addCloseButton(engine::Sprite* page, int tag, int closeMode, float widthFactor, float heightDivisor, int z);
+    bool hasPage() const;
+    // Shows the first five texts of theArr on the waiting page; false without five.
+    bool fillDeliveredPrices();
+    void forgetPriceLabels();
+    void removeTouchListener();
+
+    bool waitingForPrices = false;
+};
+
+// Credits a bought diamond pack 0..4 (10, 52, 105, 556 or 1257 diamonds) and
+// shows the new count on the wallet bar. Any other number logs one line and
+// credits nothing. True only when the diamonds reached the store's file.
+bool buyDiamondsSuccess(int pack);
