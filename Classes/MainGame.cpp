@@ -2,6 +2,7 @@
 
 #include "GameGlobals.h"
 #include "LevelGoals.h"
+#include "MenuHelpers.h"
 #include "MyOptions.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
@@ -13,15 +14,8 @@
 
 using namespace engine;
 
-namespace {
 // Missing art must not stop the scene: a blank sprite of a plausible size stands in.
-Sprite* frameOrBlank(const char* frame, const Size& fallback) {
-    if (Sprite* s = Sprite::createWithSpriteFrameName(frame)) return s;
-    Sprite* s = Sprite::create();
-    s->setContentSize(fallback);
-    return s;
-}
-}  // namespace
+using MenuHelpers::frameOrBlank;
 
 Scene* MainGame::createScene() {
     Scene* scene = Scene::create();

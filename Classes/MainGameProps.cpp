@@ -6,6 +6,7 @@
 
 #include "GameGlobals.h"
 #include "MainGame.h"
+#include "MenuHelpers.h"
 #include "MyBuyPropLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
@@ -43,12 +44,7 @@ constexpr int kProp5UseTag = 125;
 
 const PropEntry& entry(int k) { return kProps[k - 1]; }
 
-Sprite* frameOrBlank(const char* frame, const Size& fallback) {
-    if (Sprite* s = Sprite::createWithSpriteFrameName(frame)) return s;
-    Sprite* s = Sprite::create();
-    s->setContentSize(fallback);
-    return s;
-}
+using MenuHelpers::frameOrBlank;
 
 std::string countText(int count) {
     char text[16] = {};
