@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -15,9 +17,11 @@
 #include "GameGlobals.h"
 #include "GameInfo.h"
 #include "MainGame.h"
+#include "MyLevel.h"
 #include "Runner.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
@@ -45,6 +49,31 @@ bool hasArg(int argc, char** argv, const char* arg) {
         if (std::strcmp(argv[i], arg) == 0) return true;
     return false;
 }
+
+// Points the store at DIR (created when missing).
+void keepProgressIn(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    KeyValueStore::setSharedDirectory(dir);
+    FileUtils::instance().setWritablePath(dir);
+}
+
+// A screenshot shows a fresh installation and must never touch the
+// player's own progress: it gets a store of its own, gone afterwards.
+struct ThrowawayStore {
+    std::string dir;
+    explicit ThrowawayStore(bool wanted) {
+        if (!wanted) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "meadow-shot-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dir = pattern;
+    }
+    ~ThrowawayStore() {
+        if (dir.empty()) return;
+        KeyValueStore::setSharedDirectory("");
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
 
 int runHeadless(int argc, char** argv) {
     runner::Options options;
@@ -82,6 +111,17 @@ int main(int argc, char** argv) {
     for (const std::string& p : shippedAssets()) paths.push_back(p);
     FileUtils::instance().setSearchPaths(paths);
 
+    ThrowawayStore throwaway(options.dataDir.empty() && !options.screenshot.empty());
+    if (!options.dataDir.empty()) {
+        keepProgressIn(options.dataDir);
+    } else if (!options.screenshot.empty()) {
+        if (throwaway.dir.empty()) {
+            std::fprintf(stderr, "meadow: cannot make a scratch directory for the screenshot's store\n");
+            return 1;
+        }
+        keepProgressIn(throwaway.dir);
+    }
+
     AppDelegate app;
     int rc = 0;
     {
@@ -93,6 +133,9 @@ int main(int argc, char** argv) {
                 host.advance(0.1);
                 MyLevelNum = options.level;
                 Director::getInstance()->replaceScene(MainGame::createScene());
+            } else if (options.map) {
+                host.advance(0.1);
+                Director::getInstance()->replaceScene(MyLevel::createScene());
             }
             host.advance(options.after);
             rc = host.saveScreenshot(options.screenshot) ? 0 : 1;

@@ -168,16 +168,14 @@ TEST_F(LevelMapTest, StoredLatestLevelsOutsideTheMapFallBackToALevelOnIt) {
 
 TEST_F(LevelMapTest, TheMapScrollsSoThatTheLatestLevelStandsInView) {
     // 0 % is the top of the map and level 1 stands at its bottom.
-    const Rect screen(Vec2(), Director::getInstance()->getVisibleSize());
     for (int latest : {1, 2, 20, 57, 100, 113, 114}) {
         clearStore();
         PlayerState::writeInt("MyLevelLatestNum", latest);
         ASSERT_NE(openMap(), nullptr);
         ui::Widget* b = openButton(latest);
         ASSERT_NE(b, nullptr) << latest;
-        // Level 114 stands in the top hundred points of the map, partly under the
-        // wallet bar however far the map scrolls; every other level clears the bar.
-        EXPECT_TRUE(inside(latest == 114 ? screen : mapWindow(), sceneBox(b))) << latest;
+        // Clear of the wallet bar, the top one too.
+        EXPECT_TRUE(inside(mapWindow(), sceneBox(b))) << latest;
     }
     // Every level won: there is no level 115 to scroll to and the map stays at its top,
     // where level 114 stands.
@@ -189,7 +187,7 @@ TEST_F(LevelMapTest, TheMapScrollsSoThatTheLatestLevelStandsInView) {
     EXPECT_FALSE(map->scrollView->isAutoScrolling());
     const Vec2 top(0, map->scrollView->getContentSize().height - map->scrollView->getInnerContainerSize().height);
     EXPECT_EQ(map->scrollView->getInnerContainerPosition(), top);
-    EXPECT_TRUE(inside(screen, sceneBox(openButton(114))));
+    EXPECT_TRUE(inside(mapWindow(), sceneBox(openButton(114))));
 }
 
 TEST_F(LevelMapTest, ScrollPercentPutsAHeightInTheMiddleOfTheView) {

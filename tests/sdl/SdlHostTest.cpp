@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,11 @@ TEST(HostOptionsTest, ParsesShapesScreenshotsAndRejectsNonsense) {
     }
     HostOptions o;
     std::string error;
-    const char* argv[] = {"meadow", "--screenshot", "a.png", "--after", "2.5", "--level", "7", "--assets", "x"};
-    ASSERT_TRUE(parseHostOptions(9, argv, o, error));
+    const char* argv[] = {"meadow", "--screenshot", "a.png", "--after", "2.5", "--level",
+                          "7",      "--assets",     "x",     "--data",  "d",   "--map"};
+    ASSERT_TRUE(parseHostOptions(12, argv, o, error));
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_TRUE(o.map);
     EXPECT_EQ(o.screenshot, "a.png");
     EXPECT_DOUBLE_EQ(o.after, 2.5);
     EXPECT_EQ(o.level, 7);
@@ -252,8 +256,15 @@ TEST(DesktopExecutableTest, WritesAScreenshotAndRefusesBadOptions) {
     test::TempDir dir;
     const std::string exe = std::string(MEADOW_BINARY_DIR) + "/meadow";
     const std::string shot = dir.file("title.png");
-    const std::string run = "'" + exe + "' --screenshot '" + shot + "' --after 0.25 --level 3 --width 360 --height 640";
+    // The player's usual save place must stay untouched by a screenshot.
+    const std::string env = "HOME='" + dir.file("home") + "' XDG_DATA_HOME='" + dir.file("xdg") + "' ";
+    const std::string run =
+        env + "'" + exe + "' --screenshot '" + shot + "' --after 0.25 --level 3 --width 360 --height 640";
     ASSERT_EQ(std::system((run + " 2>'" + dir.file("log.txt") + "'").c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("xdg"))) << "a screenshot wrote to the player's store";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("home")));
+    ASSERT_EQ(std::system((run + " --data '" + dir.file("kept") + "' 2>/dev/null").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("kept/meadow-store.sqlite"))) << "--data chooses where progress goes";
     Image img;
     ASSERT_TRUE(img.initWithFile(shot));
     EXPECT_EQ(img.width(), 360);

@@ -93,52 +93,61 @@ MapPlan build() {
         double bestScore = 1e18;
         std::vector<Vec2> bestPts;
         Walker bestEnd = w;
-        for (double step = 136; step <= 164; step += 4)
-            for (double climb = 10; climb <= 50; climb += 4)
-                for (double xr = 500; xr <= 620; xr += 30)
-                    for (double xl = 100; xl <= 220; xl += 30) {
-                        const Params p{step, climb, xl, xr};
-                        Walker t = w;
-                        std::vector<Vec2> pts{t.pos};
-                        for (int i = 1; i < count; ++i) {
-                            stepOnce(t, p);
-                            pts.push_back(t.pos);
-                        }
-                        double score = penalty(pts, all);
-                        // Keep the climb on schedule, so the last level lands near the top.
-                        const double wantEnd = bottom + (top - bottom) * double(last - 1) / (kLevelCount - 1);
-                        score += std::pow((pts.back().y - wantEnd) / 25.0, 2);
-                        if (hasGate) {
-                            // The walker should already head where the bar lies.
-                            Walker peek = t;
-                            stepOnce(peek, p);
-                            const double next = std::atan2(peek.pos.y - t.pos.y, peek.pos.x - t.pos.x) / kDeg;
-                            score += std::pow(angleDiff(next, gAngle) / 6.0, 2);
-                            const Vec2 gc = t.pos + g;
-                            if (gc.x < 90 || gc.x > 630) score += 1e6;
-                            for (const auto& q : pts)
-                                if (q != pts.back() && clash(q, gc, 130)) score += 1e5;
-                            // The next stretch must have room to go on.
-                            Walker after = afterGate(gc, g);
-                            std::vector<Vec2> more{after.pos};
-                            for (int k = 0; k < 4; ++k) {
-                                stepOnce(after, p);
-                                more.push_back(after.pos);
+        struct Grid {
+            double stepLo, stepHi, stepBy, climbLo, climbHi, climbBy, xrLo, xrHi, xlLo, xlHi, xBy;
+        };
+        // The usual walk; a stretch that cannot keep its schedule in it (the last one
+        // would otherwise climb under the wallet bar) gets a finer, wider search.
+        const Grid usual{136, 164, 4, 10, 50, 4, 500, 620, 100, 220, 30};
+        const Grid wide{112, 164, 4, 0, 50, 2, 440, 640, 80, 280, 20};
+        auto search = [&](const Grid& grid) {
+            for (double step = grid.stepLo; step <= grid.stepHi; step += grid.stepBy)
+                for (double climb = grid.climbLo; climb <= grid.climbHi; climb += grid.climbBy)
+                    for (double xr = grid.xrLo; xr <= grid.xrHi; xr += grid.xBy)
+                        for (double xl = grid.xlLo; xl <= grid.xlHi; xl += grid.xBy) {
+                            const Params p{step, climb, xl, xr};
+                            Walker t = w;
+                            std::vector<Vec2> pts{t.pos};
+                            for (int i = 1; i < count; ++i) {
+                                stepOnce(t, p);
+                                pts.push_back(t.pos);
                             }
-                            std::vector<Vec2> before = all;
-                            before.insert(before.end(), pts.begin(), pts.end());
-                            score += penalty(more, before);
-                        } else {
-                            score += pts.back().y > top + 40 ? 1e6 : 0;
+                            double score = penalty(pts, all);
+                            // Keep the climb on schedule, so the last level lands near the top.
+                            const double wantEnd = bottom + (top - bottom) * double(last - 1) / (kLevelCount - 1);
+                            score += std::pow((pts.back().y - wantEnd) / 25.0, 2);
+                            if (hasGate) {
+                                // The walker should already head where the bar lies.
+                                Walker peek = t;
+                                stepOnce(peek, p);
+                                const double next = std::atan2(peek.pos.y - t.pos.y, peek.pos.x - t.pos.x) / kDeg;
+                                score += std::pow(angleDiff(next, gAngle) / 6.0, 2);
+                                const Vec2 gc = t.pos + g;
+                                if (gc.x < 90 || gc.x > 630) score += 1e6;
+                                for (const auto& q : pts)
+                                    if (q != pts.back() && clash(q, gc, 130)) score += 1e5;
+                                // The next stretch must have room to go on.
+                                Walker after = afterGate(gc, g);
+                                std::vector<Vec2> more{after.pos};
+                                for (int k = 0; k < 4; ++k) {
+                                    stepOnce(after, p);
+                                    more.push_back(after.pos);
+                                }
+                                std::vector<Vec2> before = all;
+                                before.insert(before.end(), pts.begin(), pts.end());
+                                score += penalty(more, before);
+                            } else {
+                                score += pts.back().y > top + 40 ? 1e6 : 0;
+                            }
+                            if (score < bestScore) {
+                                bestScore = score;
+                                bestPts = pts;
+                                bestEnd = t;
+                            }
                         }
-                        if (score < bestScore) {
-                            bestScore = score;
-                            bestPts = pts;
-                            bestEnd = t;
-                            bestEnd.heading = climb;  // placeholder, fixed below
-                            bestEnd.heading = t.heading;
-                        }
-                    }
+        };
+        search(usual);
+        if (bestScore >= 1e5) search(wide);
         for (const auto& q : bestPts) {
             plan.levels.push_back(q);
             all.push_back(q);

@@ -36,8 +36,8 @@ bool toAspect(const std::string& s, double& ratio) {
 }  // namespace
 
 const char* hostUsage() {
-    return "usage: meadow [--width W --height H | --aspect W:H] [--assets DIR]...\n"
-           "              [--screenshot FILE.png [--after SECONDS] [--level N]]\n";
+    return "usage: meadow [--width W --height H | --aspect W:H] [--assets DIR]... [--data DIR]\n"
+           "              [--screenshot FILE.png [--after SECONDS] [--level N | --map]]\n";
 }
 
 bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::string& error) {
@@ -50,8 +50,13 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
             out.help = true;
             continue;
         }
+        if (opt == "--map") {
+            out.map = true;
+            continue;
+        }
         const bool takesValue = opt == "--width" || opt == "--height" || opt == "--aspect" ||
-                                opt == "--screenshot" || opt == "--after" || opt == "--level" || opt == "--assets";
+                                opt == "--screenshot" || opt == "--after" || opt == "--level" || opt == "--assets" ||
+                                opt == "--data";
         if (!takesValue) {
             error = "unknown option \"" + opt + "\"";
             return false;
@@ -74,6 +79,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
             ok = toDouble(value, out.after) && out.after >= 0 && out.after <= HostOptions::kMaxAfter;
         } else if (opt == "--level") {
             ok = toInt(value, out.level) && out.level >= 1;
+        } else if (opt == "--data") {
+            out.dataDir = value;
         } else {
             out.assetDirs.push_back(value);
         }

@@ -6,7 +6,10 @@
 //   --screenshot FILE.png  draw offscreen (no display needed) and write the picture
 //   --after SECONDS        game time to run before the screenshot (default 0: the first frame)
 //   --level N              the level to show (kept for the play scene)
+//   --map                  show the level map (for a screenshot)
 //   --assets DIR           searched before the built-in asset directories (repeatable)
+//   --data DIR             where the player's progress is kept (a screenshot without it
+//                          starts from a fresh installation and keeps nothing)
 //   --help
 //
 // The visible size is always 720 points wide; its height follows the shape.
@@ -26,7 +29,9 @@ struct HostOptions {
     std::string screenshot;
     double after = 0;
     int level = 0;           // 0: none asked for
+    bool map = false;
     std::vector<std::string> assetDirs;
+    std::string dataDir;     // empty: the usual place (a throwaway one for screenshots)
     bool help = false;
 
     Size visibleSize() const { return Size(720.f, 720.f * frame.height / frame.width); }
