@@ -11,7 +11,11 @@
 using namespace engine;
 
 namespace {
-bool available(const MySprite* p) { return p && isFreeType(p->type) && p->cover != kMySpCoverFrozen; }
+// A piece taken into a clearing, or whose ice is still breaking, keeps its cell
+// until that is over: the queued clearing and the ice-break both act on the cell.
+bool available(const MySprite* p) {
+    return p && isFreeType(p->type) && p->cover != kMySpCoverFrozen && !p->marked;
+}
 bool movable(const MySprite* p) { return isFreeType(p->type) && p->cover != kMySpCoverBarrier; }
 }  // namespace
 

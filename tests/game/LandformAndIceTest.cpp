@@ -79,3 +79,33 @@ TEST_F(LandformAndIceTest, AFrozenMemberOfALineOnlyLosesItsIce) {
 }
 
 }  // namespace
+
+// The ice over (2,1) is still breaking when the cell under it is refilled: the
+// thawing piece keeps its cell until its ice is gone, and the ice-break never
+// takes whatever piece stands in that cell for clearing.
+TEST_F(LandformAndIceTest, APieceWhoseIceIsBreakingKeepsItsCellThroughARefill) {
+    play({".....", ".....", ".....", ".....", "....."}, "[1, 20, 10, 10, 0, 0, 0, 1, 0]",
+         test::tileObjects(2, {{2, 1, 8}}, 5));
+    setPieces({"10123", "02341", "23412", "34123", "41234"});
+    MySprite* thawing = board()->cellAt(2, 1)->piece;
+    MySprite* above = board()->cellAt(2, 0)->piece;
+    thawing->cover = kMySpCoverFrozen;  // the new piece sits under the level's ice
+    writeSheet("Season.plist", "Season.pvr.ccz",
+               {"rupture00.png", "rupture01.png", "rupture02.png", "rupture03.png", "rupture04.png", "rupture05.png",
+                "rupture06.png"});
+    ASSERT_NE(board()->iceSprites[2][1], nullptr);
+    board()->beforeFirstTouch = 0;                           // as in play, after the first move
+    board()->addMySpriteToRemoveSpArrAfterIceRupture(2, 2);  // cleared 0.6 s from now
+    host.advance(0.4);
+    board()->addMySpriteToRemoveSpArr(2, 1);  // its ice breaks for 0.5 s, past that refill
+    ASSERT_GE(untilInput(), 0);
+    host.advance(2.0);
+    EXPECT_EQ(board()->cellAt(2, 1)->piece, thawing) << "the thawing piece fell out from under its ice";
+    EXPECT_EQ(thawing->cover, kMySpCoverFree);
+    EXPECT_EQ(thawing->marked, 0);
+    EXPECT_EQ(board()->iceSprites[2][1], nullptr);
+    EXPECT_EQ(board()->cellAt(2, 0)->piece, above) << "the ice-break took a piece that had fallen in";
+    for (int i = 0; i < tileWidthNum; ++i)
+        for (int j = 0; j < tileHeightNum; ++j)
+            EXPECT_NE(board()->cellAt(i, j)->piece, nullptr) << i << "," << j;
+}
