@@ -20,6 +20,7 @@ bool movable(const MySprite* p) { return isFreeType(p->type) && p->cover != kMyS
 }  // namespace
 
 void MyTileMap::doMergeSameMySp_RowOrLine() {
+    ++passStarts;
     lastSecondBox = nullptr;
     row4Count = line4Count = row5Count = line5Count = 0;
     landformWaitCount = 0;
@@ -314,6 +315,7 @@ void MyTileMap::doMergeOver() {
         doMergeSameMySp_RowOrLine();
         return;
     }
+    const int passStartsAtSettle = passStarts;
     if (moveSpent && MovesNum >= 0) {
         moveSpent = 0;
         eatFlowerChangeStateFromCloseToOneToTwoToThree();
@@ -343,10 +345,16 @@ void MyTileMap::doMergeOver() {
     }
     removeMyTeachLayerWhenTheTaughtMoveIsOver();
     judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    // A reshuffle or a winter change may have made a line: it is cleared before the
+    // player gets the board back (a swap into a running pass would move pieces that
+    // are queued for clearing). The move search may already have started that pass.
+    const bool anotherPass = boardHasLineToClear();
+    bool queued = false;
+    for (const auto& list : removeSpArr) queued = queued || !list.empty();
     // A mouse that left started a refill of its own: its landing settles the board and unlocks.
-    if (fallWaitCount <= 0) Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    if (fallWaitCount <= 0 && !anotherPass && !queued) Director::getInstance()->getEventDispatcher()->setEnabled(true);
     if (mainGame) mainGame->idleTime = 0;
     boardSettled = 1;
     numberDecayPending = 1;
-    if (boardHasLineToClear()) doMergeSameMySp_RowOrLine();
+    if (anotherPass && passStarts == passStartsAtSettle) doMergeSameMySp_RowOrLine();
 }

@@ -73,7 +73,7 @@ void MyTileMap::putMySprite(Vec2 scenePoint) {
     const MySprite* a = firstBox->piece;
     const MySprite* b = secondBox->piece;
     if (a->type == kMySpTypeBlocked || b->type == kMySpTypeBlocked || a->cover == kMySpCoverFrozen ||
-        b->cover == kMySpCoverFrozen)
+        b->cover == kMySpCoverFrozen || a->marked || b->marked)
         return;
     if (mainGame) mainGame->idleTime = 0;
     if (teachLevel) {

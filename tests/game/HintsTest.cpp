@@ -600,10 +600,13 @@ TEST_F(HintPlayTest, BoardWithoutAMoveAtRestIsReshuffledAtOnce) {
         if (board()->judgeRowOrLine_canMerge()) continue;  // another pass comes; not this case
         const bool move = anyMove(*board());
         const Inventory before = inventory(*board());
-        ASSERT_GE(untilInput(), 0);
+        ASSERT_TRUE(runUntil([&] { return inputOn() || reshuffleEffect() != nullptr; }, 10.0));
         EXPECT_EQ(reshuffleEffect() != nullptr, !move);
         EXPECT_EQ(board()->hintShown, move ? 0 : 1);
         EXPECT_TRUE(inventory(*board()) == before) << "the frozen pieces stay, the free ones keep their kinds";
+        // A line the reshuffle made is cleared before the player gets the board back.
+        ASSERT_GE(untilInput(), 0);
+        EXPECT_FALSE(board()->judgeRowOrLine_canMerge());
         reshuffled += !move;
     }
     EXPECT_GT(reshuffled, 0);

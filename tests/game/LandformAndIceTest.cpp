@@ -109,3 +109,18 @@ TEST_F(LandformAndIceTest, APieceWhoseIceIsBreakingKeepsItsCellThroughARefill) {
         for (int j = 0; j < tileHeightNum; ++j)
             EXPECT_NE(board()->cellAt(i, j)->piece, nullptr) << i << "," << j;
 }
+
+// A clearing that no swap started (an effect, a creature, the idle move search)
+// still keeps the player's hands off the board until it has settled.
+TEST_F(LandformAndIceTest, AClearingStartedOutsideAMoveLocksTheBoardUntilItSettles) {
+    play({".....", ".....", ".....", ".....", "....."});
+    setPieces({"10123", "02341", "23412", "34123", "41234"});
+    board()->beforeFirstTouch = 0;
+    ASSERT_TRUE(inputOn());
+    board()->addMySpriteToRemoveSpArrAfterIceRupture(2, 2);
+    EXPECT_FALSE(inputOn());
+    EXPECT_GE(untilInput(), 0.6) << "the removal takes 0.6 s and the refill falls after it";
+    EXPECT_FALSE(board()->cascadeRunning());
+    for (int i = 0; i < tileWidthNum; ++i)
+        for (int j = 0; j < tileHeightNum; ++j) EXPECT_NE(board()->cellAt(i, j)->piece, nullptr) << i << "," << j;
+}
