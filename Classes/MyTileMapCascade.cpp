@@ -141,8 +141,12 @@ void MyTileMap::getNewMySprite(int i, int j) {
         steps.push_back(MoveTo::create(0.2, centre));
     }
     RefPtr<MySprite> keep(piece);
+    piece->landingPending = 1;
     steps.push_back(Place::create(centre));
-    steps.push_back(CallFunc::create([this] { doMergeOver(); }));
+    steps.push_back(CallFunc::create([this, keep] {
+        keep->landingPending = 0;
+        doMergeOver();
+    }));
     steps.push_back(Place::create(centre));
     steps.push_back(CallFunc::create([this, i, j] { fallAnimationFromUp(i, j); }));
     steps.push_back(CallFunc::create([this, keep] { isRunAnimation(keep.get()); }));

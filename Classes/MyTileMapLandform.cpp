@@ -21,6 +21,14 @@ bool MyTileMap::replacePicture(int i, int j, const char* frame, const char* atla
     if (hop) steps.push_back(MoveBy::create(0.15, Vec2(0, 0.15f * old->getContentSize().height)));
     steps.push_back(Place::create(cell->centre));
     if (rotten) steps.push_back(CallFunc::create([this, i, j] { changeMySpRotToGreenIfAllTileMapLandformIsMow(i, j); }));
+    if (piece->landingPending) {
+        // It was still falling: its landing went with the old picture, and the board waits for it.
+        RefPtr<MySprite> keep(piece);
+        steps.push_back(CallFunc::create([this, keep] {
+            keep->landingPending = 0;
+            doMergeOver();
+        }));
+    }
     steps.push_back(CallFunc::create([this] { changeOver(); }));
     ++landformWaitCount;
 

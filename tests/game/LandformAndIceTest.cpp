@@ -124,3 +124,23 @@ TEST_F(LandformAndIceTest, AClearingStartedOutsideAMoveLocksTheBoardUntilItSettl
     for (int i = 0; i < tileWidthNum; ++i)
         for (int j = 0; j < tileHeightNum; ++j) EXPECT_NE(board()->cellAt(i, j)->piece, nullptr) << i << "," << j;
 }
+
+// Bog turns a piece's picture while the piece is still falling into its cell: the
+// board still hears it land and gives the player the board back.
+TEST_F(LandformAndIceTest, APieceThatRotsWhileFallingStillLands) {
+    play({".....", ".....", ".....", ".....", "....."}, "[1, 20, 10, 10, 0, 0, 0, 1, 0]",
+         test::tileObjects(4, {{0, 4, 10}}, 5));
+    setPieces({"10123", "02341", "23412", "34123", "41234"});
+    board()->beforeFirstTouch = 0;
+    board()->addMySpriteToRemoveSpArrAfterIceRupture(0, 4);
+    host.advance(0.7);  // cleared at 0.6 s; the piece from above is on its way down
+    ASSERT_GT(board()->fallWaitCount, 0);
+    MySprite* falling = board()->cellAt(0, 4)->piece;
+    ASSERT_NE(falling, nullptr);
+    ASSERT_TRUE(falling->landingPending);
+    board()->changeMySpGreenToRot(0, 4);
+    EXPECT_GE(untilInput(), 0);
+    EXPECT_EQ(board()->fallWaitCount, 0);
+    EXPECT_EQ(falling->rot, kMySpRotRotten);
+    EXPECT_EQ(falling->node()->getPosition(), board()->cellAt(0, 4)->centre);
+}
