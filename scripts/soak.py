@@ -158,11 +158,16 @@ def play(binary, level, seed, report_dir, verbose=False):
             if swap is None and refused:
                 return "level %d seed %d move %d: every swap refused" % (level, seed, move)
             if swap is None:
-                # No move seen: the game reshuffles on its own; give it time.
-                r.send("wait 3")
-                b2 = r.board()
-                if best_swap(b2["cells"]) is None and b2["input"]:
-                    return "level %d seed %d move %d: no move on the board and no reshuffle" % (level, seed, move)
+                # No move seen: the game reshuffles on its own, and after four idle
+                # reshuffles that find nothing it ends the level.
+                for _ in range(12):
+                    r.send("wait 3")
+                    b2 = r.board()
+                    if dialog_shown(r) or best_swap(b2["cells"]) is not None or not b2["input"]:
+                        break
+                else:
+                    return "level %d seed %d move %d: no move on the board, no reshuffle and no end" % (
+                        level, seed, move)
                 continue
             r.send("swap %d %d %d %d" % swap)
             r.send("wait 1")
