@@ -25,6 +25,9 @@ void MyTileMap::doMergeSameMySp_RowOrLine() {
     row4Count = line4Count = row5Count = line5Count = 0;
     landformWaitCount = 0;
     mergeWaitCount = 0;
+    for (int i = 0; i < tileWidthNum; ++i)
+        for (int j = 0; j < tileHeightNum; ++j)
+            if (MySpTileBox* cell = cellAt(i, j); cell && cell->piece) cell->piece->landformPending = 0;
     for (int j = tileHeightNum - 1; j >= 0; --j) {
         for (int i = 0; i < tileWidthNum; ++i) {
             MySpTileBox* cell = cellAt(i, j);
@@ -44,8 +47,10 @@ void MyTileMap::callDoMergeWhenTileMapIsNormal(int i, int j) {
     MySpTileBox* cell = cellAt(i, j);
     if (!cell || !cell->piece || !cell->piece->node()) return;
     ++mergeWaitCount;
-    cell->piece->node()->runAction(
-        Sequence::create({DelayTime::create(0.1), CallFunc::create([this] { callDomergeOver(); })}));
+    // The delay runs on the tile-map node: on the piece's own picture it would be lost when
+    // the picture changes or goes within the 0.1 s, and the pass would wait for it for ever.
+    Node* host = tileMap ? static_cast<Node*>(tileMap) : cell->piece->node();
+    host->runAction(Sequence::create({DelayTime::create(0.1), CallFunc::create([this] { callDomergeOver(); })}));
 }
 
 void MyTileMap::callDomergeOver() {

@@ -29,8 +29,14 @@ bool MyTileMap::replacePicture(int i, int j, const char* frame, const char* atla
             doMergeOver();
         }));
     }
-    steps.push_back(CallFunc::create([this] { changeOver(); }));
-    ++landformWaitCount;
+    // A change still running on the old picture hands its report over to this one.
+    RefPtr<MySprite> reporter(piece);
+    steps.push_back(CallFunc::create([this, reporter] {
+        reporter->landformPending = 0;
+        changeOver();
+    }));
+    if (!piece->landformPending) ++landformWaitCount;
+    piece->landformPending = 1;
 
     // The old picture goes with its animations and badges.
     RefPtr<Sprite> keepOld(old);

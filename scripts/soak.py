@@ -3,7 +3,7 @@
 boards that get stuck: input that never comes back while moves are left, a
 level that ends without its dialog, or a runner error.
 
-    scripts/soak.py [--levels 1-114] [--seeds 1,2] [--binary build/meadow]
+    scripts/soak.py [--levels 1-114] [--seeds 1,2] [--props] [--binary build/meadow]
 
 A finding names the level, seed and move, and the script that replays it is
 written next to the report, so the fault can be reproduced with
@@ -27,6 +27,7 @@ class Runner:
         self.script = []
         self.outcome = None
         self.moves = 0
+        self.props_at = set()
 
     def send(self, line, answers=False):
         self.script.append(line)
@@ -128,12 +129,32 @@ def best_swap(cells, refused=()):
     return best
 
 
-def play(binary, level, seed, report_dir, verbose=False):
+def use_prop(r, k, cells, move):
+    """Offers prop k, aims it at a cell with a piece and confirms it."""
+    if "prop%d0.png" % k not in frames_in(r.tree()["tree"], set()):
+        return
+    r.send("press prop%d0.png" % k)
+    r.send("wait 0.6")
+    if k != 5:
+        if "UseProp00.png" not in frames_in(r.tree()["tree"], set()):
+            return
+        targets = [(i, j) for i in range(len(cells)) for j in range(len(cells[i])) if movable(cells[i][j])]
+        if targets:
+            i, j = targets[(move * 7) % len(targets)]
+            r.send("swap %d %d %d %d" % (i, j, i, j))  # a tap on the cell
+        r.send("press UseProp00.png")
+    r.send("wait 1")
+
+
+def play(binary, level, seed, report_dir, verbose=False, props=False):
     """Returns None when the level played out cleanly, else a finding."""
     data = tempfile.mkdtemp(prefix="soak-")
     r = Runner(binary, seed, data)
     try:
         r.send("set MyLevelLatestNum int %d" % level)
+        if props:
+            for k in range(1, 6):
+                r.send("set prop%dKeyName int 99" % k)
         r.send("level %d" % level)
         r.send("wait 4")
         refused = set()  # swaps the board did not take (a teaching veil, say)
@@ -154,6 +175,10 @@ def play(binary, level, seed, report_dir, verbose=False):
             if b["moves"] <= 0:
                 r.send("wait 10")
                 return None if dialog_shown(r) else "level %d seed %d: no moves left and no dialog" % (level, seed)
+            if props and r.moves % 4 == 3 and r.moves not in r.props_at:
+                r.props_at.add(r.moves)
+                use_prop(r, (r.moves // 4) % 5 + 1, b["cells"], move)
+                continue
             swap = best_swap(b["cells"], refused)
             if swap is None and refused:
                 return "level %d seed %d move %d: every swap refused" % (level, seed, move)
@@ -206,12 +231,13 @@ def main():
     ap.add_argument("--seeds", default="1")
     ap.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "meadow"))
     ap.add_argument("-v", "--verbose", action="store_true")
+    ap.add_argument("--props", action="store_true", help="use a booster every fourth turn")
     ap.add_argument("--report", default=tempfile.mkdtemp(prefix="soak-report-"))
     args = ap.parse_args()
     findings = []
     for level in parse_range(args.levels):
         for seed in parse_range(args.seeds):
-            f = play(args.binary, level, seed, args.report, args.verbose)
+            f = play(args.binary, level, seed, args.report, args.verbose, args.props)
             if f:
                 findings.append(f)
                 print("FOUND " + f, flush=True)

@@ -536,6 +536,7 @@ TEST_F(HintPlayTest, ReshuffleFliesThroughTheCentreAndEndsWithTheEffect) {
         EXPECT_TRUE(everyPieceAtHome()) << "the end of the effect puts every piece on its cell";
         EXPECT_EQ(reshuffleEffect(), nullptr);
         EXPECT_FALSE(SpriteFrameCache::getInstance()->hasSpriteFrame("random2_0000.png")) << "its frames are let go";
+        host.advance(0.2);  // the pass the reshuffle's end starts looks for lines after 0.1 s
         EXPECT_EQ(board()->tileMap->getNumberOfRunningActions(), 0u);
     }
 }

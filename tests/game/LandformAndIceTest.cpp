@@ -144,3 +144,16 @@ TEST_F(LandformAndIceTest, APieceThatRotsWhileFallingStillLands) {
     EXPECT_EQ(falling->rot, kMySpRotRotten);
     EXPECT_EQ(falling->node()->getPosition(), board()->cellAt(0, 4)->centre);
 }
+
+// A piece's picture goes while a pass waits its 0.1 s: the pass still looks for
+// lines and ends, so the idle hint (and the end of a level without moves) still come.
+TEST_F(LandformAndIceTest, APassStillEndsWhenAPictureGoesDuringItsDelay) {
+    play({".....", ".....", ".....", ".....", "....."});
+    setPieces({"10123", "02341", "23412", "34123", "41234"});
+    board()->beforeFirstTouch = 0;
+    board()->doMergeSameMySp_RowOrLine();
+    board()->putPiece(1, 1, 2);  // the old piece and its picture are gone
+    host.advance(0.2);
+    EXPECT_EQ(board()->mergeWaitCount, 0);
+    EXPECT_FALSE(board()->cascadeRunning());
+}
