@@ -140,6 +140,7 @@ public:
     MySprite* getNewSpFromLeftIfUpRightIsBarrier(int i0, int j0);
     void fallAnimationFromUp(int i, int j);
     void doMergeOver();
+    void refilledPieceLanded(MySprite* piece);  // clears its landingPending, then doMergeOver
     // A move is still being played out: pieces waiting, converting, clearing or falling.
     bool cascadeRunning() const;
     // A line of ordinary pieces is on the board (the cascade goes on for these only).

@@ -148,10 +148,7 @@ void MyTileMap::getNewMySprite(int i, int j) {
     RefPtr<MySprite> keep(piece);
     piece->landingPending = 1;
     steps.push_back(Place::create(centre));
-    steps.push_back(CallFunc::create([this, keep] {
-        keep->landingPending = 0;
-        doMergeOver();
-    }));
+    steps.push_back(CallFunc::create([this, keep] { refilledPieceLanded(keep.get()); }));
     steps.push_back(Place::create(centre));
     steps.push_back(CallFunc::create([this, i, j] { fallAnimationFromUp(i, j); }));
     steps.push_back(CallFunc::create([this, keep] { isRunAnimation(keep.get()); }));
@@ -316,6 +313,11 @@ bool MyTileMap::cascadeRunning() const {
     for (const auto& list : removeSpArr)
         if (!list.empty()) return true;
     return false;
+}
+
+void MyTileMap::refilledPieceLanded(MySprite* piece) {
+    piece->landingPending = 0;
+    doMergeOver();
 }
 
 void MyTileMap::doMergeOver() {

@@ -24,10 +24,7 @@ bool MyTileMap::replacePicture(int i, int j, const char* frame, const char* atla
     if (piece->landingPending) {
         // It was still falling: its landing went with the old picture, and the board waits for it.
         RefPtr<MySprite> keep(piece);
-        steps.push_back(CallFunc::create([this, keep] {
-            keep->landingPending = 0;
-            doMergeOver();
-        }));
+        steps.push_back(CallFunc::create([this, keep] { refilledPieceLanded(keep.get()); }));
     }
     // A change still running on the old picture hands its report over to this one.
     RefPtr<MySprite> reporter(piece);
