@@ -359,7 +359,8 @@ public:
     engine::TileMap* tileMap = nullptr;        // child of the play layer; retained here too
     engine::TileMapLayer* mapLayer = nullptr;  // the layer "map"
     int mergeWaitCount = 0;
-    int passStarts = 0;  // pass starts so far: tells the settle whether the move search began one
+    int passStarts = 0;
+    int fourEffectsRunning = 0;  // four-line effects whose pieces are not queued yet  // pass starts so far: tells the settle whether the move search began one
     int landformWaitCount = 0;
     unsigned char teachLevel = 0;
 

@@ -309,7 +309,7 @@ bool MyTileMap::boardHasLineToClear() {
 }
 
 bool MyTileMap::cascadeRunning() const {
-    if (mergeWaitCount > 0 || landformWaitCount > 0 || fallWaitCount > 0) return true;
+    if (mergeWaitCount > 0 || landformWaitCount > 0 || fallWaitCount > 0 || fourEffectsRunning > 0) return true;
     for (const auto& list : removeSpArr)
         if (!list.empty()) return true;
     return false;
@@ -363,7 +363,8 @@ void MyTileMap::doMergeOver() {
     bool queued = false;
     for (const auto& list : removeSpArr) queued = queued || !list.empty();
     // A mouse that left started a refill of its own: its landing settles the board and unlocks.
-    if (fallWaitCount <= 0 && !anotherPass && !queued) Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    if (fallWaitCount <= 0 && !anotherPass && !queued && fourEffectsRunning == 0)
+        Director::getInstance()->getEventDispatcher()->setEnabled(true);
     if (mainGame) mainGame->idleTime = 0;
     boardSettled = 1;
     numberDecayPending = 1;

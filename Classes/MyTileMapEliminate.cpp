@@ -184,9 +184,13 @@ void MyTileMap::EliEffect1(int i, int j) {
     tileMap->addChild(effect, 30);
     Animation* a = frameAnimation("effect1_000%d.png", 0, 7, 0.0625f);
     Animation* b = frameAnimation("effect1_000%d.png", 8, 15, 0.0625f);
+    ++fourEffectsRunning;
     effect->runAction(Sequence::create({
         Animate::create(a),
-        CallFunc::create([this, i, j] { fourElimMethonInRowAndLine(i, j); }),
+        CallFunc::create([this, i, j] {
+            --fourEffectsRunning;
+            fourElimMethonInRowAndLine(i, j);
+        }),
         CallFunc::create([this] { reduceMySpNum(); }),
         Spawn::create({Animate::create(b), CallFunc::create([this, i, j] { EliFourAddOneForAround(i, j); })}),
         CallFuncN::create([this](Node* self) {

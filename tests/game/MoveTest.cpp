@@ -137,7 +137,12 @@ TEST_F(MoveTest, LineOfFourMadeBySwapGetsItsEffectOnTheSwappedCell) {
     ASSERT_TRUE(runUntil([&] { return board()->fourSourceBox != nullptr; }, 1.0));
     EXPECT_EQ(board()->fourSourceBox, board()->cellAt(2, 0));
     EXPECT_EQ(queued(), 0u) << "the four are taken by the effect, not at their visits";
-    // The effect takes its line half a second later.
+    // The effect takes its line half a second later; until then the move is still running,
+    // and the idle tick (a long cascade can outlast its six seconds) must not hand the board back.
+    EXPECT_TRUE(board()->cascadeRunning());
+    game->idleTime = 6.5f;
+    game->tick(0.f);
+    EXPECT_FALSE(inputOn());
     host.advance(0.55);
     EXPECT_EQ(queued(), 4u);
 }
