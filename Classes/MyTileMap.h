@@ -360,7 +360,8 @@ public:
     engine::TileMapLayer* mapLayer = nullptr;  // the layer "map"
     int mergeWaitCount = 0;
     int passStarts = 0;
-    int fourEffectsRunning = 0;  // four-line effects whose pieces are not queued yet  // pass starts so far: tells the settle whether the move search began one
+    int fourEffectsRunning = 0;  // four-line effects whose pieces are not queued yet
+    bool handBackAfterLandforms = false;  // the settle left unlocking to its landform changes  // pass starts so far: tells the settle whether the move search began one
     int landformWaitCount = 0;
     unsigned char teachLevel = 0;
 

@@ -21,6 +21,7 @@ bool movable(const MySprite* p) { return isFreeType(p->type) && p->cover != kMyS
 
 void MyTileMap::doMergeSameMySp_RowOrLine() {
     ++passStarts;
+    handBackAfterLandforms = false;
     lastSecondBox = nullptr;
     row4Count = line4Count = row5Count = line5Count = 0;
     landformWaitCount = 0;
@@ -69,6 +70,12 @@ void MyTileMap::changeOver() {
                 changeMySpGreenToRotIfHasOneRotInEliminatedSp(i, j);
             doMergeRowOrLineAfterGreenOrRot(i, j);
         }
+    }
+    // The settle's landform changes are over and found nothing to clear: the board is the
+    // player's again (a swap during the changes lost its animation and its move).
+    if (handBackAfterLandforms && boardSettled && !cascadeRunning()) {
+        handBackAfterLandforms = false;
+        Director::getInstance()->getEventDispatcher()->setEnabled(true);
     }
 }
 
@@ -363,8 +370,13 @@ void MyTileMap::doMergeOver() {
     bool queued = false;
     for (const auto& list : removeSpArr) queued = queued || !list.empty();
     // A mouse that left started a refill of its own: its landing settles the board and unlocks.
-    if (fallWaitCount <= 0 && !anotherPass && !queued && fourEffectsRunning == 0)
-        Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    // Landform changes still running hand the board back when they end (changeOver).
+    if (fallWaitCount <= 0 && !anotherPass && !queued && fourEffectsRunning == 0) {
+        if (landformWaitCount > 0)
+            handBackAfterLandforms = true;
+        else
+            Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    }
     if (mainGame) mainGame->idleTime = 0;
     boardSettled = 1;
     numberDecayPending = 1;

@@ -157,3 +157,16 @@ TEST_F(LandformAndIceTest, APassStillEndsWhenAPictureGoesDuringItsDelay) {
     EXPECT_EQ(board()->mergeWaitCount, 0);
     EXPECT_FALSE(board()->cascadeRunning());
 }
+
+// The settle turns the bog pieces again; the board is handed back only when that is
+// over, so a swap cannot run into it (it lost its animation and its move).
+TEST_F(LandformAndIceTest, InputComesBackAfterTheSettlesLandformChanges) {
+    play({".....", ".....", ".....", ".....", "....."}, "[1, 20, 10, 10, 0, 0, 0, 1, 0]",
+         test::tileObjects(4, {{4, 4, 10}}, 5));
+    setPieces({"10023", "02341", "23412", "34123", "41234"});
+    swap(0, 1, 0, 0);
+    ASSERT_GE(untilInput(), 0);
+    EXPECT_EQ(board()->landformWaitCount, 0);
+    EXPECT_FALSE(board()->cascadeRunning());
+    EXPECT_EQ(board()->cellAt(4, 4)->piece->rot, kMySpRotRotten);
+}
