@@ -93,6 +93,7 @@ public:
     void TouchEventEnableAgain();
     void isRunDoneMethon();
     static constexpr int kSelectMarkerTag = 149;
+    static constexpr int kNumberBadgeTag = 148;  // a piece's number badge, a child of its picture
 
     // ---- match detection -------------------------------------------------------
     int check_row(int i, int j);

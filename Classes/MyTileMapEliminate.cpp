@@ -301,7 +301,9 @@ void MyTileMap::showNumberBadge(MySprite* piece, int n) {
     Sprite* badge = frameSprite("MySpNumBg.png");
     const Size ps = node->getContentSize();
     badge->setPosition(ps.width * 0.7f, ps.height * 0.3f);
-    node->addChild(badge, 3);
+    // The new badge takes the old one's place: stacking them only piles up nodes to draw.
+    while (node->getChildByTag(kNumberBadgeTag)) node->removeChildByTag(kNumberBadgeTag);
+    node->addChild(badge, 3, kNumberBadgeTag);
     char text[8] = {};
     std::snprintf(text, sizeof text, "%d", n);
     if (LabelAtlas* label = LabelAtlas::create(text, "MySpNumLable.png", 10, 14, '0')) {

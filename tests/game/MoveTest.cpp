@@ -238,6 +238,8 @@ TEST_F(MoveRulesTest, NumbersStopAtSevenAndSkipRottenFrozenMarkedAndNonGoalPiece
     EXPECT_TRUE(b.couldAddNumberOrNotForMySprite(0, 0, 2));
     EXPECT_EQ(b.cellAt(0, 0)->piece->number, 40);
     EXPECT_EQ(b.cellAt(0, 0)->piece->node()->getChildrenCount(), 1u) << "the badge";
+    EXPECT_TRUE(b.couldAddNumberOrNotForMySprite(0, 0, 1));
+    EXPECT_EQ(b.cellAt(0, 0)->piece->node()->getChildrenCount(), 1u) << "a new badge takes the old one's place";
     EXPECT_FALSE(b.couldAddNumberOrNotForMySprite(1, 0, 1)) << "frozen";
     EXPECT_FALSE(b.couldAddNumberOrNotForMySprite(2, 0, 1)) << "no goal for kind 2";
     b.cellAt(3, 0)->piece->rot = kMySpRotRotten;
