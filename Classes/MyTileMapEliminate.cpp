@@ -67,6 +67,7 @@ bool MyTileMap::doMergeRowOrLineAfterGreenOrRot(int i, int j) {
             touchBeganBox = touchMovedBox = nullptr;
         } else if (count == 4) {
             count = 0;
+            bool placed = false;
             if (!fourSourceBox) {
                 struct Candidate {
                     int i, j;
@@ -83,10 +84,14 @@ bool MyTileMap::doMergeRowOrLineAfterGreenOrRot(int i, int j) {
                     if (run == 4) {
                         EliEffect1(c.i, c.j);
                         fourSourceBox = cellAt(c.i, c.j);
+                        placed = true;
                         break;
                     }
                 }
             }
+            // Another four-line effect is still running (or none fits): the line goes as a
+            // plain one, else the pass would take nothing and the move would never end.
+            if (!placed) horizontal ? addMySpToRemoveArrInRow(i, j) : addMySpToRemoveArrInLine(i, j);
         }
     };
     auto fiveLine = [&](bool horizontal) {

@@ -147,6 +147,18 @@ TEST_F(MoveTest, LineOfFourMadeBySwapGetsItsEffectOnTheSwappedCell) {
     EXPECT_EQ(queued(), 4u);
 }
 
+TEST_F(MoveTest, ALineOfFourWhileAnotherFourEffectRunsIsTakenAsAPlainLine) {
+    play({".....", ".....", ".....", ".....", "....."}, kGoals);
+    setPieces({"00001", "12034", "23412", "34123", "41234"});
+    board()->beforeFirstTouch = 0;
+    board()->fourSourceBox = board()->cellAt(4, 4);  // an effect of an earlier pass is still on
+    board()->doMergeSameMySp_RowOrLine();
+    host.advance(0.2);
+    EXPECT_EQ(queued(), 4u) << "a line left on the board would keep the move from ever ending";
+    ASSERT_GE(untilInput(), 0);
+    EXPECT_FALSE(board()->judgeRowOrLine_canMerge());
+}
+
 TEST_F(MoveTest, LineOfFourMadeByAFallGetsItsEffectOnItsThirdCell) {
     bool checked = false;
     for (uint64_t seed = 1; seed < 60 && !checked; ++seed) {
