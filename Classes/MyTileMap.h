@@ -142,7 +142,8 @@ public:
     void fallAnimationFromUp(int i, int j);
     void doMergeOver();
     void refilledPieceLanded(MySprite* piece);  // clears its landingPending, then doMergeOver
-    // A move is still being played out: pieces waiting, converting, clearing or falling.
+    void handBackAfterTheSettlesLandforms();
+    // A move is still being played out: a pass waiting, an effect, pieces clearing or falling.
     bool cascadeRunning() const;
     // A line of ordinary pieces is on the board (the cascade goes on for these only).
     bool boardHasLineToClear();

@@ -13,9 +13,7 @@ using namespace engine;
 namespace {
 // A piece taken into a clearing, or whose ice is still breaking, keeps its cell
 // until that is over: the queued clearing and the ice-break both act on the cell.
-bool available(const MySprite* p) {
-    return p && isFreeType(p->type) && p->cover != kMySpCoverFrozen && !p->marked;
-}
+bool available(const MySprite* p) { return p && isFreeType(p->type) && p->cover != kMySpCoverFrozen && !p->marked; }
 bool movable(const MySprite* p) { return isFreeType(p->type) && p->cover != kMySpCoverBarrier; }
 }  // namespace
 
@@ -26,9 +24,6 @@ void MyTileMap::doMergeSameMySp_RowOrLine() {
     row4Count = line4Count = row5Count = line5Count = 0;
     landformWaitCount = 0;
     mergeWaitCount = 0;
-    for (int i = 0; i < tileWidthNum; ++i)
-        for (int j = 0; j < tileHeightNum; ++j)
-            if (MySpTileBox* cell = cellAt(i, j); cell && cell->piece) cell->piece->landformPending = 0;
     for (int j = tileHeightNum - 1; j >= 0; --j) {
         for (int i = 0; i < tileWidthNum; ++i) {
             MySpTileBox* cell = cellAt(i, j);
@@ -70,12 +65,6 @@ void MyTileMap::changeOver() {
                 changeMySpGreenToRotIfHasOneRotInEliminatedSp(i, j);
             doMergeRowOrLineAfterGreenOrRot(i, j);
         }
-    }
-    // The settle's landform changes are over and found nothing to clear: the board is the
-    // player's again (a swap during the changes lost its animation and its move).
-    if (handBackAfterLandforms && boardSettled && !cascadeRunning()) {
-        handBackAfterLandforms = false;
-        Director::getInstance()->getEventDispatcher()->setEnabled(true);
     }
 }
 
@@ -316,10 +305,19 @@ bool MyTileMap::boardHasLineToClear() {
 }
 
 bool MyTileMap::cascadeRunning() const {
-    if (mergeWaitCount > 0 || landformWaitCount > 0 || fallWaitCount > 0 || fourEffectsRunning > 0) return true;
+    // Not the landform count: a report lost with a picture that went mid-change would leave
+    // it above zero for good, and this answer stops the idle hint and the idle unlock.
+    if (mergeWaitCount > 0 || fallWaitCount > 0 || fourEffectsRunning > 0) return true;
     for (const auto& list : removeSpArr)
         if (!list.empty()) return true;
     return false;
+}
+
+void MyTileMap::handBackAfterTheSettlesLandforms() {
+    if (!handBackAfterLandforms) return;
+    handBackAfterLandforms = false;
+    // A line the changes found is being cleared: that pass's settle unlocks.
+    if (boardSettled && !cascadeRunning()) Director::getInstance()->getEventDispatcher()->setEnabled(true);
 }
 
 void MyTileMap::refilledPieceLanded(MySprite* piece) {
@@ -353,6 +351,7 @@ void MyTileMap::doMergeOver() {
             hintShown = 1;
         }
     }
+    const int landformsBeforeSettle = landformWaitCount;
     for (int i = 0; i < tileWidthNum; ++i) {
         for (int j = 0; j < tileHeightNum; ++j) {
             MySpTileBox* cell = cellAt(i, j);
@@ -370,12 +369,16 @@ void MyTileMap::doMergeOver() {
     bool queued = false;
     for (const auto& list : removeSpArr) queued = queued || !list.empty();
     // A mouse that left started a refill of its own: its landing settles the board and unlocks.
-    // Landform changes still running hand the board back when they end (changeOver).
     if (fallWaitCount <= 0 && !anotherPass && !queued && fourEffectsRunning == 0) {
-        if (landformWaitCount > 0)
+        if (landformWaitCount > landformsBeforeSettle && tileMap) {
+            // The bog and lawn pictures turn for 0.15 s: a swap during that would lose its
+            // animation (and its move) with the old picture. Hand the board back after them.
             handBackAfterLandforms = true;
-        else
+            tileMap->runAction(Sequence::create(
+                {DelayTime::create(0.2), CallFunc::create([this] { handBackAfterTheSettlesLandforms(); })}));
+        } else {
             Director::getInstance()->getEventDispatcher()->setEnabled(true);
+        }
     }
     if (mainGame) mainGame->idleTime = 0;
     boardSettled = 1;
