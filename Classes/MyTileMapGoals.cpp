@@ -216,6 +216,10 @@ void MyTileMap::GoOnPlayIfLevelDoneButMovesIsNotZero() {
             removeLevelDoneBg(keep.get());
             if (lastMove) {
                 popUpLevelResult();
+            } else if (MovesNum == 0) {
+                // The last move was played while the banner showed. Its settle came too early
+                // for the bonus phase; if it is over the level is won now, else that settle wins it.
+                if (!cascadeRunning()) popUpLevelResult();
             } else {
                 addMySpNumWithMovesNumReduceOne();
             }

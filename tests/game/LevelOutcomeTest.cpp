@@ -126,6 +126,19 @@ TEST_F(LevelOutcomeTest, GoalsMetWithMovesLeftRunTheBonusPhaseThenTheWinDialog) 
     EXPECT_TRUE(shown(MyLevelDone::kWinTag));
 }
 
+TEST_F(LevelOutcomeTest, ALastMovePlayedDuringTheCompletionBannerStillWinsTheLevel) {
+    oneGoalLevel(1);
+    board()->collectedCount[1] = 10;
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();  // goals met, one move left
+    host.advance(1.0);
+    // The banner leaves input on: the last move is played and settles under it.
+    MovesNum = 0;
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    EXPECT_FALSE(dialog()->getParent()) << "the banner is still up";
+    host.advance(2.0);
+    EXPECT_TRUE(shown(MyLevelDone::kWinTag)) << "no move is left to bring the win dialog later";
+}
+
 TEST_F(LevelOutcomeTest, OutOfMovesDialogOpensOnceEvenWhenReachedTwice) {
     oneGoalLevel(0);
     board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
