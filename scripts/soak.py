@@ -185,7 +185,7 @@ def play(binary, level, seed, report_dir, verbose=False, props=False):
             if swap is None:
                 # No move seen: the game reshuffles on its own, and after four idle
                 # reshuffles that find nothing it ends the level.
-                for _ in range(12):
+                for _ in range(20):
                     r.send("wait 3")
                     b2 = r.board()
                     if dialog_shown(r) or best_swap(b2["cells"]) is not None or not b2["input"]:
