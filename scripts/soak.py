@@ -3,7 +3,7 @@
 boards that get stuck: input that never comes back while moves are left, a
 level that ends without its dialog, or a runner error.
 
-    scripts/soak.py [--levels 1-114] [--seeds 1,2] [--props] [--binary build/meadow]
+    scripts/soak.py [--levels 1-114] [--seeds 1,2] [--props] [--vary] [--binary build/meadow]
 
 A finding names the level, seed and move, and the script that replays it is
 written next to the report, so the fault can be reproduced with
@@ -107,11 +107,13 @@ def makes_line(cells, i, j):
     return best if best >= 3 else 0
 
 
-def best_swap(cells, refused=()):
-    """The swap that makes the longest line, bottom rows first."""
+def best_swap(cells, refused=(), pick=None):
+    """The swap that makes the longest line, bottom rows first; with `pick`, the
+    pick-th of all the swaps that make a line (modulo their number)."""
     cols = len(cells)
     rows = len(cells[0]) if cols else 0
     best, best_len = None, 0
+    every = []
     for j in range(rows - 1, -1, -1):
         for i in range(cols):
             for di, dj in ((1, 0), (0, -1)):
@@ -124,8 +126,12 @@ def best_swap(cells, refused=()):
                 a["type"], b["type"] = b["type"], a["type"]
                 n = max(makes_line(cells, i, j), makes_line(cells, i2, j2))
                 a["type"], b["type"] = b["type"], a["type"]
+                if n and (i, j, i2, j2) not in refused:
+                    every.append((i, j, i2, j2))
                 if n > best_len and (i, j, i2, j2) not in refused:
                     best, best_len = (i, j, i2, j2), n
+    if pick is not None and every:
+        return every[pick % len(every)]
     return best
 
 
@@ -146,7 +152,7 @@ def use_prop(r, k, cells, move):
     r.send("wait 1")
 
 
-def play(binary, level, seed, report_dir, verbose=False, props=False):
+def play(binary, level, seed, report_dir, verbose=False, props=False, vary=False):
     """Returns None when the level played out cleanly, else a finding."""
     data = tempfile.mkdtemp(prefix="soak-")
     r = Runner(binary, seed, data)
@@ -179,7 +185,7 @@ def play(binary, level, seed, report_dir, verbose=False, props=False):
                 r.props_at.add(r.moves)
                 use_prop(r, (r.moves // 4) % 5 + 1, b["cells"], move)
                 continue
-            swap = best_swap(b["cells"], refused)
+            swap = best_swap(b["cells"], refused, (move * 7919 + seed) if vary else None)
             if swap is None and refused:
                 return "level %d seed %d move %d: every swap refused" % (level, seed, move)
             if swap is None:
@@ -232,12 +238,13 @@ def main():
     ap.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "meadow"))
     ap.add_argument("-v", "--verbose", action="store_true")
     ap.add_argument("--props", action="store_true", help="use a booster every fourth turn")
+    ap.add_argument("--vary", action="store_true", help="play any line-making swap, not the longest")
     ap.add_argument("--report", default=tempfile.mkdtemp(prefix="soak-report-"))
     args = ap.parse_args()
     findings = []
     for level in parse_range(args.levels):
         for seed in parse_range(args.seeds):
-            f = play(args.binary, level, seed, args.report, args.verbose, args.props)
+            f = play(args.binary, level, seed, args.report, args.verbose, args.props, args.vary)
             if f:
                 findings.append(f)
                 print("FOUND " + f, flush=True)
