@@ -4,7 +4,7 @@
 #include "MainGame.h"
 #include "MyLevelDone.h"
 #include "MyScore.h"
-#include "MySpecialSprite.h"
+#include "CreatureAnimations.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/Director.h"

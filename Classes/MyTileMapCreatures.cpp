@@ -6,7 +6,7 @@
 
 #include "MouseSprite.h"
 #include "MyEatFlower.h"
-#include "MySpecialSprite.h"
+#include "CreatureAnimations.h"
 #include "MyTileMap.h"
 #include "engine/Action.h"
 #include "engine/Director.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "MySpecialSprite.h"
+#include "CreatureAnimations.h"
 #include "MainGame.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"

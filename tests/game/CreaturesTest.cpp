@@ -12,7 +12,7 @@
 #include "MouseSprite.h"
 #include "MyEatFlower.h"
 #include "MyLevelDone.h"
-#include "MySpecialSprite.h"
+#include "CreatureAnimations.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/FileUtils.h"

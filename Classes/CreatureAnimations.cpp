@@ -1,4 +1,4 @@
-#include "MySpecialSprite.h"
+#include "CreatureAnimations.h"
 
 #include <cstdio>
 #include <vector>
