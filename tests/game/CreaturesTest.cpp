@@ -25,6 +25,8 @@ using namespace engine;
 
 namespace {
 
+using test::frameRun;
+
 using Cells = std::vector<std::array<int, 2>>;
 
 const char* const kGoals = "[1, 20, 10, 10, 0, 0, 0, 1, 0]";  // kinds 0 and 1, 20 moves, spring
@@ -37,16 +39,6 @@ const std::vector<std::string> kBoard5x5 = {".....", ".....", ".....", ".....", 
 const std::vector<std::string> kSpend7x5 = {"1002341", "0234102", "2341234", "4120340", "3343401"};
 // No line anywhere; a 0 at (1,2); the one move is (4,3) with (4,4), away from column 1.
 const std::vector<std::string> kPlain5x5 = {"01234", "23401", "40123", "12341", "34112"};
-
-std::vector<std::string> frameRun(const char* format, int first, int last) {
-    std::vector<std::string> names;
-    char name[40];
-    for (int k = first; k <= last; ++k) {
-        std::snprintf(name, sizeof name, format, k);
-        names.push_back(name);
-    }
-    return names;
-}
 
 class CreaturesTest : public test::PlayTest {
 protected:

@@ -371,17 +371,6 @@ protected:
             if (auto* s = dynamic_cast<Sprite*>(n); s && s->getDisplayName().rfind("random2_", 0) == 0) return s;
         return nullptr;
     }
-    size_t queued() const {
-        size_t n = 0;
-        for (const auto& list : board()->removeSpArr) n += list.size();
-        return n;
-    }
-    template <class Pred>
-    bool runUntil(Pred pred, double limit = 5.0) {
-        const double t0 = host.virtualTime();
-        while (!pred() && host.virtualTime() - t0 < limit) host.step();
-        return pred();
-    }
     // No pass, fall or reshuffle running, and no line waiting.
     bool atRest() const {
         return board()->fallWaitCount <= 0 && queued() == 0 && !board()->judgeRowOrLine_canMerge() &&

@@ -21,18 +21,6 @@ protected:
         setPieces({"10023", "02341", "23412", "34123", "41234"});
         ASSERT_FALSE(board()->judgeRowOrLine_canMerge());
     }
-    size_t queued() const {
-        size_t n = 0;
-        for (const auto& list : board()->removeSpArr) n += list.size();
-        return n;
-    }
-    // Runs frames until `pred` or the limit; returns whether it held.
-    template <class Pred>
-    bool runUntil(Pred pred, double limit = 5.0) {
-        const double t0 = host.virtualTime();
-        while (!pred() && host.virtualTime() - t0 < limit) host.step();
-        return pred();
-    }
 };
 
 TEST_F(MoveTest, ValidSwapSpendsOneMoveAndUnlocksInputOnlyWhenTheBoardHasSettled) {

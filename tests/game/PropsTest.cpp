@@ -28,6 +28,8 @@ using namespace engine;
 
 namespace {
 
+using test::frameRun;
+
 using Cell = std::pair<int, int>;
 using Cells = std::vector<Cell>;
 
@@ -37,16 +39,6 @@ const char* const kWinterGoals = "[1, 20, 10, 10, 10, 10, 10, 4, 0]";
 const std::vector<std::string> kOpen5 = {".....", ".....", ".....", ".....", "....."};
 // One move only: the 4 at (2,1) down onto (2,2) makes 4 4 4 in row 2.
 const std::vector<std::string> kOneMove = {"01234", "23401", "44123", "12340", "34012"};
-
-std::vector<std::string> frameRun(const char* format, int first, int last) {
-    std::vector<std::string> names;
-    char name[40];
-    for (int k = first; k <= last; ++k) {
-        std::snprintf(name, sizeof name, format, k);
-        names.push_back(name);
-    }
-    return names;
-}
 
 std::string countKey(int k) { return "prop" + std::to_string(k) + "KeyName"; }
 std::string rechargeKey(int k) { return "prop" + std::to_string(k) + "ProgressKey"; }

@@ -4,6 +4,7 @@
 // first pass run. Boards are then set piece by piece; swaps go through real
 // touches.
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,17 @@ inline std::string tileObjects(int type, const std::vector<std::array<int, 3>>& 
     }
     (void)h;
     return s + "</objectgroup>\n";
+}
+
+// Frame names from a printf pattern, numbers first..last ("effect1_000%d.png", 0, 7).
+inline std::vector<std::string> frameRun(const char* format, int first, int last) {
+    std::vector<std::string> names;
+    char name[40];
+    for (int k = first; k <= last; ++k) {
+        std::snprintf(name, sizeof name, format, k);
+        names.push_back(name);
+    }
+    return names;
 }
 
 class PlayTest : public GameTest {
@@ -108,6 +120,19 @@ protected:
         host.touchBegan(cellInView(i, j));
         host.touchMoved(cellInView(i2, j2));
         host.touchEnded(cellInView(i2, j2));
+    }
+    // Pieces queued for clearing, of every kind.
+    size_t queued() const {
+        size_t n = 0;
+        for (const auto& list : board()->removeSpArr) n += list.size();
+        return n;
+    }
+    // Runs frames until `pred` or the limit; returns whether it held.
+    template <class Pred>
+    bool runUntil(Pred pred, double limit = 5.0) {
+        const double t0 = host.virtualTime();
+        while (!pred() && host.virtualTime() - t0 < limit) host.step();
+        return pred();
     }
     bool inputOn() const { return engine::Director::getInstance()->getEventDispatcher()->isEnabled(); }
     // Frames run until input is on again (or the limit); the time taken in seconds, -1 if never.
