@@ -346,13 +346,6 @@ protected:
         PlayerState::writeInt("cornNumName", 500);
         PlayerState::writeInt("heartNumName", 5);
     }
-    void TearDown() override {
-        MyLevelDone* d = MyLevelDone::sharedMyLevelDone();
-        if (d->getParent()) d->removeFromParentAndCleanup(true);
-        d->removeAllChildrenWithCleanup(true);
-        MyGoalSchedule::stop();
-        PlayTest::TearDown();
-    }
     void hintArt() {
         std::vector<std::string> frames;
         for (int k = 0; k < 5; ++k) {

@@ -25,13 +25,6 @@ protected:
         PlayerState::writeInt("cornNumName", 500);
         PlayerState::writeInt("heartNumName", 5);
     }
-    void TearDown() override {
-        MyLevelDone* d = MyLevelDone::sharedMyLevelDone();
-        if (d->getParent()) d->removeFromParentAndCleanup(true);
-        d->removeAllChildrenWithCleanup(true);
-        MyGoalSchedule::stop();
-        PlayTest::TearDown();
-    }
     // A level with one goal: 10 pieces of kind 1.
     void oneGoalLevel(int moves = 20) {
         play({".....", ".....", ".....", ".....", "....."},

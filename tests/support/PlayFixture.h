@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "MainGame.h"
+#include "MyGoalSchedule.h"
+#include "MyLevelDone.h"
 #include "MyTileMap.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -69,6 +71,11 @@ class PlayTest : public GameTest {
 protected:
     void TearDown() override {
         engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+        // The result dialog and the hearts timer outlive a play scene; the next test starts clean.
+        MyLevelDone* d = MyLevelDone::sharedMyLevelDone();
+        if (d->getParent()) d->removeFromParentAndCleanup(true);
+        d->removeAllChildrenWithCleanup(true);
+        MyGoalSchedule::stop();
         GameTest::TearDown();
     }
     // Enters level 1 on the given map and goals; returns the play layer.
