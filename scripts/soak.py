@@ -86,24 +86,18 @@ def kind(cells, i, j):
 
 
 def makes_line(cells, i, j):
+    """The length of the longest run through (i, j), or 0 below three."""
     k = kind(cells, i, j)
     if k is None:
         return 0
-    run_row = 1
-    x = i - 1
-    while kind(cells, x, j) == k:
-        run_row, x = run_row + 1, x - 1
-    x = i + 1
-    while kind(cells, x, j) == k:
-        run_row, x = run_row + 1, x + 1
-    run_col = 1
-    y = j - 1
-    while kind(cells, i, y) == k:
-        run_col, y = run_col + 1, y - 1
-    y = j + 1
-    while kind(cells, i, y) == k:
-        run_col, y = run_col + 1, y + 1
-    best = max(run_row, run_col)
+
+    def reach(di, dj):
+        n, x, y = 0, i + di, j + dj
+        while kind(cells, x, y) == k:
+            n, x, y = n + 1, x + di, y + dj
+        return n
+
+    best = 1 + max(reach(-1, 0) + reach(1, 0), reach(0, -1) + reach(0, 1))
     return best if best >= 3 else 0
 
 
