@@ -122,31 +122,32 @@ void MyTileMap::reminderAniamtion() {
     noMoveLevelEnd();
 }
 
-void MyTileMap::reminderRowAnimation(int si, int sj, int ti, int tj) {
-    const MySpTileBox* source = cellAt(si, sj);
+namespace {
+// Pulses the source's kind on both sides of the target, along a row or a column, then the
+// source itself. The current board is read, so a source beside the target is walked over too.
+void pulseRunThroughTarget(MyTileMap& b, int si, int sj, int ti, int tj, bool row) {
+    const MySpTileBox* source = b.cellAt(si, sj);
     if (!source || !source->piece) return;
     const kMySpType k = source->piece->type;
-    auto sameKind = [this, k](int i, int j) {
-        const MySpTileBox* cell = cellAt(i, j);
+    auto sameKind = [&b, k](int i, int j) {
+        const MySpTileBox* cell = b.cellAt(i, j);
         return cell && cell->piece && cell->piece->type != kMySpTypeBlocked && cell->piece->type == k;
     };
-    // The current board is read, so a source beside the target in this row is walked over too.
-    for (int i = ti - 1; i >= 0 && sameKind(i, tj); --i) MySpReminderAniamtion(i, tj);
-    for (int i = ti + 1; i < tileWidthNum && sameKind(i, tj); ++i) MySpReminderAniamtion(i, tj);
-    MySpReminderAniamtion(si, sj);
+    const int di = row ? 1 : 0, dj = row ? 0 : 1;
+    for (int i = ti - di, j = tj - dj; b.onBoard(i, j) && sameKind(i, j); i -= di, j -= dj)
+        b.MySpReminderAniamtion(i, j);
+    for (int i = ti + di, j = tj + dj; b.onBoard(i, j) && sameKind(i, j); i += di, j += dj)
+        b.MySpReminderAniamtion(i, j);
+    b.MySpReminderAniamtion(si, sj);
+}
+}  // namespace
+
+void MyTileMap::reminderRowAnimation(int si, int sj, int ti, int tj) {
+    pulseRunThroughTarget(*this, si, sj, ti, tj, true);
 }
 
 void MyTileMap::reminderLineAnimation(int si, int sj, int ti, int tj) {
-    const MySpTileBox* source = cellAt(si, sj);
-    if (!source || !source->piece) return;
-    const kMySpType k = source->piece->type;
-    auto sameKind = [this, k](int i, int j) {
-        const MySpTileBox* cell = cellAt(i, j);
-        return cell && cell->piece && cell->piece->type != kMySpTypeBlocked && cell->piece->type == k;
-    };
-    for (int j = tj - 1; j >= 0 && sameKind(ti, j); --j) MySpReminderAniamtion(ti, j);
-    for (int j = tj + 1; j < tileHeightNum && sameKind(ti, j); ++j) MySpReminderAniamtion(ti, j);
-    MySpReminderAniamtion(si, sj);
+    pulseRunThroughTarget(*this, si, sj, ti, tj, false);
 }
 
 void MyTileMap::MySpReminderAniamtion(int i, int j) {
@@ -166,7 +167,8 @@ void MyTileMap::MySpReminderAniamtion(int i, int j) {
     }
     Animation* animation = Animation::create(frames, kHintFrameDelay);
     animation->setRestoreOriginalFrame(true);
-    Action* pulse = RepeatForever::create(Sequence::create({Animate::create(animation), DelayTime::create(kHintPause)}));
+    Action* pulse =
+        RepeatForever::create(Sequence::create({Animate::create(animation), DelayTime::create(kHintPause)}));
     const int tag = hintActionTag(i, j);
     pulse->setTag(tag);
     piece->node()->runAction(pulse);
