@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/TextureCache.h"
 
 namespace engine {
 
@@ -98,6 +99,8 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::reset() {
+    // The loader thread goes first: nothing may be decoding while the run ends.
+    TextureCache::getInstance()->shutdownLoader();
     RefPtr<Scene> old = m_running;
     m_running.reset();
     m_next.reset();
