@@ -139,6 +139,34 @@ int inspect(sqlite3* db, bool& fresh, bool& foreign, std::string& why) {
     }
 }
 
+// The write-ahead log with a full sync on every commit: a flush is one append
+// to the log and one sync of it, and no file a power cut brings back can undo
+// it (the rollback journal under FULL can come back after its deletion, which
+// is not synced, and roll an acknowledged commit back). Where the log cannot be
+// used, the rollback journal with EXTRA (the directory is synced once the
+// journal is gone) is as safe at four more syncs per commit.
+int chooseDurableJournal(sqlite3* db, std::string& why) {
+    std::string mode;
+    {
+        Statement s(db, "PRAGMA journal_mode=WAL");
+        int rc = s.step();
+        if (rc != SQLITE_ROW) {
+            why = sqlite3_errmsg(db);
+            return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+        }
+        mode = s.text(0);
+    }
+    if (mode == "wal") {
+        // The store is a few pages: a checkpoint every hundred pages keeps the log
+        // small, and the size limit takes back what a large batch made it grow to.
+        return execute(db, "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=100; PRAGMA journal_size_limit=524288;",
+                       why);
+    }
+    log("store: no write-ahead log on this file system (journal mode \"%s\"); using the rollback journal",
+        mode.c_str());
+    return execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA;", why);
+}
+
 int toInteger(double v) {
     if (std::isnan(v)) return 0;
     if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
@@ -307,8 +335,7 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::
         why = "the file is read-only";
         return fail(OpenResult::Unusable);
     }
-    // The rollback journal plus a full sync on commit is what makes flush() durable.
-    rc = execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", why);
+    rc = chooseDurableJournal(db, why);
     if (rc != SQLITE_OK) return failWith(rc);
     if (fresh) {
         std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateSchema + "COMMIT;";
@@ -362,6 +389,8 @@ void KeyValueStore::closeLocked() {
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_delete);
     m_select = m_upsert = m_delete = nullptr;
+    m_pendingWrites = 0;
+    m_lostWrite = false;
     // Closing with the transaction still open rolls it back: unflushed writes go.
     if (m_db && sqlite3_close(m_db) != SQLITE_OK) sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -378,7 +407,7 @@ std::string KeyValueStore::moveAside(const std::string& path, bool& moved) {
     const std::string base = path + ".corrupt-" + stamp;
     std::string aside = base;
     // Earlier copies are evidence; never replace one.
-    for (int n = 2; pathExists(aside) || pathExists(aside + "-journal"); ++n) {
+    for (int n = 2; pathExists(aside) || pathExists(aside + "-journal") || pathExists(aside + "-wal"); ++n) {
         if (n > 10000) return "no free name next to it";
         aside = base + "-" + std::to_string(n);
     }
@@ -411,7 +440,10 @@ void KeyValueStore::noteFailure(int rc, const char* what) {
     }
     log("store: %s failed: %s", what, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
     // Some errors (disk full, I/O) roll the whole transaction back; keep batching writes.
-    if (m_db && sqlite3_get_autocommit(m_db)) beginTransaction();
+    if (m_db && sqlite3_get_autocommit(m_db)) {
+        m_pendingWrites = 0;  // rolled back with the transaction
+        beginTransaction();
+    }
 }
 
 bool KeyValueStore::readLocked(const std::string& key, ValueType& type, double& value) {
@@ -455,7 +487,12 @@ void KeyValueStore::writeLocked(const std::string& key, ValueType type, double v
     int rc = sqlite3_step(m_upsert);
     sqlite3_reset(m_upsert);
     sqlite3_clear_bindings(m_upsert);
-    if (rc != SQLITE_DONE) noteFailure(rc, "writing a key");
+    if (rc == SQLITE_DONE) {
+        ++m_pendingWrites;
+    } else {
+        m_lostWrite = true;
+        noteFailure(rc, "writing a key");
+    }
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
@@ -508,19 +545,44 @@ void KeyValueStore::removeKey(const std::string& key) {
     int rc = sqlite3_step(m_delete);
     sqlite3_reset(m_delete);
     sqlite3_clear_bindings(m_delete);
-    if (rc != SQLITE_DONE) noteFailure(rc, "removing a key");
+    if (rc == SQLITE_DONE) {
+        m_pendingWrites += sqlite3_changes(m_db) > 0;
+    } else {
+        m_lostWrite = true;
+        noteFailure(rc, "removing a key");
+    }
 }
 
 bool KeyValueStore::flush() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!ensureOpenLocked()) return false;
+    // A write that failed since the last flush was logged then; this flush must not call it kept.
+    const bool lostWrite = m_lostWrite;
+    m_lostWrite = false;
+    // Nothing written since the last commit: nothing to make durable, no sync.
+    if (m_pendingWrites == 0) {
+        if (sqlite3_get_autocommit(m_db)) beginTransaction();
+        return !lostWrite;
+    }
     int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         noteFailure(rc, "flushing");
         return false;
     }
+    m_pendingWrites = 0;
+    ++m_commits;
     if (!beginTransaction()) log("store: cannot start the next batch of writes: %s", sqlite3_errmsg(m_db));
-    return true;
+    return !lostWrite;
+}
+
+size_t KeyValueStore::pendingWrites() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pendingWrites;
+}
+
+uint64_t KeyValueStore::commitCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_commits;
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::entries() {

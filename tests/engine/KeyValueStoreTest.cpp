@@ -333,20 +333,28 @@ TEST_F(KeyValueStoreTest, AnEmptyFileBecomesAFreshStoreWithoutComplaint) {
     EXPECT_TRUE(store.flush());
 }
 
-TEST_F(KeyValueStoreTest, FileDamagedWhileOpenIsMovedAsideOnNextUse) {
+TEST_F(KeyValueStoreTest, FileDamagedWhileOpenIsMovedAsideByTheNextOpen) {
     store.setIntegerForKey("x", 1);
     ASSERT_TRUE(store.flush());
-    // Another hand overwrites the file between two batches.
+    reopen();  // the values now live in the file itself, not only in its log
+    EXPECT_EQ(store.getIntegerForKey("x"), 1);
+    // Another hand overwrites the file while the game holds it. The log keeps
+    // serving what was written since; the damage shows when the file is read
+    // again, at the latest when it is next opened.
     writeBytes(path, std::string(4096, '#'));
     test::LogCapture logs;
-    EXPECT_EQ(store.getIntegerForKey("x", -1), -1);
-    EXPECT_EQ(logs.count("became unreadable"), 1u);
+    store.setIntegerForKey("y", 2);
+    store.flush();
+    EXPECT_FALSE(store.isInMemory());
+    reopen();
+    EXPECT_EQ(logs.count("moved it to"), 1u);
     EXPECT_EQ(movedAside(path).size(), 1u);
     EXPECT_FALSE(store.isInMemory());
-    store.setIntegerForKey("y", 2);
+    store.setIntegerForKey("z", 3);
     ASSERT_TRUE(store.flush());
     reopen();
-    EXPECT_EQ(store.getIntegerForKey("y"), 2);
+    EXPECT_EQ(store.getIntegerForKey("z"), 3);
+    EXPECT_EQ(logs.lines().size(), 1u);
 }
 
 TEST_F(KeyValueStoreTest, UnopenablePlacesFallBackToMemory) {
