@@ -1,7 +1,8 @@
 #pragma once
 // The player's stored state: thin helpers over the engine's key-value store
 // that keep the game's rules in one place. Key names go through zeroed
-// fixed-size buffers; every write is flushed at once.
+// fixed-size buffers; every write is flushed at once, but for the few that say
+// why they can wait for the next flush.
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
@@ -23,7 +24,10 @@ struct KeyName {
     operator const char*() const { return text; }
 };
 
-// Reads; an absent key gives the default.
+// Reads; an absent key gives the default. A stored value that the game never
+// writes under that key (negative hearts, coins, diamonds or prop counts, a
+// star outside -1 to 100) is repaired: one log line, the nearest value the
+// game uses stored and flushed, and returned.
 int readInt(const char* key, int defaultValue = 0);
 float readFloat(const char* key, float defaultValue = 0.f);
 double readDouble(const char* key, double defaultValue = 0.0);
@@ -32,6 +36,17 @@ double readDouble(const char* key, double defaultValue = 0.0);
 void writeInt(const char* key, int value);
 void writeFloat(const char* key, float value);
 void writeDouble(const char* key, double value);
+
+// Write now (every read sees it at once); the disk gets it with the next flush,
+// whoever makes it. Only for values that a crash may take back to their last
+// flushed state without the player losing anything: state that follows from a
+// stored time mark, or that a flush soon after makes good.
+void writeIntUnflushed(const char* key, int value);
+void writeFloatUnflushed(const char* key, float value);
+void writeDoubleUnflushed(const char* key, double value);
+// Makes every write so far durable in one commit (nothing happens when nothing
+// is pending). False when the commit failed.
+bool flush();
 
 // Several integers that only make sense together (both sides of a purchase),
 // written and flushed as one commit. True when they reached the store's file;
