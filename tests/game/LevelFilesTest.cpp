@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/FileUtils.h"
-#include "game/levels/LevelFiles.h"
-#include "game/levels/LevelRules.h"
+#include "levelcheck/LevelFiles.h"
+#include "levelcheck/LevelRules.h"
 
 using namespace levels;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/LevelFiles.h"
-#include "game/levels/LevelRules.h"
+#include "levelcheck/LevelFiles.h"
+#include "levelcheck/LevelRules.h"
 
 using namespace levels;
 

@@ -1,4 +1,4 @@
-#include "game/levels/LevelRules.h"
+#include "levelcheck/LevelRules.h"
 
 #include <pugixml.hpp>
 

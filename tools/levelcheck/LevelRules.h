@@ -7,7 +7,7 @@
 
 #include <rapidjson/document.h>
 
-#include "game/levels/LevelFiles.h"
+#include "levelcheck/LevelFiles.h"
 
 namespace levels {
 
