@@ -1,7 +1,8 @@
 #pragma once
 // What makes a level broken, unplayable or unfair, as far as it can be seen
-// without playing it. Each check returns one line per problem found (empty when
-// the level is sound), so a failing test lists everything at once.
+// without playing it. Each check returns every problem it finds (none when the
+// level is sound), so a failing test or a designer's check lists everything at
+// once.
 #include <string>
 #include <vector>
 
@@ -23,18 +24,32 @@ constexpr int kMaxMice = 2;
 constexpr int kMaxFlowers = 3;
 constexpr int kMaxSandTraps = 4;
 
+// One thing wrong with a level, in a designer's words: the rule it breaks and,
+// when it is about one cell, that cell as the editor shows it (column from the
+// left, row from the top, both from 0).
+struct Problem {
+    std::string rule;
+    int col = -1;  // -1: the level as a whole
+    int row = -1;
+    std::string text;  // what was found
+
+    bool hasCell() const { return col >= 0; }
+    // "cell (3, 4): the cell holds two objects of one kind [rule: ...]"
+    std::string line() const;
+};
+
 // The whole goals file: a member for every level 1 to kLevelCount, nothing else.
-std::vector<std::string> checkGoalsFile(const rapidjson::Value& root);
+std::vector<Problem> checkGoalsFile(const rapidjson::Value& root);
 
 // One level: its record and its map, read by LevelFiles.
-std::vector<std::string> checkLevel(int level, const LevelGoals& goals, const LevelMap& map);
+std::vector<Problem> checkLevel(int level, const LevelGoals& goals, const LevelMap& map);
 
 // What the editor writes into a map file, so that Tiled opens and saves it as is:
 // the usual <map> attributes, csv layer data, unique ids below the next-id counters.
-std::vector<std::string> checkEditorAttributes(const std::string& tmxText);
+std::vector<Problem> checkEditorAttributes(const std::string& tmxText);
 
 // The shared board tileset (boardTiles.tsx) as the maps and the art expect it.
-std::vector<std::string> checkBoardTileset(const engine::TmxTileset& tileset);
+std::vector<Problem> checkBoardTileset(const engine::TmxTileset& tileset);
 
 // Piece kinds that can ever be on the board: all five once new pieces can drop
 // in somewhere; otherwise only the fixed pieces of a teaching level.
