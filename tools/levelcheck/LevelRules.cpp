@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <set>
 
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+
 namespace levels {
 
 namespace {
@@ -81,6 +84,7 @@ const char* const kGoalsRow = "every level has a full goals row";
 const char* const kGoalsOnly = "the goals file holds level rows only";
 const char* const kEditor = "Tiled opens and saves the map as it is";
 const char* const kTileset = "boardTiles.tsx is the tileset the board art is drawn for";
+const char* const kTilesetPicture = "the tileset's picture lies beside it, or the editor shows placeholders";
 }  // namespace rule
 
 const char* groupName(int type) {
@@ -560,6 +564,16 @@ std::vector<Problem> checkBoardTileset(const engine::TmxTileset& t) {
     if (t.imageSource != "boardTiles.png" || t.imageWidth != 8 * kCellPixels || t.imageHeight != 2 * kCellPixels)
         p.add(rule::kTileset, "boardTiles.tsx: image \"%s\" %d x %d, not \"boardTiles.png\" 576 x 144",
               t.imageSource.c_str(), t.imageWidth, t.imageHeight);
+    // The editor looks for the picture beside the tileset; without it every tile is a placeholder.
+    if (!t.imagePath.empty()) {
+        engine::Image picture;
+        if (!engine::FileUtils::instance().isFileExist(t.imagePath))
+            p.add(rule::kTilesetPicture, "boardTiles.tsx: its picture \"%s\" is not beside it", t.imageSource.c_str());
+        else if (!picture.initWithFile(t.imagePath) || picture.width() != t.imageWidth ||
+                 picture.height() != t.imageHeight)
+            p.add(rule::kTilesetPicture, "boardTiles.tsx: \"%s\" does not read as a %d x %d picture",
+                  t.imageSource.c_str(), t.imageWidth, t.imageHeight);
+    }
     return p.take();
 }
 

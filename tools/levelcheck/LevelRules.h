@@ -48,7 +48,8 @@ std::vector<Problem> checkLevel(int level, const LevelGoals& goals, const LevelM
 // the usual <map> attributes, csv layer data, unique ids below the next-id counters.
 std::vector<Problem> checkEditorAttributes(const std::string& tmxText);
 
-// The shared board tileset (boardTiles.tsx) as the maps and the art expect it.
+// The shared board tileset (boardTiles.tsx) as the maps and the art expect it,
+// and, when it was read from a file, its picture beside it.
 std::vector<Problem> checkBoardTileset(const engine::TmxTileset& tileset);
 
 // Piece kinds that can ever be on the board: all five once new pieces can drop
