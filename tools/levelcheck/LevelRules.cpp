@@ -486,7 +486,8 @@ std::vector<Problem> checkLevel(int level, const LevelGoals& goals, const LevelM
     }
 
     // ---- goals ----
-    if (goals.elements.empty() || goals.elements[0] != level)
+    if (goals.elements.empty()) return p.take();  // no row was read; the reader says why
+    if (goals.elements[0] != level)
         p.add(rule::kRecordNumber, "element 0 of its record should repeat the level number %d", level);
     if (goals.moves < kMinMoves || goals.moves > kMaxMoves)
         p.add(rule::kMoves, "%d moves, not within %d to %d", goals.moves, kMinMoves, kMaxMoves);

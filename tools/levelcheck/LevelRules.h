@@ -41,7 +41,8 @@ struct Problem {
 // The whole goals file: a member for every level 1 to kLevelCount, nothing else.
 std::vector<Problem> checkGoalsFile(const rapidjson::Value& root);
 
-// One level: its record and its map, read by LevelFiles.
+// One level: its record and its map, read by LevelFiles. A record that was not
+// read (no elements) leaves out the goal rules; the reader has said why.
 std::vector<Problem> checkLevel(int level, const LevelGoals& goals, const LevelMap& map);
 
 // What the editor writes into a map file, so that Tiled opens and saves it as is:
