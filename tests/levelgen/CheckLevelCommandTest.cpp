@@ -173,6 +173,16 @@ TEST_F(CheckLevelCommand, ALevelSavedByTiledStillPasses) {
     EXPECT_EQ(ruleLines(linesFor(r, map)), 0) << r.out;
 }
 
+TEST_F(CheckLevelCommand, AFileThatIsNoMapIsAFault) {
+    const std::string broken = dir.file("map12.tmx");
+    std::ofstream(broken) << "<map version=\"1.10\"><layer";
+    const std::string missing = dir.file("map13.tmx");
+    const test::CommandResult r = check(broken + " " + missing);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(linesFor(r, broken), "does not read as a TMX map (the \"tmx:\" line says why)")) << r.out;
+    EXPECT_TRUE(has(linesFor(r, missing), "cannot read the file")) << r.out;
+}
+
 TEST_F(CheckLevelCommand, NoFileIsAUsageError) {
     EXPECT_EQ(check("").status, 2);
     EXPECT_EQ(check("--level").status, 2);

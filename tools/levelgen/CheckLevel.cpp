@@ -79,6 +79,7 @@ private:
     }
 
     bool checkMap(const std::string& file) {
+        std::fflush(m_out);  // the map reader logs to standard error: keep the lines in order
         const fs::path path = fs::absolute(file);
         const int level = m_request.level > 0 ? m_request.level : levelFromName(path);
         if (level <= 0) {
@@ -94,7 +95,7 @@ private:
             return false;
         }
         if (!levels::readLevelMap(path.string(), map, why)) {
-            std::fprintf(m_out, "%s: does not read as a TMX map (the line above says why)\n", file.c_str());
+            std::fprintf(m_out, "%s: does not read as a TMX map (the \"tmx:\" line says why)\n", file.c_str());
             return false;
         }
 
