@@ -313,6 +313,8 @@ std::vector<bool> kindsThatCanAppear(const LevelMap& m) {
     return can;
 }
 
+Problem goalsRowUnread(const std::string& why) { return Problem{rule::kGoalsRow, -1, -1, why}; }
+
 std::vector<Problem> checkGoalsFile(const rapidjson::Value& root) {
     Problems p;
     if (!root.IsObject()) {

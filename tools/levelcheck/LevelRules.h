@@ -38,6 +38,9 @@ struct Problem {
     std::string line() const;
 };
 
+// A level whose goals row could not be read (`why` from readLevelGoals).
+Problem goalsRowUnread(const std::string& why);
+
 // The whole goals file: a member for every level 1 to kLevelCount, nothing else.
 std::vector<Problem> checkGoalsFile(const rapidjson::Value& root);
 

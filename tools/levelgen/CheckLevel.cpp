@@ -103,8 +103,7 @@ private:
         const fs::path goalsPath =
             m_request.goalsPath.empty() ? path.parent_path() / "tollgate.json" : fs::absolute(m_request.goalsPath);
         levels::LevelGoals goals;
-        if (!readGoals(goalsPath, level, goals, why))
-            problems.push_back({"every level has a full goals row", -1, -1, why});
+        if (!readGoals(goalsPath, level, goals, why)) problems.push_back(levels::goalsRowUnread(why));
         for (const engine::TmxTileset& t : map.info.tilesets())
             if (t.source == "boardTiles.tsx")
                 for (levels::Problem& p : levels::checkBoardTileset(t)) problems.push_back(std::move(p));

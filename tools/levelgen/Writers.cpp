@@ -198,10 +198,6 @@ std::string mechanicsOf(const LevelPlan& p) {
     return m.empty() ? "plain" : m;
 }
 
-}  // namespace
-
-namespace {
-
 // How a designer works on one level by hand; it names the kept levels.
 std::string editingSectionText(const std::vector<LevelPlan>& plans) {
     std::string kept;
