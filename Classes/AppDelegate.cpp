@@ -21,7 +21,7 @@ void AppDelegate::applicationDidEnterBackground() {
     Audio::pauseBackgroundMusic();
     MyGoalSchedule::stop();
     // What waits for the next flush goes now: a system may end a background app without a word.
-    PlayerState::flush();
+    PlayerState::commitTogether();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

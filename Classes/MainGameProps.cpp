@@ -252,7 +252,7 @@ void MainGame::propProgressOver(char* rechargeKey, char* countKey, int b, int b1
 
 void MainGame::savePropInf() {
     storePropRecharges();
-    PlayerState::flush();
+    PlayerState::commitTogether();
     propRechargeUnflushedFor = 0;
 }
 
@@ -260,7 +260,7 @@ void MainGame::savePropInfEveryFewSeconds(float secondsSinceLastSave) {
     if (!storePropRecharges()) return;
     propRechargeUnflushedFor += secondsSinceLastSave;
     if (propRechargeUnflushedFor < kSecondsPerPercent) return;
-    PlayerState::flush();
+    PlayerState::commitTogether();
     propRechargeUnflushedFor = 0;
 }
 
@@ -277,7 +277,7 @@ bool MainGame::storePropRecharges() {
         float v = overlay->getPercentage();
         if (static_cast<int>(v) == 0) v = 100.f;
         if (v == PlayerState::readFloat(key)) continue;
-        PlayerState::writeFloatUnflushed(key, v);
+        PlayerState::writeFloatUncommitted(key, v);
         wrote = true;
     }
     return wrote;

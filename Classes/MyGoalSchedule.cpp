@@ -37,8 +37,8 @@ int64_t wallClockSecond() {
 // Stores the mark and flushes, together with whatever was written before it
 // (the hearts it goes with). A broken clock leaves the last good mark.
 void saveSystemTime(int64_t second) {
-    if (second >= 0) PlayerState::writeDoubleUnflushed(kSystemTimeKey, static_cast<double>(second));
-    PlayerState::flush();
+    if (second >= 0) PlayerState::writeDoubleUncommitted(kSystemTimeKey, static_cast<double>(second));
+    PlayerState::commitTogether();
 }
 
 Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
@@ -82,9 +82,9 @@ void MyGoalSchedule::stopRemoveInitCountDownIconAndAddFullIcon() {
 }
 
 void MyGoalSchedule::startCountDownWhenFullLifeIsReduced() {
-    PlayerState::writeIntUnflushed("minitStrKey", kFreshMinutes);
-    PlayerState::writeIntUnflushed("second1StrKey", kFreshTens);
-    PlayerState::writeIntUnflushed("second2StrKey", kFreshUnits);
+    PlayerState::writeIntUncommitted("minitStrKey", kFreshMinutes);
+    PlayerState::writeIntUncommitted("second1StrKey", kFreshTens);
+    PlayerState::writeIntUncommitted("second2StrKey", kFreshUnits);
     saveSystemTime(wallClockSecond());
 }
 
@@ -121,7 +121,7 @@ void MyGoalSchedule::creditTimeAway() {
     }
     storeCountDown(static_cast<int>(remaining / 60), static_cast<int>(remaining % 60 / 10),
                    static_cast<int>(remaining % 10));
-    PlayerState::flush();
+    PlayerState::commitTogether();
 }
 
 void MyGoalSchedule::loadCountDown() {
@@ -151,9 +151,9 @@ void MyGoalSchedule::loadCountDown() {
 // of making three of their own every second: a crash takes them back to a
 // countdown that the next start replaces anyway.
 void MyGoalSchedule::storeCountDown(int minutesValue, int tensValue, int unitsValue) {
-    PlayerState::writeIntUnflushed(minuteKey, minutesValue);
-    PlayerState::writeIntUnflushed(tensKey, tensValue);
-    PlayerState::writeIntUnflushed(unitsKey, unitsValue);
+    PlayerState::writeIntUncommitted(minuteKey, minutesValue);
+    PlayerState::writeIntUncommitted(tensKey, tensValue);
+    PlayerState::writeIntUncommitted(unitsKey, unitsValue);
 }
 
 void MyGoalSchedule::MyGoalSchedulUpdate(float) {
@@ -203,7 +203,7 @@ void MyGoalSchedule::addHeartNumButFiveIsFull(int n) {
     }
     // The hearts and the mark of the wait that follows go in one commit: a cut
     // between the two would credit the same heart again at the next start.
-    PlayerState::writeIntUnflushed(heartKey, hearts + n);
+    PlayerState::writeIntUncommitted(heartKey, hearts + n);
     MyLifeCornDiamond::sharedMyLifeCornDiamond()->displayHeartNum(PlayerState::readInt(heartKey));
     saveSystemTimeWhenLifeIsBuyOrAutoCountDownMakeLifeFull();
 }

@@ -107,17 +107,19 @@ void writeDouble(const char* key, double value) {
     KeyValueStore::shared().flush();
 }
 
-void writeIntUnflushed(const char* key, int value) { KeyValueStore::shared().setIntegerForKey(key, value); }
-
-void writeFloatUnflushed(const char* key, float value) { KeyValueStore::shared().setFloatForKey(key, value); }
-
-void writeDoubleUnflushed(const char* key, double value) { KeyValueStore::shared().setDoubleForKey(key, value); }
-
-bool flush() { return KeyValueStore::shared().flush(); }
-
 bool writeIntsTogether(std::initializer_list<std::pair<const char*, int>> values) {
+    for (const auto& v : values) writeIntUncommitted(v.first, v.second);
+    return commitTogether();
+}
+
+void writeIntUncommitted(const char* key, int value) { KeyValueStore::shared().setIntegerForKey(key, value); }
+
+void writeFloatUncommitted(const char* key, float value) { KeyValueStore::shared().setFloatForKey(key, value); }
+
+void writeDoubleUncommitted(const char* key, double value) { KeyValueStore::shared().setDoubleForKey(key, value); }
+
+bool commitTogether() {
     KeyValueStore& store = KeyValueStore::shared();
-    for (const auto& v : values) store.setIntegerForKey(v.first, v.second);
     const bool committed = store.flush();
     return committed && !store.isInMemory();
 }

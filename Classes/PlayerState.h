@@ -37,21 +37,27 @@ void writeInt(const char* key, int value);
 void writeFloat(const char* key, float value);
 void writeDouble(const char* key, double value);
 
-// Write now (every read sees it at once); the disk gets it with the next flush,
-// whoever makes it. Only for values that a crash may take back to their last
-// flushed state without the player losing anything: state that follows from a
-// stored time mark, or that a flush soon after makes good.
-void writeIntUnflushed(const char* key, int value);
-void writeFloatUnflushed(const char* key, float value);
-void writeDoubleUnflushed(const char* key, double value);
-// Makes every write so far durable in one commit (nothing happens when nothing
-// is pending). False when the commit failed.
-bool flush();
-
 // Several integers that only make sense together (both sides of a purchase),
 // written and flushed as one commit. True when they reached the store's file;
 // false when the commit failed or the store only lives in memory this run.
 bool writeIntsTogether(std::initializer_list<std::pair<const char*, int>> values);
+
+// The two halves of writeIntsTogether, for a caller with a step between them:
+// writes that wait for the next commit, and that commit. commitTogether() with
+// nothing waiting says whether everything written so far is on disk (and makes
+// no disk access).
+// Writes that wait are seen by every read at once and reach the disk with the
+// next commit, whoever makes it: besides the halves of a purchase, only values
+// that a crash may take back to their last committed state without the player
+// losing anything (state that follows from a stored time mark, or that a
+// commit soon after makes good).
+void writeIntUncommitted(const char* key, int value);
+void writeFloatUncommitted(const char* key, float value);
+void writeDoubleUncommitted(const char* key, double value);
+bool commitTogether();
+
+// "diamondNumName" before the wallet bar first stored it: the first value it stores.
+constexpr int kFirstDiamonds = 30;
 
 // a + b without overflowing: clamped to the int range (wallet amounts).
 int addClamped(int a, int b);

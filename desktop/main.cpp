@@ -19,6 +19,7 @@
 #include "MainGame.h"
 #include "MyLevel.h"
 #include "Runner.h"
+#include "SandboxStore.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/KeyValueStore.h"
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
         keepProgressIn(throwaway.dir);
     }
 
+    // No billing service on the desktop: the diamond packs go through the sandbox.
+    SandboxStore sandbox(FileUtils::instance().writablePath());
     AppDelegate app;
     int rc = 0;
     {

@@ -30,6 +30,11 @@ struct LevelPlan {
     Cell teachA, teachB;
     Pieces fixed;
 
+    // Levels kept by hand: the plan describes the committed files instead, and
+    // `record` is the level's goals row as tollgate.json holds it.
+    bool handKept = false;
+    std::vector<int> record;
+
     bool teaching() const { return lesson != Lesson::None; }
     int playableCells() const { return mask.count(); }
 };

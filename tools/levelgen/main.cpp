@@ -1,95 +1,98 @@
-// levelgen: writes the level set from the tables in Tuning.cpp.
+// levelgen: writes the level set from the tables in Tuning.cpp, and checks
+// level files as a designer saves them.
 //
 //   levelgen [--check] [ROOT]
+//   levelgen --check-level FILE... [--level N] [--goals FILE]
 //
 // ROOT is the repository root (default: the working directory). Writes
 // ROOT/assets/tollgate.json, ROOT/assets/boardTiles.tsx,
-// ROOT/assets/map1.tmx … map114.tmx and ROOT/docs/levels.md. With --check
-// nothing is written: it reports the files that differ from what it would
-// write and exits with 1 when there are any.
+// ROOT/assets/map1.tmx … map114.tmx and ROOT/docs/levels.md, leaving alone the
+// maps and goals rows of the levels kept by hand. With --check nothing is
+// written: it reports the files that differ from what it would write and exits
+// with 1 when there are any.
+//
+// --check-level holds each map (.tmx) and goals file (.json) to the level
+// rules and exits with 1 when any has a problem; see CheckLevel.h.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "Planner.h"
+#include "CheckLevel.h"
+#include "LevelSet.h"
 #include "Tuning.h"
-#include "Writers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool readFile(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+const char* const kUsage =
+    "usage: levelgen [--check] [ROOT]\n"
+    "       levelgen --check-level FILE... [--level N] [--goals FILE]\n";
+
+int usage() {
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
 }
 
-bool writeFile(const fs::path& path, const std::string& text) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+int checkLevels(int argc, char** argv) {
+    levelgen::CheckRequest request;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--level") && i + 1 < argc) {
+            request.level = std::atoi(argv[++i]);
+            if (request.level <= 0) return usage();
+        } else if (!std::strcmp(argv[i], "--goals") && i + 1 < argc) {
+            request.goalsPath = argv[++i];
+        } else if (argv[i][0] == '-') {
+            return usage();
+        } else {
+            request.files.push_back(argv[i]);
+        }
+    }
+    if (request.files.empty()) return usage();
+    return levelgen::checkLevelFiles(request, levelgen::tuning(), stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && !std::strcmp(argv[1], "--check-level")) return checkLevels(argc, argv);
     bool check = false;
     fs::path root = ".";
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--check")) {
             check = true;
         } else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::printf("usage: levelgen [--check] [ROOT]\n");
+            std::printf("%s", kUsage);
             return 0;
+        } else if (argv[i][0] == '-') {
+            return usage();
         } else {
             root = argv[i];
         }
     }
 
     const levelgen::Tuning& tuning = levelgen::tuning();
+    levelgen::LevelSet set;
     std::string error;
-    const std::vector<levelgen::LevelPlan> plans = levelgen::planLevels(tuning, error);
-    if (plans.empty()) {
+    if (!levelgen::buildLevelSet(tuning, root, set, error)) {
         std::fprintf(stderr, "levelgen: %s\n", error.c_str());
         return 2;
     }
-
-    std::vector<std::pair<fs::path, std::string>> files;
-    files.emplace_back(root / "assets" / "tollgate.json", levelgen::goalsText(plans));
-    files.emplace_back(root / "assets" / "boardTiles.tsx", levelgen::tilesetText());
-    for (const levelgen::LevelPlan& p : plans)
-        files.emplace_back(root / "assets" / ("map" + std::to_string(p.number) + ".tmx"), levelgen::mapText(p));
-    files.emplace_back(root / "docs" / "levels.md", levelgen::designTableText(plans, tuning));
-
-    int differing = 0;
-    for (const auto& f : files) {
-        if (check) {
-            std::string current;
-            if (!readFile(f.first, current) || current != f.second) {
-                std::printf("differs: %s\n", f.first.string().c_str());
-                ++differing;
-            }
-        } else if (!writeFile(f.first, f.second)) {
-            std::fprintf(stderr, "levelgen: cannot write %s\n", f.first.string().c_str());
-            return 2;
-        }
-    }
     if (check) {
-        if (differing) std::printf("%d of %zu files differ from the tables\n", differing, files.size());
-        return differing ? 1 : 0;
+        const std::vector<fs::path> differ = levelgen::differingFiles(set);
+        for (const fs::path& p : differ) std::printf("differs: %s\n", p.string().c_str());
+        if (!differ.empty()) std::printf("%zu of %zu files differ from the tables\n", differ.size(), set.files.size());
+        return differ.empty() ? 0 : 1;
     }
-    std::printf("wrote %zu files for %zu levels\n", files.size(), plans.size());
+    if (!levelgen::writeLevelSet(set, error)) {
+        std::fprintf(stderr, "levelgen: %s\n", error.c_str());
+        return 2;
+    }
+    std::printf("wrote %zu files for %zu levels", set.files.size(), set.plans.size());
+    if (!tuning.handKept.empty()) std::printf(" (%zu kept by hand)", tuning.handKept.size());
+    std::printf("\n");
     return 0;
 }

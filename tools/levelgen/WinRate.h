@@ -1,0 +1,21 @@
+#pragma once
+// How often a fair player wins a level, as the autoplayer measures it by
+// playing the real game on the level's files.
+#include <string>
+
+#include "levelcheck/LevelFiles.h"
+
+namespace levelgen {
+
+struct WinRate {
+    int games = 0;
+    int wins = 0;
+    double rate() const { return games > 0 ? static_cast<double>(wins) / games : 0.0; }
+};
+
+// Plays level `level` from the map at `mapPath` with `goals`. False, with
+// `why`, when nothing was measured (no autoplayer in this build).
+bool measureWinRate(int level, const std::string& mapPath, const levels::LevelGoals& goals, WinRate& out,
+                    std::string& why);
+
+}  // namespace levelgen
