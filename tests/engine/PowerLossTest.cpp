@@ -1,4 +1,4 @@
-// The store across power cuts: a session of flushes is replayed with the power
+// The store across power cuts: a game's run of flushes is replayed with the power
 // going at every single write, truncation, sync and deletion it makes, and after
 // each cut the store must open and hold everything a flush acknowledged.
 #include <gtest/gtest.h>
@@ -25,8 +25,8 @@ using Writes = std::vector<std::pair<std::string, int>>;
 
 const char* const kFile = "powerloss-store.sqlite";
 
-// The store as a previous session left it: a fresh player's keys and a star for every level.
-Writes firstSession() {
+// The store as an earlier play left it: a fresh player's keys and a star for every level.
+Writes earlierPlay() {
     Writes w = {{"heartNumName", 5}, {"cornNumName", 500}, {"diamondNumName", 30}, {"MyLevelLatestNum", 1},
                 {"MusicKey", 1},     {"VoiceKey", 1}};
     for (int pass : {19, 39, 59, 79, 99}) w.emplace_back("LevelPass" + std::to_string(pass), 3);
@@ -38,10 +38,10 @@ Writes firstSession() {
     return w;
 }
 
-// One session's flushes, shaped like the game's: a heart and its time mark, a
+// One play's flushes, shaped like the game's: a heart and its time mark, a
 // countdown, a level won, now and then every star at once (many pages), and a
 // burst of new keys (pages split). Enough of them to pass a checkpoint or two.
-std::vector<Writes> sessionFlushes(int count) {
+std::vector<Writes> playFlushes(int count) {
     std::vector<Writes> flushes;
     for (int f = 0; f < count; ++f) {
         const int v = 1000 + f;
@@ -143,14 +143,14 @@ struct Outcome {
     uint64_t trialsLosing = 0;         // the store came back without an acknowledged flush
     uint64_t writesLost = 0;           // acknowledged writes missing or wrong after the cut
     uint64_t unopenable = 0;           // the store did not come back as a file at all
-    uint64_t flushesPerSession = 0;
-    uint64_t syncsPerSession = 0;
-    uint64_t operationsPerSession = 0;
-    uint64_t checkpointWrites = 0;  // writes to the store's own file during the session, before closing
+    uint64_t flushesPerPlay = 0;
+    uint64_t syncsPerPlay = 0;
+    uint64_t operationsPerPlay = 0;
+    uint64_t checkpointWrites = 0;  // writes to the store's own file during the play, before closing
 };
 
-// Runs the session once per crash point, from the same starting disk: the
-// power goes at operation 1, 2, ..., n of the session and once after its
+// Runs the play once per crash point, from the same starting disk: the
+// power goes at operation 1, 2, ..., n of the play and once after its
 // last flush (the store still open). `keepSome`: the disk also wrote some
 // unsynced data before the cut.
 Outcome cutEverywhere(const std::function<std::unique_ptr<Store>()>& make, bool keepSome, int flushCount) {
@@ -159,7 +159,7 @@ Outcome cutEverywhere(const std::function<std::unique_ptr<Store>()>& make, bool 
     {
         auto s = make();
         if (!s->open()) return Outcome{};
-        for (const auto& w : firstSession()) {
+        for (const auto& w : earlierPlay()) {
             s->set(w.first, w.second);
             expected0[w.first] = w.second;
         }
@@ -167,7 +167,7 @@ Outcome cutEverywhere(const std::function<std::unique_ptr<Store>()>& make, bool 
         s->close();
     }
     const test::PowerLossVfs::Disk start = vfs.save();
-    const std::vector<Writes> flushes = sessionFlushes(flushCount);
+    const std::vector<Writes> flushes = playFlushes(flushCount);
     std::vector<State> expected{expected0};
     for (const Writes& f : flushes) {
         State next = expected.back();
@@ -175,8 +175,8 @@ Outcome cutEverywhere(const std::function<std::unique_ptr<Store>()>& make, bool 
         expected.push_back(std::move(next));
     }
 
-    // Acknowledged flushes of one session; the power goes when the vfs says so.
-    auto session = [&](Store& s) {
+    // Acknowledged flushes of one play; the power goes when the vfs says so.
+    auto playOnce = [&](Store& s) {
         test::LogCapture quiet;  // the store's lines about failed writes after the cut
         size_t acked = 0, writes = 0;
         if (!s.open()) return std::make_pair(acked, writes);
@@ -194,22 +194,22 @@ Outcome cutEverywhere(const std::function<std::unique_ptr<Store>()>& make, bool 
     vfs.restore(start);
     {
         auto s = make();
-        session(*s);
-        out.flushesPerSession = flushes.size();
-        out.operationsPerSession = vfs.operations();
-        out.syncsPerSession = vfs.syncs();
+        playOnce(*s);
+        out.flushesPerPlay = flushes.size();
+        out.operationsPerPlay = vfs.operations();
+        out.syncsPerPlay = vfs.syncs();
         out.checkpointWrites = vfs.writesTo(kFile);
         s->close();
     }
 
-    for (uint64_t point = 1; point <= out.operationsPerSession + 1; ++point) {
+    for (uint64_t point = 1; point <= out.operationsPerPlay + 1; ++point) {
         vfs.restore(start);
         if (keepSome) vfs.keepSomeUnsynced(static_cast<uint32_t>(point));
         vfs.crashAt(point);
         size_t acked;
         {
             auto s = make();
-            const auto result = session(*s);
+            const auto result = playOnce(*s);
             acked = result.first;
             out.acknowledgedWrites += result.second;
             vfs.cutPower();
@@ -240,14 +240,14 @@ Outcome cutEverywhere(const std::function<std::unique_ptr<Store>()>& make, bool 
 
 void report(const char* what, const Outcome& o) {
     std::printf("[power loss] %s: %llu crash points, %llu acknowledged flushes, %llu trials lost some, "
-                "%llu acknowledged writes lost, %llu stores unopenable; a session of %llu flushes made %llu "
+                "%llu acknowledged writes lost, %llu stores unopenable; a play of %llu flushes made %llu "
                 "operations and %llu syncs\n",
                 what, static_cast<unsigned long long>(o.crashPoints),
                 static_cast<unsigned long long>(o.acknowledgedFlushes), static_cast<unsigned long long>(o.trialsLosing),
                 static_cast<unsigned long long>(o.writesLost), static_cast<unsigned long long>(o.unopenable),
-                static_cast<unsigned long long>(o.flushesPerSession),
-                static_cast<unsigned long long>(o.operationsPerSession),
-                static_cast<unsigned long long>(o.syncsPerSession));
+                static_cast<unsigned long long>(o.flushesPerPlay),
+                static_cast<unsigned long long>(o.operationsPerPlay),
+                static_cast<unsigned long long>(o.syncsPerPlay));
 }
 
 std::unique_ptr<Store> gameStore() { return std::make_unique<GameStore>(); }
@@ -259,7 +259,7 @@ TEST(PowerLossTest, TheGamesStoreLosesNothingAcknowledgedAndAlwaysOpens) {
         report(keepSome ? "game store, some unsynced data kept" : "game store, unsynced data dropped", o);
         ASSERT_GT(o.crashPoints, 200u);
         EXPECT_GT(o.acknowledgedFlushes, 0u);
-        EXPECT_GT(o.checkpointWrites, 0u) << "the session passes a checkpoint of the log into the file";
+        EXPECT_GT(o.checkpointWrites, 0u) << "the play passes a checkpoint of the log into the file";
         EXPECT_EQ(o.unopenable, 0u);
         EXPECT_EQ(o.trialsLosing, 0u);
         EXPECT_EQ(o.writesLost, 0u);
