@@ -239,11 +239,12 @@ Outcome cutEverywhere(const std::function<std::unique_ptr<Store>()>& make, bool 
 }
 
 void report(const char* what, const Outcome& o) {
-    std::printf("[power loss] %s: %llu crash points, %llu acknowledged flushes, %llu trials lost some, "
+    std::printf("[power loss] %s: %llu crash points, %llu acknowledged flushes (%llu writes), %llu trials lost some, "
                 "%llu acknowledged writes lost, %llu stores unopenable; a play of %llu flushes made %llu "
                 "operations and %llu syncs\n",
                 what, static_cast<unsigned long long>(o.crashPoints),
-                static_cast<unsigned long long>(o.acknowledgedFlushes), static_cast<unsigned long long>(o.trialsLosing),
+                static_cast<unsigned long long>(o.acknowledgedFlushes),
+                static_cast<unsigned long long>(o.acknowledgedWrites), static_cast<unsigned long long>(o.trialsLosing),
                 static_cast<unsigned long long>(o.writesLost), static_cast<unsigned long long>(o.unopenable),
                 static_cast<unsigned long long>(o.flushesPerPlay),
                 static_cast<unsigned long long>(o.operationsPerPlay),
