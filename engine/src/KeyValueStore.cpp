@@ -78,6 +78,24 @@ int pragmaInt(sqlite3* db, const char* sql, int& value) {
     return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
 }
 
+// PRAGMA quick_check: SQLITE_OK with `damaged` set and `why` filled when the
+// pages do not hold together.
+int quickCheck(sqlite3* db, bool& damaged, std::string& why) {
+    damaged = false;
+    Statement s(db, "PRAGMA quick_check");
+    int rc = s.step();
+    if (rc == SQLITE_ROW) {
+        std::string verdict = s.text(0);
+        if (verdict != "ok") {
+            damaged = true;
+            why = "damaged pages: " + verdict;
+        }
+        return SQLITE_OK;
+    }
+    why = sqlite3_errmsg(db);
+    return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+}
+
 // Checks that an existing database is a healthy store. Returns an SQLite code;
 // `foreign` is set when the file is readable but holds something else.
 int inspect(sqlite3* db, bool& fresh, bool& foreign, std::string& why) {
@@ -93,7 +111,14 @@ int inspect(sqlite3* db, bool& fresh, bool& foreign, std::string& why) {
         }
     }
     if (objects.empty()) {
-        fresh = true;
+        // Empty as far as its schema says: a new file, or a store whose schema
+        // page was damaged. Only the first may become a fresh store in place;
+        // writing a schema over the second would bury the player's progress.
+        bool damaged = false;
+        int rc = quickCheck(db, damaged, why);
+        if (rc != SQLITE_OK) return rc;
+        foreign = damaged;
+        fresh = !damaged;
         return SQLITE_OK;
     }
     int appId = 0, version = 0;
@@ -123,20 +148,10 @@ int inspect(sqlite3* db, bool& fresh, bool& foreign, std::string& why) {
             return SQLITE_OK;
         }
     }
-    {
-        Statement s(db, "PRAGMA quick_check");
-        rc = s.step();
-        if (rc == SQLITE_ROW) {
-            std::string verdict = s.text(0);
-            if (verdict != "ok") {
-                foreign = true;
-                why = "damaged pages: " + verdict;
-            }
-            return SQLITE_OK;
-        }
-        why = sqlite3_errmsg(db);
-        return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
-    }
+    bool damaged = false;
+    rc = quickCheck(db, damaged, why);
+    foreign = damaged;
+    return rc;
 }
 
 // The write-ahead log with a full sync on every commit: a flush is one append

@@ -278,6 +278,13 @@ TEST_F(KeyValueStoreTest, DamagedFilesAreMovedAsideAndReplacedByAFreshStore) {
              writeBytes(p, bytes);
          }},
         {"another program's database", [](const std::string& p) { makeForeignDatabase(p); }},
+        {"schema page that reads as empty",
+         [](const std::string& p) {
+             makeLargeStore(p);
+             std::string bytes = readBytes(p);
+             bytes[103] = bytes[104] = '\0';  // the schema page's cell count: no table at all
+             writeBytes(p, bytes);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
