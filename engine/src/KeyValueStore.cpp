@@ -456,7 +456,9 @@ void KeyValueStore::noteFailure(int rc, const char* what) {
     log("store: %s failed: %s", what, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
     // Some errors (disk full, I/O) roll the whole transaction back; keep batching writes.
     if (m_db && sqlite3_get_autocommit(m_db)) {
-        m_pendingWrites = 0;  // rolled back with the transaction
+        // Rolled back with the transaction: the next flush must not call them kept.
+        m_lostWrite = m_lostWrite || m_pendingWrites > 0;
+        m_pendingWrites = 0;
         beginTransaction();
     }
 }
