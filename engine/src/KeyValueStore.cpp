@@ -78,11 +78,13 @@ int pragmaInt(sqlite3* db, const char* sql, int& value) {
     return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
 }
 
-// PRAGMA quick_check: SQLITE_OK with `damaged` set and `why` filled when the
-// pages do not hold together.
-int quickCheck(sqlite3* db, bool& damaged, std::string& why) {
+// PRAGMA integrity_check (the store is a few pages: the full check costs
+// nothing, and unlike quick_check it sees an index that has lost its table's
+// rows, which makes keys that are stored read as absent). SQLITE_OK with
+// `damaged` set and `why` filled when the pages do not hold together.
+int checkPages(sqlite3* db, bool& damaged, std::string& why) {
     damaged = false;
-    Statement s(db, "PRAGMA quick_check");
+    Statement s(db, "PRAGMA integrity_check");
     int rc = s.step();
     if (rc == SQLITE_ROW) {
         std::string verdict = s.text(0);
@@ -94,6 +96,18 @@ int quickCheck(sqlite3* db, bool& damaged, std::string& why) {
     }
     why = sqlite3_errmsg(db);
     return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+}
+
+// As checkPages; a damaged index is built again from the key table, which
+// holds every value, so that a bit gone wrong there costs the player nothing.
+int checkPagesMendingTheIndex(sqlite3* db, bool& damaged, std::string& why) {
+    int rc = checkPages(db, damaged, why);
+    if (rc != SQLITE_OK || !damaged) return rc;
+    if (sqlite3_exec(db, "REINDEX kv", nullptr, nullptr, nullptr) != SQLITE_OK) return SQLITE_OK;
+    const std::string before = why;
+    rc = checkPages(db, damaged, why);
+    if (rc == SQLITE_OK && !damaged) log("store: the key index was damaged (%s); built it again", before.c_str());
+    return rc;
 }
 
 // Checks that an existing database is a healthy store. Returns an SQLite code;
@@ -115,7 +129,7 @@ int inspect(sqlite3* db, bool& fresh, bool& foreign, std::string& why) {
         // page was damaged. Only the first may become a fresh store in place;
         // writing a schema over the second would bury the player's progress.
         bool damaged = false;
-        int rc = quickCheck(db, damaged, why);
+        int rc = checkPages(db, damaged, why);
         if (rc != SQLITE_OK) return rc;
         foreign = damaged;
         fresh = !damaged;
@@ -149,7 +163,7 @@ int inspect(sqlite3* db, bool& fresh, bool& foreign, std::string& why) {
         }
     }
     bool damaged = false;
-    rc = quickCheck(db, damaged, why);
+    rc = checkPagesMendingTheIndex(db, damaged, why);
     foreign = damaged;
     return rc;
 }

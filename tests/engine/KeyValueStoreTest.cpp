@@ -313,6 +313,44 @@ TEST_F(KeyValueStoreTest, DamagedFilesAreMovedAsideAndReplacedByAFreshStore) {
     }
 }
 
+// The key index is a copy of what the key table holds: when it is damaged
+// (stored keys would read as absent) it is built again and nothing is lost.
+TEST_F(KeyValueStoreTest, ADamagedKeyIndexIsBuiltAgainFromTheKeys) {
+    for (int level = 1; level <= 20; ++level) store.setIntegerForKey("MyLevel" + std::to_string(level) + "Star", level);
+    ASSERT_TRUE(store.flush());
+    store.close();
+    int root = 0, pageSize = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_kv_1'", -1, &s,
+                           nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        root = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        pageSize = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(root, 1);
+    std::string bytes = readBytes(path);
+    const size_t header = static_cast<size_t>(root - 1) * static_cast<size_t>(pageSize);
+    ASSERT_EQ(bytes[header], '\x0a') << "a leaf of an index";
+    bytes[header + 3] = bytes[header + 4] = '\0';  // the index leaf now holds no key at all
+    writeBytes(path, bytes);
+
+    test::LogCapture logs;
+    reopen();
+    EXPECT_EQ(logs.count("key index was damaged"), 1u);
+    EXPECT_EQ(logs.lines().size(), 1u);
+    EXPECT_TRUE(movedAside(path).empty());
+    for (int level = 1; level <= 20; ++level)
+        EXPECT_EQ(store.getIntegerForKey("MyLevel" + std::to_string(level) + "Star", -1), level) << level;
+}
+
 TEST_F(KeyValueStoreTest, EarlierCorruptCopiesAreNeverOverwritten) {
     store.close();
     for (int round = 0; round < 3; ++round) {
