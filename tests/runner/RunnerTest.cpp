@@ -1,70 +1,30 @@
 // Whole-game behaviour through the scripted runner: the real executable, real
 // scenes and touches, the virtual clock, small maps of the test's own.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/ScriptedRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Result {
-    std::vector<std::string> lines;
-    int status = -1;
-};
+using Result = test::ScriptResult;
+using test::knownBoard;
 
 class RunnerTest : public ::testing::Test {
 protected:
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(assets.file(name)) << text;
-    }
     Result run(const std::string& script, const std::string& extra = "--seed 7") {
         std::ofstream(data.file("script.txt")) << script;
-        const std::string cmd = std::string(MEADOW_BINARY_DIR) + "/meadow --headless " + extra + " --data " +
-                                data.path() + " --assets " + assets.path() + " --script " + data.file("script.txt") +
-                                " 2>/dev/null";
-        Result r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::string out;
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        const int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        std::istringstream lines(out);
-        for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
-        return r;
+        return test::runProgram(std::string(MEADOW_BINARY_DIR) + "/meadow",
+                                "--headless " + extra + " --data " + data.path() + " --assets " + assets.path() +
+                                    " --script " + data.file("script.txt"));
     }
-    static rapidjson::Document json(const std::string& line) {
-        rapidjson::Document d;
-        d.Parse(line.c_str());
-        EXPECT_FALSE(d.HasParseError()) << line;
-        return d;
-    }
-    // A 5 × 5 level 1 with one goal kind and the known board set by `put`.
-    void smallLevel(int moves) {
-        std::string csv;
-        for (int k = 0; k < 25; ++k) csv += k ? ",1" : "1";
-        write("map1.tmx",
-              "<?xml version=\"1.0\"?><map version=\"1.10\" orientation=\"orthogonal\" width=\"5\" height=\"5\" "
-              "tilewidth=\"72\" tileheight=\"72\"><tileset firstgid=\"1\" source=\"boardTiles.tsx\"/>"
-              "<layer name=\"map\" width=\"5\" height=\"5\"><data encoding=\"csv\">" +
-                  csv + "</data></layer></map>");
-        write("tollgate.json", "{\"MyLevel1\": [1, " + std::to_string(moves) + ", 6, 0, 0, 0, 0, 1, 0]}");
-    }
-    static std::string knownBoard() {
-        const char* rows[5] = {"10023", "02341", "23412", "34123", "41234"};
-        std::string s;
-        for (int j = 0; j < 5; ++j)
-            for (int i = 0; i < 5; ++i) s += "put " + std::to_string(i) + " " + std::to_string(j) + " " + rows[j][i] + "\n";
-        return s;
-    }
+    static rapidjson::Document json(const std::string& line) { return test::parseJson(line); }
+    void smallLevel(int moves) { test::writeSmallLevel(assets.path(), moves); }
     test::TempDir data, assets;
 };
 
