@@ -160,6 +160,15 @@ public:
             if (a.size() < 2 || a.size() > 3) return fail("press: a frame or image name and an optional index"), true;
             if (a.size() == 3 && (!parseInt(a[2], nth) || nth < 1)) return fail("press: the index counts from 1"), true;
             press(a[1], nth);
+        } else if (cmd == "back") {
+            // Where the scene has no back button, Back leaves the app: so does the script.
+            if (!Director::getInstance()->getEventDispatcher()->pressBack()) {
+                m_out << "{\"leaving\":true}\n";
+                m_out.flush();
+                return false;
+            }
+        } else if (cmd == "lowmemory") {
+            Director::getInstance()->purgeCachedData();
         } else if (cmd == "background") {
             m_host.enterBackground();
         } else if (cmd == "foreground") {
@@ -449,7 +458,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
 const char* usage() {
     return "  --headless [--seed N] [--data DIR] [--assets DIR]... [--script FILE]\n"
            "    commands: wait S | level N | swap I J I2 J2 | touch X Y | drag X1 Y1 X2 Y2 |\n"
-           "              press FRAME [N] | background | foreground | clock S | put I J K |\n"
+           "              press FRAME [N] | back | lowmemory | background | foreground | clock S | put I J K |\n"
            "              set KEY int|float|double V | board | keys | tree | quit\n";
 }
 

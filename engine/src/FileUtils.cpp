@@ -28,8 +28,10 @@ bool makeDirs(const std::string& dir) {
 }  // namespace
 
 FileUtils& FileUtils::instance() {
-    static FileUtils utils;
-    return utils;
+    // Never destroyed: the texture loader's thread may still read a file while
+    // the process exits.
+    static FileUtils* utils = new FileUtils();
+    return *utils;
 }
 
 bool PlainFileSource::isFile(const std::string& path) const {

@@ -113,4 +113,38 @@ TEST_F(RunnerTest, OutOfMovesThroughTheRunner) {
     EXPECT_NE(r.lines[0].find("\"frame\":\"buyMovesBg.png\""), std::string::npos);
 }
 
+// The Back key as a player uses it: on the map and in play it opens the
+// options, and again closes them; it closes the top dialog; on the title it
+// leaves the game; while a move runs it does nothing.
+TEST_F(RunnerTest, BackClosesTheTopDialogElseOpensTheOptionsAndLeavesFromTheTitle) {
+    const auto shows = [](const std::string& tree, const char* frame) {
+        return tree.find(std::string("\"frame\":\"") + frame + "\"") != std::string::npos;
+    };
+    Result map = run("press play1.png\nwait 0.1\nback\nwait 1\ntree\nback\nwait 1.5\ntree\n"
+                     "press mapLevelOpen.png\nwait 1\ntree\nback\nwait 1.5\ntree\n");
+    ASSERT_EQ(map.status, 0);
+    ASSERT_EQ(map.lines.size(), 4u);
+    EXPECT_TRUE(shows(map.lines[0], "backtomap00.png")) << "the map's options panel";
+    EXPECT_FALSE(shows(map.lines[1], "backtomap00.png"));
+    EXPECT_TRUE(shows(map.lines[2], "readyPlayBg.png")) << "the pre-level popup";
+    EXPECT_FALSE(shows(map.lines[3], "readyPlayBg.png"));
+
+    smallLevel(1);
+    Result play = run("level 1\nwait 3\nback\nwait 1\ntree\nback\nwait 1.5\ntree\n" + knownBoard() +
+                      "swap 0 1 0 0\nback\nwait 3\ntree\nback\nwait 2\ntree\n");
+    ASSERT_EQ(play.status, 0);
+    ASSERT_EQ(play.lines.size(), 4u);
+    EXPECT_TRUE(shows(play.lines[0], "Backtogame00.png")) << "the play scene's options panel";
+    EXPECT_FALSE(shows(play.lines[1], "Backtogame00.png"));
+    EXPECT_TRUE(shows(play.lines[2], "buyMovesBg.png")) << "out of moves";
+    EXPECT_FALSE(shows(play.lines[2], "Backtogame00.png")) << "Back during the move did nothing";
+    EXPECT_FALSE(shows(play.lines[3], "buyMovesBg.png")) << "Back declined to buy moves";
+    EXPECT_FALSE(shows(play.lines[3], "Backtogame00.png")) << "the dialog's answer, not the scene's options";
+    EXPECT_TRUE(shows(play.lines[3], "retry00.png")) << "the level is given up";
+
+    Result title = run("back\ntree\n");
+    EXPECT_EQ(title.status, 0);
+    EXPECT_EQ(title.lines, std::vector<std::string>{"{\"leaving\":true}"}) << "the script ends with the game";
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/Touch.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
+#include "support/ScriptedRun.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -259,7 +260,7 @@ TEST(DesktopExecutableTest, WritesAScreenshotAndRefusesBadOptions) {
     // The player's usual save place must stay untouched by a screenshot.
     const std::string env = "HOME='" + dir.file("home") + "' XDG_DATA_HOME='" + dir.file("xdg") + "' ";
     const std::string run =
-        env + "'" + exe + "' --screenshot '" + shot + "' --after 0.25 --level 3 --width 360 --height 640";
+        env + test::underEmulator("'" + exe + "'") + " --screenshot '" + shot + "' --after 0.25 --level 3 --width 360 --height 640";
     ASSERT_EQ(std::system((run + " 2>'" + dir.file("log.txt") + "'").c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("xdg"))) << "a screenshot wrote to the player's store";
     EXPECT_FALSE(std::filesystem::exists(dir.file("home")));
@@ -277,7 +278,7 @@ TEST(DesktopExecutableTest, WritesAScreenshotAndRefusesBadOptions) {
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) log.append(buf, n);
     std::fclose(f);
     EXPECT_NE(log.find("wrote"), std::string::npos) << log;
-    const int bad = std::system(("'" + exe + "' --width wide 2>/dev/null").c_str());
+    const int bad = std::system((test::underEmulator("'" + exe + "'") + " --width wide 2>/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(bad));
     EXPECT_EQ(WEXITSTATUS(bad), 2);
 }

@@ -26,12 +26,18 @@ struct ScriptResult {
     int status = -1;
 };
 
+// A command line that starts a program of the build, through the emulator if any.
+inline std::string underEmulator(const std::string& command) {
+    const std::string emulator = MEADOW_EMULATOR;
+    return emulator.empty() ? command : emulator + " " + command;
+}
+
 // Runs `program` with `args`, a program of the build through the emulator if
 // there is one (a tool of the build machine, such as readelf, never); standard
 // error is dropped.
 inline ScriptResult runProgram(const std::string& program, const std::string& args, bool ofTheBuild = true) {
-    const std::string emulator = ofTheBuild ? MEADOW_EMULATOR : "";
-    const std::string cmd = (emulator.empty() ? "" : emulator + " ") + program + " " + args + " 2>/dev/null";
+    const std::string line = program + " " + args;
+    const std::string cmd = (ofTheBuild ? underEmulator(line) : line) + " 2>/dev/null";
     ScriptResult r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
