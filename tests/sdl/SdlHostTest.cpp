@@ -12,6 +12,9 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Image.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Menu.h"
+#include "engine/TextureCache.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "engine/sdl/HostOptions.h"
@@ -233,6 +236,58 @@ TEST_F(HostTest, LeavingCancelsTheTouchInProgressAndIgnoresPressesInTheBars) {
     EXPECT_FALSE(host->quitRequested());
     host->handleEvent(quit);
     EXPECT_TRUE(host->quitRequested());
+}
+
+// What Android tells the app through SDL, and the desktop's Escape for Back.
+TEST_F(HostTest, BackTerminatingAndLowMemoryFromThePlatform) {
+    const auto key = [](SDL_Scancode code, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = sym;
+        return e;
+    };
+    const SDL_Event backKeys[] = {key(SDL_SCANCODE_AC_BACK, SDLK_AC_BACK), key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)};
+    for (const SDL_Event& back : backKeys) {
+        TearDown();
+        SetUp();
+        host->handleEvent(back);
+        EXPECT_TRUE(host->quitRequested()) << "a screen without a back button: Back leaves";
+        TearDown();
+        SetUp();
+        int pressed = 0;
+        MenuItemSprite* options = MenuItemSprite::create(LayerColor::create(Color4B(0, 0, 255, 255), 80, 80), nullptr,
+                                                         [&](Ref*) { ++pressed; });
+        options->setBackRole(Node::BackRole::SceneButton);
+        Menu* menu = Menu::create({options});
+        menu->setPosition(600, 1200);
+        Director::getInstance()->getRunningScene()->addChild(menu, 5);
+        host->handleEvent(back);
+        SDL_Event held = back;
+        held.key.repeat = 1;
+        host->handleEvent(held);
+        EXPECT_EQ(pressed, 1) << "pressed once, not again while the key is held";
+        EXPECT_FALSE(host->quitRequested());
+    }
+
+    test::TempDir dir;
+    KeyValueStore::setSharedDirectory(dir.path());
+    KeyValueStore::shared().setIntegerForKey("heartNumName", 4);  // not flushed yet
+    SDL_Event e{};
+    e.type = SDL_APP_TERMINATING;
+    host->handleEvent(e);
+    EXPECT_TRUE(host->quitRequested());
+    KeyValueStore::shared().close();  // what was not flushed is lost here
+    EXPECT_EQ(KeyValueStore::shared().getIntegerForKey("heartNumName", -1), 4) << "terminating flushed the store";
+    KeyValueStore::setSharedDirectory("");
+
+    TextureCache* cache = TextureCache::getInstance();
+    cache->addTexture("unused.png", Texture2D::create(std::vector<uint8_t>(64, 255), PixelFormat::RGBA8888, 4, 4, false));
+    host->frame(SdlHost::kFrame);  // only the cache holds it now
+    ASSERT_NE(cache->getTextureForKey("unused.png"), nullptr);
+    e.type = SDL_APP_LOWMEMORY;
+    host->handleEvent(e);
+    EXPECT_EQ(cache->getTextureForKey("unused.png"), nullptr);
 }
 
 TEST_F(HostTest, OffscreenFramesRunOnTheVirtualClockAndOnlyTheLastIsDrawn) {
