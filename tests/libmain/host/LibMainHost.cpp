@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -41,8 +42,8 @@ struct FakeClass {
 struct FakeMethod {
     std::string name, signature;
 };
-std::vector<FakeClass*> g_classes;
-std::vector<FakeMethod*> g_methods;
+std::deque<FakeClass> g_classes;  // a deque: what it hands out stays where it is
+std::deque<FakeMethod> g_methods;
 
 JNINativeInterface_ g_envTable{};
 JNIEnv g_env;
@@ -72,14 +73,14 @@ jint JNICALL detachCurrentThread(JavaVM*) {
 
 jclass JNICALL findClass(JNIEnv*, const char* name) {
     std::lock_guard<std::mutex> lock(g_callsMutex);
-    g_classes.push_back(new FakeClass{name});
-    return reinterpret_cast<jclass>(g_classes.back());
+    g_classes.push_back(FakeClass{name});
+    return reinterpret_cast<jclass>(&g_classes.back());
 }
 
 jmethodID JNICALL getStaticMethodID(JNIEnv*, jclass cls, const char* name, const char* signature) {
     std::lock_guard<std::mutex> lock(g_callsMutex);
-    g_methods.push_back(new FakeMethod{reinterpret_cast<FakeClass*>(cls)->name + "." + name, signature});
-    return reinterpret_cast<jmethodID>(g_methods.back());
+    g_methods.push_back(FakeMethod{reinterpret_cast<FakeClass*>(cls)->name + "." + name, signature});
+    return reinterpret_cast<jmethodID>(&g_methods.back());
 }
 
 void JNICALL callStaticVoidMethodV(JNIEnv*, jclass, jmethodID method, va_list) {

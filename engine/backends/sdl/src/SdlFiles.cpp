@@ -6,10 +6,16 @@
 namespace engine {
 namespace {
 
-// A file on disk answers to stat; what does not may still be a packed asset,
-// which only SDL can open. (On the desktop SDL opens nothing that stat missed,
-// and stat keeps directories out, which SDL would open.)
+// A file on disk answers to stat, which also keeps directories out (SDL would
+// open those). What stat misses may still be an asset packed in an Android app,
+// which only SDL can open; elsewhere SDL opens nothing that stat missed.
 bool onDisk(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+
+#ifdef __ANDROID__
+constexpr bool kPackedAssets = true;
+#else
+constexpr bool kPackedAssets = false;
+#endif
 
 }  // namespace
 
@@ -17,6 +23,7 @@ bool SdlFileSource::isFile(const std::string& path) const {
     if (path.empty()) return false;
     struct stat st;
     if (onDisk(path, st)) return S_ISREG(st.st_mode);
+    if (!kPackedAssets) return false;
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return false;
     SDL_RWclose(rw);
