@@ -176,6 +176,7 @@ void MyStoreLayer::addCloseButton(Sprite* page, int tag, int closeMode, float wi
     MenuItemSprite* close = storeItem("close00.png", "close01.png",
                                       [this, closeMode](Ref* item) { closeStore(item, closeMode); }, tag, Size(60, 60));
     const Size image = close->getContentSize();
+    close->setBackRole(Node::BackRole::ClosesDialog);
     MenuHelpers::widenTouchArea(close);
     const Size p = page->getContentSize();
     menuAt({close}, page, Vec2(p.width - widthFactor * image.width, p.height - image.height / heightDivisor), z);

@@ -23,6 +23,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/Headless.h"
+#include "engine/Jni.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/Random.h"
@@ -110,8 +111,9 @@ public:
         // The wall clock starts now and moves with the frames (and the clock command).
         const double start = wallClockSeconds();
         setWallClockSource([this, start] { return start + Director::getInstance()->getTotalTime() + m_clockOffset; });
-        // The diamond packs go through the sandbox, which reports what is still open first.
-        m_sandbox = std::make_unique<SandboxStore>(FileUtils::instance().writablePath());
+        // Without a Java host the diamond packs go through the sandbox, which
+        // reports what is still open first; inside an Android host they are its own.
+        if (!Jni::javaVM()) m_sandbox = std::make_unique<SandboxStore>(FileUtils::instance().writablePath());
         m_host.launch(m_app);
         m_host.step();  // the title scene enters, as on a phone
     }
@@ -176,6 +178,15 @@ public:
             if (a.size() < 2 || a.size() > 3) return fail("press: a frame or image name and an optional index"), true;
             if (a.size() == 3 && (!parseInt(a[2], nth) || nth < 1)) return fail("press: the index counts from 1"), true;
             press(a[1], nth);
+        } else if (cmd == "back") {
+            // Where the scene has no back button, Back leaves the app: so does the script.
+            if (!Director::getInstance()->getEventDispatcher()->pressBack()) {
+                m_out << "{\"leaving\":true}\n";
+                m_out.flush();
+                return false;
+            }
+        } else if (cmd == "lowmemory") {
+            Director::getInstance()->purgeCachedData();
         } else if (cmd == "background") {
             m_host.enterBackground();
         } else if (cmd == "foreground") {
@@ -201,10 +212,12 @@ public:
             int pack = 0;
             if (!argc(2)) return true;
             if (!parseInt(a[2], pack)) return fail("purchase: a token and a pack number"), true;
+            if (!m_sandbox) return fail("purchase: the sandbox store serves only a host without Java"), true;
             m_sandbox->purchase(a[1], pack);
         } else if (cmd == "prices") {
             deliverPrices(std::vector<std::string>(a.begin() + 1, a.end()));
         } else if (cmd == "consumed") {
+            if (!m_sandbox) return fail("consumed: the sandbox store serves only a host without Java"), true;
             printConsumed();
         } else if (cmd == "kill-at") {
             PurchaseStep step;
@@ -505,7 +518,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
 const char* usage() {
     return "  --headless [--seed N] [--data DIR] [--assets DIR]... [--script FILE]\n"
            "    commands: wait S | level N | swap I J I2 J2 | touch X Y | drag X1 Y1 X2 Y2 |\n"
-           "              press FRAME [N] | background | foreground | clock S | put I J K |\n"
+           "              press FRAME [N] | back | lowmemory | background | foreground | clock S | put I J K |\n"
            "              set KEY int|float|double V | board | keys | tree | quit\n"
            "    the sandbox store: purchase TOKEN PACK | prices TEXT... | consumed |\n"
            "              kill-at before-commit|after-commit|before-consume\n";
