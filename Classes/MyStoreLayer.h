@@ -9,6 +9,8 @@
 // then opens one page; while it is in a running scene it swallows every touch
 // that its pages do not take. Leaving the scene, or closing, takes all its
 // pages with it, so a later showing starts empty.
+#include <vector>
+
 #include "engine/EventDispatcher.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
@@ -88,6 +90,8 @@ private:
     void removeTouchListener();
 
     bool waitingForPrices = false;
+    // Close buttons of what the store covers, hidden while it is shown.
+    std::vector<engine::RefPtr<engine::Node>> coveredCloseButtons;
 };
 
 // Credits a bought diamond pack 0..4 (10, 52, 105, 556 or 1257 diamonds) and

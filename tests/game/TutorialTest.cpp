@@ -165,14 +165,16 @@ TEST_F(TutorialTest, VeilDarkensTheScreenExceptTheTaughtCells) {
         EXPECT_TRUE(darkened(out)) << out.x << "," << out.y;
     }
 
-    // What the frame draws last: the black screen, clipped to all but the rectangle.
+    // The last clip of the frame: the black screen, clipped to all but the
+    // rectangle (only the tutorial's card and hand come after it).
     Director::getInstance()->buildRenderQueue();
     const RenderQueue& q = Director::getInstance()->getRenderQueue();
     const std::vector<DrawCommand>& cmds = q.commands();
-    ASSERT_GE(cmds.size(), 3u);
-    const DrawCommand& begin = cmds[cmds.size() - 3];
-    const DrawCommand& fill = cmds[cmds.size() - 2];
-    EXPECT_EQ(cmds.back().kind, DrawCommand::Kind::ClipEnd);
+    size_t end = cmds.size();
+    while (end > 0 && cmds[end - 1].kind != DrawCommand::Kind::ClipEnd) --end;
+    ASSERT_GE(end, 3u);
+    const DrawCommand& begin = cmds[end - 3];
+    const DrawCommand& fill = cmds[end - 2];
     ASSERT_EQ(begin.kind, DrawCommand::Kind::ClipBegin);
     EXPECT_TRUE(begin.inverted);
     ASSERT_EQ(begin.count % 3, 0u);

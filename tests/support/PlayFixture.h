@@ -10,6 +10,7 @@
 
 #include "MainGame.h"
 #include "MyGoalSchedule.h"
+#include "MyIntroCard.h"
 #include "MyLevelDone.h"
 #include "MyTileMap.h"
 #include "engine/Director.h"
@@ -69,6 +70,17 @@ inline std::vector<std::string> frameRun(const char* format, int first, int last
 
 class PlayTest : public GameTest {
 protected:
+    // A player who has met every obstacle and creature already: no
+    // introduction card waits after the goal banner (the tests of the cards
+    // take the keys away again).
+    void SetUp() override {
+        GameTest::SetUp();
+        for (MyIntroCard::Topic t : kAllIntroTopics) PlayerState::writeInt(MyIntroCard::seenKey(t), 1);
+    }
+    static constexpr MyIntroCard::Topic kAllIntroTopics[] = {
+        MyIntroCard::Topic::Ice,      MyIntroCard::Topic::Lawn,   MyIntroCard::Topic::Bog,
+        MyIntroCard::Topic::Mouse,    MyIntroCard::Topic::SandTrap, MyIntroCard::Topic::Winter,
+        MyIntroCard::Topic::Flower};
     void TearDown() override {
         engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
         // The result dialog and the hearts timer outlive a play scene; the next test starts clean.
