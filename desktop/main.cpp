@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "Gallery.h"
 #include "GameGlobals.h"
 #include "GameInfo.h"
 #include "MainGame.h"
@@ -96,6 +97,7 @@ int runHeadless(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (hasArg(argc, argv, "--headless")) return runHeadless(argc, argv);
+    if (hasArg(argc, argv, "--gallery")) return gallery::main(argc, argv, shippedAssets());
 
     HostOptions options;
     std::string error;
