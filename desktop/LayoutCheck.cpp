@@ -279,6 +279,17 @@ void labelInk(Text& t, const Letterbox& box, const Image& white, const Image& bl
     if (t.pixels.empty()) return;
     const float half = 0.5f / box.scale;
     t.ink = Rect(x0 - half, y0 - half, x1 - x0 + 2 * half, y1 - y0 + 2 * half);
+    // The picture ends at the screen's edge: ink that reaches it goes on as far
+    // as the text's own box does.
+    const float edge = 1.5f / box.scale, w = box.visible.width, h = box.visible.height;
+    Rect& r = t.ink;
+    const Rect full = t.world.applyToRect(Rect(0, 0, s.width, s.height));
+    float nx0 = r.minX(), ny0 = r.minY(), nx1 = r.maxX(), ny1 = r.maxY();
+    if (nx0 <= edge && full.minX() < nx0) nx0 = full.minX();
+    if (ny0 <= edge && full.minY() < ny0) ny0 = full.minY();
+    if (nx1 >= w - edge && full.maxX() > nx1) nx1 = full.maxX();
+    if (ny1 >= h - edge && full.maxY() > ny1) ny1 = full.maxY();
+    r = Rect(nx0, ny0, nx1 - nx0, ny1 - ny0);
 }
 
 }  // namespace
@@ -399,7 +410,11 @@ std::vector<Fault> check(Node* root, const Letterbox& box, const Draw& draw) {
         if (t.hidden) continue;
         const std::string where = " at " + describe(t.ink);
         // A scroll view cuts its texts at its edge as it scrolls: that is no fault.
-        const bool scrolled = overhang(t.ink, clipOf(t.node, screen)) > kEdgeTolerance;
+        bool inScrollView = false;
+        for (const Node* p = t.node->getParent(); p && !inScrollView; p = p->getParent())
+            inScrollView = dynamic_cast<const ui::ScrollView*>(p) != nullptr;
+        const Rect clip = clipOf(t.node, screen);
+        const bool scrolled = (inScrollView || clip != screen) && overhang(t.ink, clip) > kEdgeTolerance;
         if (!scrolled && overhang(t.ink, screen) > kEdgeTolerance) faults.push_back({t.shown, "leaves the screen" + where});
         Rect panel;
         std::string name;

@@ -14,7 +14,8 @@
 //   on a small icon or badge belongs to whatever holds that.
 // - A text mostly drawn over by something in front of it, wholly off the
 //   screen (a dialog waiting to slide in) or outside its scroll view is not
-//   seen and not checked. A text behind a dimming layer (a modal veil) is
+//   seen and not checked; one that a scroll view or the screen's edge cuts as
+//   its view scrolls is no fault either. A text behind a dimming layer (a modal veil) is
 //   meant to recede: its contrast is not asked for.
 // - Contrast is measured on the drawn pixels: the scene drawn with its texts
 //   against the same scene drawn without them. An ink pixel stands out when
