@@ -71,12 +71,13 @@ inline std::vector<std::string> frameRun(const char* format, int first, int last
 class PlayTest : public GameTest {
 protected:
     // A player who has met every obstacle and creature already: no
-    // introduction card waits after the goal banner (the tests of the cards
-    // take the keys away again).
+    // introduction card waits after the goal banner.
     void SetUp() override {
         GameTest::SetUp();
-        for (MyIntroCard::Topic t : kAllIntroTopics) PlayerState::writeInt(MyIntroCard::seenKey(t), 1);
+        if (metEverything)
+            for (MyIntroCard::Topic t : kAllIntroTopics) PlayerState::writeInt(MyIntroCard::seenKey(t), 1);
     }
+    bool metEverything = true;  // a fixture of a new player clears it before SetUp
     static constexpr MyIntroCard::Topic kAllIntroTopics[] = {
         MyIntroCard::Topic::Ice,      MyIntroCard::Topic::Lawn,   MyIntroCard::Topic::Bog,
         MyIntroCard::Topic::Mouse,    MyIntroCard::Topic::SandTrap, MyIntroCard::Topic::Winter,
