@@ -19,6 +19,7 @@
 #include "MyScore.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
+#include "SceneQueries.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -38,18 +39,6 @@ namespace {
 
 // 2026-03-01 10:00 UTC: the hearts' countdowns read the same on every run.
 constexpr double kWallClock = 1772359200.0;
-
-std::string shownPicture(Node* n) {
-    if (auto* s = dynamic_cast<Sprite*>(n)) return s->getDisplayName();
-    if (auto* w = dynamic_cast<ui::Widget*>(n)) return w->getDisplayName();
-    return "";
-}
-
-bool visibleInTree(const Node* n) {
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
 
 template <class T>
 T* findInScene() {
@@ -147,22 +136,12 @@ MyLevel* Stage::map() {
 }
 
 bool Stage::press(const std::string& picture, int nth) {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene) return false;
-    Node* found = nullptr;
-    int seen = 0;
-    scene->walkInDrawOrder(
-        [&](Node* n) {
-            if (found || !visibleInTree(n) || shownPicture(n) != picture) return;
-            if (++seen == nth) found = n;
-        },
-        true);
+    Node* found = nodes::nthShowing(Director::getInstance()->getRunningScene(), picture, nth);
     if (!found) {
         log("gallery: nothing visible shows %s", picture.c_str());
         return false;
     }
-    const Size s = found->getContentSize();
-    const Rect box = found->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
+    const Rect box = nodes::worldBox(found);
     tap(Vec2(box.midX(), box.midY()));
     return true;
 }

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "SceneQueries.h"
 #include "engine/DrawNode.h"
 #include "engine/Label.h"
-#include "engine/Scene.h"
 #include "engine/Menu.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/ui/UI.h"
@@ -47,11 +48,7 @@ float luminance(const Color4B& c) {
     return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
 }
 
-bool visibleInTree(const Node* n) {
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
+using nodes::visibleInTree;
 
 Rect unite(const Rect& a, const Rect& b) {
     if (a.size.width <= 0 || a.size.height <= 0) return b;

@@ -42,15 +42,7 @@ protected:
         savedPaths = FileUtils::instance().searchPaths();
         FileUtils::instance().setSearchPaths({built, std::string(MEADOW_SOURCE_DIR) + "/assets"});
     }
-    void TearDown() override {
-        Director::getInstance()->reset();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeAllTextures();
-        TextureCache::getInstance()->setDefaultPixelFormat(PixelFormat::RGBA8888);
-        TextureCache::getInstance()->setPvrImagesHavePremultipliedAlpha(false);
-        FileUtils::instance().setSearchPaths(savedPaths);
-        Director::getInstance()->setView(View::create("headless"));
-    }
+    void TearDown() override { test::forgetTheGame(savedPaths); }
     std::vector<std::string> savedPaths;
     test::TempDir scratch;
 };

@@ -104,6 +104,18 @@ protected:
         return game;
     }
     MyTileMap* board() const { return game ? game->board : nullptr; }
+    // Plays the shipped levels on the generated art from now on; false when
+    // either has not been made.
+    static bool onShippedLevels() {
+        const std::string generated = std::string(MEADOW_BINARY_DIR) + "/assets";
+        const std::string shipped = std::string(MEADOW_SOURCE_DIR) + "/assets";
+        if (!engine::FileUtils::instance().isFileExist(generated + "/MainGame.plist") ||
+            !engine::FileUtils::instance().isFileExist(shipped + "/map1.tmx"))
+            return false;
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        engine::FileUtils::instance().setSearchPaths({generated, shipped});
+        return true;
+    }
     // Sets every piece from text rows (top first): '0'..'4' a kind; other characters leave the cell.
     void setPieces(const std::vector<std::string>& rows) {
         for (int j = 0; j < static_cast<int>(rows.size()); ++j)
