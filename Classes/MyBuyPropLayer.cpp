@@ -251,6 +251,8 @@ void MyBuyPropLayer::buyPropSuccess() {
     MenuHelpers::menuOf(panelItem("ok00.png", "ok01.png", [this, dialog](Ref*) { afterBuyPropSucess(dialog); },
                                   Size(160, 70)),
                         dialog, Vec2(dw * 0.5f, dh * 0.3f), 3);
+    // OK is the way on: the panel's close button under it hides.
+    MenuHelpers::hideCloseButtonsBehind(dialog, coveredCloseButtons);
 }
 
 void MyBuyPropLayer::afterBuyPropSucess(Node* dialog) {

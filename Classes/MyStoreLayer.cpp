@@ -148,6 +148,7 @@ void MyStoreLayer::onExit() {
     unschedule(kPriceWaitKey);
     removeAllChildrenWithCleanup(true);
     forgetPriceLabels();
+    closeButtonsUnderSuccess.clear();  // they went with the pages
     MenuHelpers::showCloseButtonsAgain(coveredCloseButtons);
     LayerColor::onExit();
 }
@@ -424,7 +425,8 @@ void MyStoreLayer::buySuccess() {
                       Size(160, 70))},
            dialog, Vec2(dw * 0.5f, dh * 0.3f), 3);
 
-    // The page under the dialog takes nothing until OK.
+    // The page under the dialog takes nothing until OK, nor shows its close button.
+    MenuHelpers::hideCloseButtonsBehind(dialog, closeButtonsUnderSuccess);
     auto* modal = EventListenerTouchOneByOne::create();
     modal->setSwallowTouches(true);
     modal->onTouchBegan = [](Touch*) { return true; };
@@ -437,6 +439,7 @@ void MyStoreLayer::afterBuySuccess(Node* dialog) {
     dialog->removeAllChildrenWithCleanup(true);
     Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(dialog);
     dialog->removeFromParentAndCleanup(true);
+    MenuHelpers::showCloseButtonsAgain(closeButtonsUnderSuccess);
 }
 
 void MyStoreLayer::buyHeartHaloEffect(Node* sprite, Vec2 position) {

@@ -90,8 +90,10 @@ private:
     void removeTouchListener();
 
     bool waitingForPrices = false;
-    // Close buttons of what the store covers, hidden while it is shown.
+    // Close buttons of what the store covers, hidden while it is shown, and of
+    // the page under a success dialog, hidden until its OK.
     std::vector<engine::RefPtr<engine::Node>> coveredCloseButtons;
+    std::vector<engine::RefPtr<engine::Node>> closeButtonsUnderSuccess;
 };
 
 // Credits a bought diamond pack 0..4 (10, 52, 105, 556 or 1257 diamonds) and

@@ -146,6 +146,20 @@ TEST_F(ScreensTest, OnlyTheFrontDialogShowsACloseButton) {
     EXPECT_EQ(store()->getParent(), nullptr);
     ASSERT_EQ(visibleCloseButtons().size(), 1u);
     EXPECT_TRUE(isBelow(visibleCloseButtons()[0], popup));
+
+    // A purchase's thanks leave only their OK, until it is pressed.
+    popup->removePopUpLayerFromParent();
+    storeHearts(2);
+    PlayerState::writeInt("diamondNumName", 30);
+    press(walletItem(MyLifeCornDiamond::kHeartAddTag));
+    ASSERT_EQ(visibleCloseButtons().size(), 1u);
+    press(itemBelow(page(MyStoreLayer::kHeartPageTag), MyStoreLayer::kHeartBuyTag));
+    Node* thanks = successDialogOn(store());
+    ASSERT_NE(thanks, nullptr);
+    EXPECT_TRUE(visibleCloseButtons().empty());
+    press(nodesBelow(thanks, [](Node* n) { return dynamic_cast<MenuItem*>(n) != nullptr; }).front());
+    ASSERT_EQ(visibleCloseButtons().size(), 1u);
+    EXPECT_TRUE(isBelow(visibleCloseButtons()[0], page(MyStoreLayer::kHeartPageTag)));
 }
 
 TEST_F(ScreensTest, ModalOverlaysDimWhatIsBehindThem) {

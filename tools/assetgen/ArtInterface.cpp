@@ -552,9 +552,11 @@ void addInterfaceArt(ArtBook& book) {
         cairo_set_source_rgba(cr, 0.05, 0.05, 0.1, 0.62);
         cairo_fill(cr);
     });
-    book.add("usePropBg.png", 620, 180, [](cairo_t* cr) {
-        panel(cr, 6, 6, 608, 168, 28, kParch, kWood);
-        text(cr, "Use this booster?", 310, 34, 26, kInk, kParch, 0);
+    // It stands on the middle of the prop bar's band (150 points high): no taller,
+    // so that it does not run off the screen's bottom edge.
+    book.add("usePropBg.png", 620, 150, [](cairo_t* cr) {
+        panel(cr, 6, 4, 608, 142, 28, kParch, kWood);
+        text(cr, "Use this booster?", 310, 32, 26, kInk, kParch, 0);
     });
     labelButton(book, "UseProp", 150, 64, kGreen, "Use", iconCheck);
     labelButton(book, "noUseProp", 150, 64, kRed, "No", [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
