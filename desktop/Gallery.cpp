@@ -234,6 +234,11 @@ int writeGallery(const std::string& dir, const HostOptions& options) {
     return bad == 0 ? 0 : 1;
 }
 
+const char* usage() {
+    return "  --gallery DIR          every screen, dialog and panel into DIR/NAME.png, with the\n"
+           "                         faults of their texts on standard output (exit 1 with any)\n";
+}
+
 int main(int argc, char** argv, const std::vector<std::string>& shipped) {
     std::string dir;
     std::vector<char*> rest;

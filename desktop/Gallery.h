@@ -102,5 +102,6 @@ int writeGallery(const std::string& dir, const engine::HostOptions& options);
 // The command line's part: `--gallery DIR` with the host's own options (shape,
 // assets); `shipped` are the asset directories searched after --assets.
 int main(int argc, char** argv, const std::vector<std::string>& shipped);
+const char* usage();
 
 }  // namespace gallery

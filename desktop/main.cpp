@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::printf("%s %s\n%s%s", meadow::kGameName, meadow::kGameVersion, hostUsage(), runner::usage());
+        std::printf("%s %s\n%s%s%s", meadow::kGameName, meadow::kGameVersion, hostUsage(), gallery::usage(),
+                    runner::usage());
         return 0;
     }
     std::vector<std::string> paths = options.assetDirs;
