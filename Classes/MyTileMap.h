@@ -11,6 +11,7 @@
 // Every stage of a move is a chain of actions ending in a callback; a stage that
 // waits for many animations counts them and goes on only in the callback that
 // brings its count to zero.
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -300,6 +301,18 @@ public:
     void removeMyTeachLayerWhenTheTaughtMoveIsOver();
     // The veil's scene on the play layer while it is shown (teachShown is then set), else empty.
     engine::RefPtr<engine::Scene> teachOverlay;
+    // After the goal banner: a card for each thing on the board the player has
+    // not met yet (MyIntroCard), one after another, then the veil when `tutorial`.
+    void showIntroductionsThenTheTutorial(bool tutorial);
+    // The introduction card on the play layer while one is up, else empty.
+    engine::RefPtr<engine::Node> introCard;
+    // The move a teaching level teaches: the two neighbouring cells under
+    // teachRect, `from` holding the piece whose arrival at `to` makes the line.
+    // False when teachRect does not cover two such cells.
+    bool taughtSwap(MySpTileBox** from, MySpTileBox** to);
+    // What that move teaches, in one line for the player (a line of three,
+    // four or five, a cross, breaking ice).
+    std::string taughtLesson();
 
     // ---- board props (boosters) ---------------------------------------------------
     // While the play scene offers or arms a booster, a touch only picks the target

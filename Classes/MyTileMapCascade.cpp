@@ -117,6 +117,12 @@ void MyTileMap::getNewMySprite(int i, int j) {
         piece->node()->setPosition(topCentre + Vec2(0, tileSizeHeight));
         piece->node()->setVisible(false);
         if (!piece->node()->getParent() && tileMap) tileMap->addChild(piece->node(), 6);
+        // It comes in from above the board: only what is over the board shows,
+        // never the piece over the sky. Its landing lifts the clip.
+        if (tileMap) {
+            const Size board = tileMap->getContentSize();
+            piece->node()->setClipRect(Rect(0, 0, board.width, board.height));
+        }
     }
     ++fallWaitCount;
     cell->piece = piece;
@@ -289,7 +295,9 @@ MySprite* MyTileMap::getNewSpFromLeftIfUpRightIsBarrier(int i0, int j0) {
 
 void MyTileMap::fallAnimationFromUp(int i, int j) {
     MySpTileBox* cell = cellAt(i, j);
-    if (cell && cell->piece) spriteFactory->fallAnimation(cell->piece);
+    if (!cell || !cell->piece) return;
+    if (Sprite* node = cell->piece->node()) node->clearClipRect();
+    spriteFactory->fallAnimation(cell->piece);
 }
 
 bool MyTileMap::boardHasLineToClear() {

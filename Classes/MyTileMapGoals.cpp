@@ -67,7 +67,7 @@ void MyTileMap::displayThisLevelGoal() {
         std::snprintf(text, sizeof text, "%d", goalOfKind(k));
         Label* label = Label::createWithSystemFont(text, "Arial", 24);
         label->setHorizontalAlignment(Label::HAlign::Center);
-        label->setTextColor(Color4B(0, 200, 0, 255));
+        label->setTextColor(Color4B(20, 130, 20, 255));  // dark enough to read on the banner's parchment
         label->setPosition(icon->getPosition() - Vec2(0, icon->getContentSize().height * 0.8f));
         banner->addChild(label);
         ++shown;
@@ -84,9 +84,7 @@ void MyTileMap::displayThisLevelGoal() {
         MoveTo::create(0.5, centre),
         DelayTime::create(1.8),
         MoveTo::create(0.5, away),
-        CallFunc::create([this, tutorial] {
-            if (tutorial) loadingMyTeachLayer();
-        }),
+        CallFunc::create([this, tutorial] { showIntroductionsThenTheTutorial(tutorial); }),
         CallFunc::create([this, keep] { TouchEnableWhenGoalBgMoveBack(keep.get()); }),
     }));
 }

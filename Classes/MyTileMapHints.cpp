@@ -99,6 +99,9 @@ void MyTileMap::reminderAniamtion() {
     // A long cascade outlives the idle wait: hinting, clearing or reshuffling now would run a
     // second pass over the first one's pieces.
     if (cascadeRunning()) return;
+    // The tutorial's hand already shows the one move its veil lets through, and
+    // an introduction card hides the board: no hint may point elsewhere.
+    if (teachOverlay || introCard) return;
     hintShown = 1;
     if (checkMergeOrNotInTileMap()) {
         if (!hintPairUsable()) return;

@@ -61,17 +61,43 @@ Vec2 MyTileMap::directArrowPlace(const MySpTileBox* cell) {
     return cell->centre - Vec2(tileSizeWidth * scale_Tile * kArrowCellsLeft, 0);
 }
 
+namespace {
+// The arrow stands at its place, 1.8 cells left of the target, and reaches to
+// just short of the target cell's left edge: its tip points at the target, not
+// at the piece beside it. Where the place lies off the screen's left edge (a
+// target in the first column of a wide board), the arrow points from the right
+// instead, mirrored.
+constexpr float kArrowTipGap = 4.f;
+
+void aimArrow(Node* arrow, const MySpTileBox* cell, Node* tileMap, bool glide) {
+    const float cellWidth = tileSizeWidth * scale_Tile;
+    const float length = arrow->getContentSize().width;
+    if (length <= 0) return;
+    const float reach = cellWidth * (kArrowCellsLeft - 0.5f) - kArrowTipGap;
+    arrow->setAnchorPoint(Vec2(1.f - reach / length, 0.5f));
+    Vec2 place = MyTileMap::directArrowPlace(cell);
+    const float tail = place.x - (1.f - reach / length) * length;
+    const bool mirrored = tileMap->convertToWorldSpace(Vec2(tail, place.y)).x < 0;
+    if (mirrored) place = cell->centre + Vec2(cellWidth * kArrowCellsLeft, 0);
+    arrow->setScaleX(mirrored ? -1.f : 1.f);
+    arrow->stopAllActionsByTag(kArrowMoveTag);
+    if (!glide) {
+        arrow->setPosition(place);
+        return;
+    }
+    Action* move = MoveTo::create(0.5, place);
+    move->setTag(kArrowMoveTag);
+    arrow->runAction(move);
+}
+}  // namespace
+
 void MyTileMap::popDirectArrow(Ref*) {
     if (!tileMap) return;
     if (Node* old = tileMap->getChildByTag(kDirectArrowTag)) old->removeFromParentAndCleanup(true);
     Sprite* arrow = Sprite::createWithSpriteFrameName("seleGoal.png");
     if (!arrow) arrow = Sprite::create();
-    if (firstBox) {
-        arrow->setPosition(directArrowPlace(firstBox));
-    } else if (MySpTileBox* middle = cellAt(tileWidthNum / 2, tileHeightNum / 2)) {
-        arrow->setPosition(directArrowPlace(middle));
-        firstBox = middle;
-    }
+    if (!firstBox) firstBox = cellAt(tileWidthNum / 2, tileHeightNum / 2);
+    if (firstBox) aimArrow(arrow, firstBox, tileMap, false);
     tileMap->addChild(arrow, 16, kDirectArrowTag);
     arrow->runAction(RepeatForever::create(Blink::create(3.0, 3)));
 }
@@ -93,10 +119,7 @@ void MyTileMap::pickMySpWhenUseProp(Vec2 viewPoint) {
 void MyTileMap::DirectArrowMoveWithTouch() {
     Node* arrow = tileMap ? tileMap->getChildByTag(kDirectArrowTag) : nullptr;
     if (!arrow || !firstBox) return;
-    arrow->stopAllActionsByTag(kArrowMoveTag);
-    Action* glide = MoveTo::create(0.5, directArrowPlace(firstBox));
-    glide->setTag(kArrowMoveTag);
-    arrow->runAction(glide);
+    aimArrow(arrow, firstBox, tileMap, true);
 }
 
 void MyTileMap::removeDirectArrow() {

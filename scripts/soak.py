@@ -73,6 +73,16 @@ def dialog_shown(runner):
     return bool(shown)
 
 
+def dismiss_introductions(runner):
+    """Presses OK on each card that introduces what the level brings (a fresh
+    store meets them all)."""
+    for _ in range(8):
+        if "introCard.png" not in frames_in(runner.tree()["tree"], set()):
+            return
+        runner.send("press ok00.png")
+        runner.send("wait 0.3")
+
+
 def movable(c):
     return c is not None and c["type"] in range(5) and c["cover"] != 13 and not c["trapped"]
 
@@ -157,6 +167,7 @@ def play(binary, level, seed, report_dir, verbose=False, props=False, vary=False
                 r.send("set prop%dKeyName int 99" % k)
         r.send("level %d" % level)
         r.send("wait 4")
+        dismiss_introductions(r)
         refused = set()  # swaps the board did not take (a teaching veil, say)
         for move in range(200):
             b = r.board()
