@@ -46,17 +46,20 @@ const char* groupName(int type) {
 bool gidBelongsToGroup(int type, uint32_t gid) {
     switch (type) {
         case kTeach: return gid == 0;  // a plain rectangle
-        case kIce: return gid == 8;
-        case kPieces: return gid >= 3 && gid <= 7;
-        case kLandform: return gid == 9 || gid == 10;
-        case kMouse: return gid == 11;
-        case kFlower: return gid == 12;
-        case kSand: return gid == 13;
+        case kIce: return gid == levelfile::gid::kIce;
+        case kPieces: return gid >= levelfile::gid::kPiece0 && gid <= levelfile::gid::kPieceLast;
+        case kLandform: return gid == levelfile::gid::kLawn || gid == levelfile::gid::kBog;
+        case kMouse: return gid == levelfile::gid::kMouse;
+        case kFlower: return gid == levelfile::gid::kFlower;
+        case kSand: return gid == levelfile::gid::kSand;
     }
     return false;
 }
 
-bool isCellBackground(uint32_t gid) { return gid == 1 || gid == 2 || (gid >= 14 && gid <= 16); }
+bool isCellBackground(uint32_t gid) {
+    return gid == levelfile::gid::kCellLight || gid == levelfile::gid::kCellDark ||
+           (gid >= levelfile::gid::kSpareCellFirst && gid <= levelfile::gid::kSpareCellLast);
+}
 
 // Kinds on the board for line counting: -1 for none; holes hold a barrier that never matches.
 struct KindGrid {
@@ -290,7 +293,7 @@ std::vector<std::string> checkLevel(int level, const LevelGoals& goals, const Le
         if (s.gidFlags != 0 || s.rotation != 0.f) p.add("object %d is flipped or rotated", s.id);
         if (o.groupType == kTeach) {
             ++teachObjects;
-            if (s.name != "learn") p.add("object %d in the teaching group is not the \"learn\" object", s.id);
+            if (s.name != levelfile::kTeachObjectName) p.add("object %d in the teaching group is not the \"learn\" object", s.id);
             continue;
         }
         if (!o.hasTarget()) {
@@ -310,7 +313,7 @@ std::vector<std::string> checkLevel(int level, const LevelGoals& goals, const Le
             case kPieces: ++pieces[at]; break;
             case kLandform:
                 ++land[at];
-                bog += s.gid == 10;
+                bog += s.gid == levelfile::gid::kBog;
                 break;
             default:
                 ++creatures[at];
@@ -333,7 +336,7 @@ std::vector<std::string> checkLevel(int level, const LevelGoals& goals, const Le
 
     // ---- teaching or not ----
     for (const MapObject& o : m.objects)
-        if (o.source->name == "learn" && o.groupType != kTeach)
+        if (o.source->name == levelfile::kTeachObjectName && o.groupType != kTeach)
             p.add("the \"learn\" object %d is in a %s group, not a Type 1 group", o.source->id, groupName(o.groupType));
     if (m.teaching) {
         if (teachObjects != 1) p.add("the teaching group must hold just the \"learn\" object");
