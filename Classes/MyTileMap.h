@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "BoardRules.h"
 #include "GameGlobals.h"
 #include "MySpTileBox.h"
 #include "MySprite.h"
@@ -96,6 +97,14 @@ public:
     static constexpr int kNumberBadgeTag = 148;  // a piece's number badge, a child of its picture
 
     // ---- match detection -------------------------------------------------------
+    // The rules of BoardRules.h read the board through this view (no copy).
+    struct RulesGrid {
+        const MyTileMap* board;
+        int width() const { return tileWidthNum; }
+        int height() const { return tileHeightNum; }
+        BoardRules::Cell at(int i, int j) const;
+    };
+    RulesGrid rulesGrid() const { return RulesGrid{this}; }
     int check_row(int i, int j);
     int check_line(int i, int j);
     bool couldRow_MergeOrnot(int i, int j);
@@ -422,18 +431,31 @@ private:
     // The pieces that got a hint pulse, with the tag it runs under, so that the pulse
     // can be stopped even after the piece has left the cell it started in.
     std::vector<std::pair<engine::RefPtr<MySprite>, int>> hintPieces;
-    // Movable for the move search: a piece, neither blocked nor trapped, not frozen.
-    bool hintMovable(int i, int j) const;
     // The hint pair holds two pieces that may take part in a hint.
     bool hintPairUsable() const;
-    // Two cells match for counting: both hold pieces, the centre's type is not 5, equal types.
-    bool matches(const MySpTileBox* centre, const MySpTileBox* other) const;
     // The goal of kind k (MySpGoal0..4), 0 for other kinds.
     static int goalOfKind(int k);
     engine::Sprite* selectMarker() const;
     // Takes the row (or column) run through (i, j) into the removal lists.
     void takeRunThrough(int i, int j, bool horizontal);
+    // Takes the piece the refill's search found out of its cell, and records the search's
+    // spawn flag and column; null when it found none.
+    MySprite* takeRefillSource(const BoardRules::Source& source);
     // Replaces a piece's picture for a landform conversion; false when the frame cannot be had.
     bool replacePicture(int i, int j, const char* frame, const char* atlas, const char* texture, bool hop,
                         bool rotten);
 };
+
+inline BoardRules::Cell MyTileMap::RulesGrid::at(int i, int j) const {
+    BoardRules::Cell c;
+    const MySpTileBox* cell = board->cellAt(i, j);
+    if (!cell) return c;
+    c.exists = true;
+    if (const MySprite* p = cell->piece) {
+        c.hasPiece = true;
+        c.type = p->type;
+        c.cover = p->cover;
+        c.marked = p->marked != 0;
+    }
+    return c;
+}

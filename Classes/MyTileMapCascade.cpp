@@ -11,9 +11,6 @@
 using namespace engine;
 
 namespace {
-// A piece taken into a clearing, or whose ice is still breaking, keeps its cell
-// until that is over: the queued clearing and the ice-break both act on the cell.
-bool available(const MySprite* p) { return p && isFreeType(p->type) && p->cover != kMySpCoverFrozen && !p->marked; }
 bool movable(const MySprite* p) { return isFreeType(p->type) && p->cover != kMySpCoverBarrier; }
 }  // namespace
 
@@ -152,140 +149,22 @@ void MyTileMap::getNewMySprite(int i, int j) {
     node->runAction(Sequence::create(steps));
 }
 
+MySprite* MyTileMap::takeRefillSource(const BoardRules::Source& source) {
+    spawnNeeded = source.spawnNeeded ? 1 : 0;
+    spawnColumn = source.spawnColumn;
+    MySpTileBox* cell = source.found ? cellAt(source.i, source.j) : nullptr;
+    if (!cell) return nullptr;
+    MySprite* piece = cell->piece;
+    cell->piece = nullptr;
+    return piece;
+}
+
 MySprite* MyTileMap::getNewSpFromRightOrLeftIfUpIsBarrer(int i0, int j0) {
-    spawnColumn = i0;
-    int i = i0, j = j0 - 1, skipped = 0;
-    MySprite* found = nullptr;
-    auto take = [&](MySpTileBox* cell, int column) {
-        found = cell->piece;
-        cell->piece = nullptr;
-        spawnColumn = column;
-    };
-    for (;;) {
-        if (j < 0) break;
-        if (!onBoard(i, j)) {
-            spawnNeeded = 1;
-            break;
-        }
-        MySpTileBox* cell = cellAt(i, j);
-        if (!cell) {
-            --j;
-            continue;
-        }
-        if (!cell->piece) {
-            if (j == 0) {
-                spawnNeeded = 1;
-                spawnColumn = i;
-                break;
-            }
-            ++skipped;
-            --j;
-            continue;
-        }
-        if (available(cell->piece)) {
-            take(cell, i);
-            return found;  // straight above: no top-row rule
-        }
-        // Blocked: look up-right.
-        if (i + 1 >= tileWidthNum) {
-            found = getNewSpFromLeftIfUpRightIsBarrier(i0, j0);
-            break;
-        }
-        MySpTileBox* right = cellAt(i + 1, j);
-        if (!right) {
-            --j;
-            continue;
-        }
-        if (!right->piece) {
-            if (j == 0) {
-                spawnNeeded = 1;
-                spawnColumn = i + 1;
-                break;
-            }
-            ++i;
-            --j;
-            continue;
-        }
-        if (available(right->piece)) {
-            take(right, i + 1);
-            break;
-        }
-        if (skipped == 0) {
-            found = getNewSpFromLeftIfUpRightIsBarrier(i0, j0);
-            break;
-        }
-        ++i;
-        ++j;
-        skipped = 0;
-    }
-    if (j0 == 0) spawnNeeded = 1;
-    return found;
+    return takeRefillSource(BoardRules::findSource(rulesGrid(), i0, j0, BoardRules::Side::kRight, spawnNeeded != 0));
 }
 
 MySprite* MyTileMap::getNewSpFromLeftIfUpRightIsBarrier(int i0, int j0) {
-    spawnColumn = i0;
-    int i = i0, j = j0 - 1, skipped = 0;
-    for (;;) {
-        if (j < 0) return nullptr;
-        if (!onBoard(i, j)) {
-            spawnNeeded = 1;
-            return nullptr;
-        }
-        MySpTileBox* cell = cellAt(i, j);
-        if (!cell) {
-            --j;
-            continue;
-        }
-        if (!cell->piece) {
-            if (j == 0) {
-                spawnNeeded = 1;
-                spawnColumn = i;
-                return nullptr;
-            }
-            ++skipped;
-            --j;
-            continue;
-        }
-        if (available(cell->piece)) {
-            MySprite* p = cell->piece;
-            cell->piece = nullptr;
-            spawnColumn = i;
-            return p;
-        }
-        if (i - 1 < 0) {
-            spawnColumn = 0;
-            if (j0 != 0) spawnNeeded = 0;
-            return nullptr;
-        }
-        MySpTileBox* left = cellAt(i - 1, j);
-        if (!left) {
-            --j;
-            continue;
-        }
-        if (!left->piece) {
-            if (j == 0) {
-                spawnNeeded = 1;
-                spawnColumn = i - 1;
-                return nullptr;
-            }
-            --i;
-            --j;
-            continue;
-        }
-        if (available(left->piece)) {
-            MySprite* p = left->piece;
-            left->piece = nullptr;
-            spawnColumn = i - 1;
-            return p;
-        }
-        if (skipped == 0) {
-            spawnNeeded = 0;
-            return nullptr;
-        }
-        --i;
-        ++j;
-        skipped = 0;
-    }
+    return takeRefillSource(BoardRules::findSource(rulesGrid(), i0, j0, BoardRules::Side::kLeft, spawnNeeded != 0));
 }
 
 void MyTileMap::fallAnimationFromUp(int i, int j) {
@@ -296,13 +175,7 @@ void MyTileMap::fallAnimationFromUp(int i, int j) {
 bool MyTileMap::boardHasLineToClear() {
     // Pieces held by sand traps line up only with one another and are never taken: a pass over
     // such a line would find it, take nothing and never settle.
-    for (int j = tileHeightNum - 1; j >= 0; --j)
-        for (int i = 0; i < tileWidthNum; ++i) {
-            const MySpTileBox* cell = cellAt(i, j);
-            if (cell && cell->piece && cell->piece->type >= 0 && cell->piece->type <= 4 && could_MergeOrnot(i, j))
-                return true;
-        }
-    return false;
+    return BoardRules::anyLine(rulesGrid(), /*ordinaryOnly=*/true);
 }
 
 bool MyTileMap::cascadeRunning() const {
