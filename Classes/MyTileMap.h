@@ -9,8 +9,13 @@
 // the map's lower-left corner, y up.
 //
 // Every stage of a move is a chain of actions ending in a callback; a stage that
-// waits for many animations counts them and goes on only in the callback that
-// brings its count to zero.
+// waits for many animations counts them (engine::WaitCount: a count no lost
+// callback can leave open) and goes on when the count comes down to zero.
+//
+// Whether the board is busy has one owner: its phase (setPhase). The input switch
+// (the engine's touch dispatch) follows from the phase alone, in one place.
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +27,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
+#include "engine/Wait.h"
 
 class MainGame;
 class MouseSprite;
@@ -36,6 +42,50 @@ public:
     ~MyTileMap();
     MyTileMap(const MyTileMap&) = delete;
     MyTileMap& operator=(const MyTileMap&) = delete;
+
+    // ---- the busy state ----------------------------------------------------------
+    // What the board is doing. Input is on exactly while it is Idle.
+    enum class BoardPhase {
+        Idle,        // the player's turn
+        GoalBanner,  // idle, but the level's goals come in and go
+        Swapping,    // a swap, or its undoing, is animating
+        Clearing,    // a pass: its waits and landform changes, its lines, effects and removal animations
+        Falling,     // the refill's pieces fall
+        Settling,    // the settle's own landform pictures turn before the board is handed back
+        Booster,     // a booster's animation plays before it clears
+        SandTrap,    // a piece slides onto a sand trap, or back
+    };
+    static const char* phaseName(BoardPhase p);
+    BoardPhase phase() const { return m_phase; }
+    // Every change of the busy state goes through here; it sets the input switch.
+    void setPhase(BoardPhase p);
+    // The player's turn, or the goal banner's while it shows.
+    void enterIdle();
+    // A stage is over: the board goes on with what is still running (a pass, a refill),
+    // else it is the player's.
+    void stageOver();
+    // The goal banner comes (true) or has gone (false).
+    void showGoalBanner(bool shown);
+
+    // ---- validation ----------------------------------------------------------------
+    // A validating build (MEADOW_VALIDATE) checks the board's invariants at every phase
+    // change, after every settle and at the play scene's idle tick, and reports a broken
+    // one with the board drawn as text: by default it logs the report and aborts.
+    static constexpr bool kValidating =
+#ifdef MEADOW_VALIDATE
+        true;
+#else
+        false;
+#endif
+    // What is wrong with the board now (empty when every invariant holds). In any build.
+    std::vector<std::string> invariantProblems() const;
+    // The board as text, one row per line (see MyTileMapValidate.cpp for the legend).
+    std::string drawBoard() const;
+    // Validating builds: reports the problems found at `where`, if any.
+    void validate(const char* where) const;
+    using FailureHandler = std::function<void(const std::string& report)>;
+    // Replaces the report's handler (tests); an empty one restores the default.
+    static void setInvariantFailureHandler(FailureHandler handler);
 
     // ---- the grid --------------------------------------------------------------
     // The cell (i, j), or null off the board or where no cell was made.
@@ -163,10 +213,17 @@ public:
     MySprite* getNewSpFromLeftIfUpRightIsBarrier(int i0, int j0);
     void fallAnimationFromUp(int i, int j);
     void doMergeOver();
-    void refilledPieceLanded(MySprite* piece);  // clears its landingPending, then doMergeOver
-    void handBackAfterTheSettlesLandforms();
-    // A move is still being played out: a pass waiting, an effect, pieces clearing or falling.
+    // A refilled piece is in its cell (its fall's token completes with it).
+    void refilledPieceLanded(MySprite* piece);
+    // A move is still being played out: a pass, its effects and clearing, or the refill.
     bool cascadeRunning() const;
+    // Something of a pass is still to come: waits, landform changes, an effect, a clearing.
+    bool passRunning() const;
+    // A pass that found nothing to take ends where it is (no clearing, refill or settle);
+    // so do the settle's landform changes, when their pictures have turned.
+    void passOverIfNothingLeft();
+    // Pieces queued for clearing, of every kind.
+    bool removalPending() const;
     // A line of ordinary pieces is on the board (the cascade goes on for these only).
     bool boardHasLineToClear();
 
@@ -382,11 +439,12 @@ public:
     engine::Vec2 mapPosition;
     engine::TileMap* tileMap = nullptr;        // child of the play layer; retained here too
     engine::TileMapLayer* mapLayer = nullptr;  // the layer "map"
-    int mergeWaitCount = 0;
-    int passStarts = 0;
-    int fourEffectsRunning = 0;  // four-line effects whose pieces are not queued yet
-    bool handBackAfterLandforms = false;  // the settle left unlocking to its landform changes  // pass starts so far: tells the settle whether the move search began one
-    int landformWaitCount = 0;
+    // The waits of a cascade. Only their tokens move them; a pass starts a new round of
+    // the first two, so a report from an earlier pass counts for nothing.
+    engine::WaitCount mergeWaitCount;      // pieces whose start-of-pass 0.1 s delay runs; zero: callDomergeOver
+    engine::WaitCount landformWaitCount;   // lawn and bog conversions animating; zero: changeOver
+    engine::WaitCount fourEffectsRunning;  // four-line effects that have not taken their line yet
+    engine::WaitCount clearingWaitCount;   // removal animations; if every one goes unfinished, the pass clears anyway
     unsigned char teachLevel = 0;
 
     // Elimination
@@ -396,7 +454,7 @@ public:
     MySpTileBox* crossSourceBox = nullptr;
 
     // Cascade
-    int fallWaitCount = 0;
+    engine::WaitCount fallWaitCount;  // pieces still falling in the refill; zero: doMergeOver
     unsigned char spawnNeeded = 0;
     int spawnColumn = 0;
     unsigned char boardSettled = 1;
@@ -427,6 +485,12 @@ public:
     unsigned char teachShown = 0;
 
 private:
+    BoardPhase m_phase = BoardPhase::Idle;
+    bool m_goalBannerShown = false;
+    // The one place that sets the input switch for the board.
+    void applyInput() const;
+    // This board's phase decides the input switch: it is the running play layer's board.
+    bool ownsInput() const;
     void releaseBoard();
     // The pieces that got a hint pulse, with the tag it runs under, so that the pulse
     // can be stopped even after the piece has left the cell it started in.

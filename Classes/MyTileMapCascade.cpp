@@ -3,8 +3,6 @@
 #include "MainGame.h"
 #include "MyTileMap.h"
 #include "engine/Action.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -15,13 +13,12 @@ bool movable(const MySprite* p) { return isFreeType(p->type) && p->cover != kMyS
 }  // namespace
 
 void MyTileMap::doMergeSameMySp_RowOrLine() {
-    ++passStarts;
-    handBackAfterLandforms = false;
     lastSecondBox = nullptr;
     row4Count = line4Count = row5Count = line5Count = 0;
     numberedThisPass.clear();
-    landformWaitCount = 0;
-    mergeWaitCount = 0;
+    // A new pass: reports still to come from an earlier one count for nothing.
+    landformWaitCount.begin();
+    mergeWaitCount.begin();
     for (int j = tileHeightNum - 1; j >= 0; --j) {
         for (int i = 0; i < tileWidthNum; ++i) {
             MySpTileBox* cell = cellAt(i, j);
@@ -35,26 +32,27 @@ void MyTileMap::doMergeSameMySp_RowOrLine() {
             }
         }
     }
+    setPhase(BoardPhase::Clearing);
+    // Nothing to wait for (no piece with a picture, no conversion): the pass looks at once.
+    if (mergeWaitCount == 0 && landformWaitCount == 0) callDomergeOver();
 }
 
 void MyTileMap::callDoMergeWhenTileMapIsNormal(int i, int j) {
     MySpTileBox* cell = cellAt(i, j);
     if (!cell || !cell->piece || !cell->piece->node()) return;
-    ++mergeWaitCount;
-    // The delay runs on the tile-map node: on the piece's own picture it would be lost when
-    // the picture changes or goes within the 0.1 s, and the pass would wait for it for ever.
-    Node* host = tileMap ? static_cast<Node*>(tileMap) : cell->piece->node();
-    host->runAction(Sequence::create({DelayTime::create(0.1), CallFunc::create([this] { callDomergeOver(); })}));
+    // The piece's picture may change or go within the 0.1 s: its token then counts down all the same.
+    WaitToken wait = mergeWaitCount.take();
+    cell->piece->node()->runAction(
+        Sequence::create({DelayTime::create(0.1), CallFunc::create([wait]() mutable { wait.complete(); })}));
 }
 
 void MyTileMap::callDomergeOver() {
-    if (mergeWaitCount-- != 1) return;
     for (int i = 0; i < tileWidthNum; ++i)
         for (int j = 0; j < tileHeightNum; ++j) doMergeRowOrLineAfterGreenOrRot(i, j);
+    passOverIfNothingLeft();
 }
 
 void MyTileMap::changeOver() {
-    if (--landformWaitCount != 0) return;
     log("changeRotOrGreenOver");
     for (int i = 0; i < tileWidthNum; ++i) {
         for (int j = 0; j < tileHeightNum; ++j) {
@@ -64,9 +62,12 @@ void MyTileMap::changeOver() {
             doMergeRowOrLineAfterGreenOrRot(i, j);
         }
     }
+    passOverIfNothingLeft();
 }
 
 void MyTileMap::clearMySpriteArrAndPointer() {
+    // The removal animations still running are cut by the freeing: their tokens count for nothing.
+    clearingWaitCount.begin();
     checkRobberCouldRemoveOrNot();
     for (int i = 0; i < tileWidthNum; ++i)
         for (int j = 0; j < tileHeightNum; ++j)
@@ -87,14 +88,16 @@ void MyTileMap::clearMySpriteArrAndPointer() {
 }
 
 void MyTileMap::afterDelSameMySp() {
-    fallWaitCount = 0;
+    // A refill made while another one falls joins it: the board waits for every piece.
+    if (fallWaitCount == 0) fallWaitCount.begin();
     for (int j = tileHeightNum - 1; j >= 0; --j)
         for (int i = 0; i < tileWidthNum; ++i) getNewMySprite(i, j);
     if (fallWaitCount == 0) {
         // Nothing could fall (every emptied cell is walled in): the move still has to end.
-        fallWaitCount = 1;
         doMergeOver();
+        return;
     }
+    setPhase(BoardPhase::Falling);
 }
 
 void MyTileMap::getNewMySprite(int i, int j) {
@@ -116,7 +119,7 @@ void MyTileMap::getNewMySprite(int i, int j) {
         piece->node()->setVisible(false);
         if (!piece->node()->getParent() && tileMap) tileMap->addChild(piece->node(), 6);
     }
-    ++fallWaitCount;
+    WaitToken landing = fallWaitCount.take();  // a piece that cannot move lets it go at once
     cell->piece = piece;
     piece->marked = 0;
     Sprite* node = piece->node();
@@ -142,7 +145,10 @@ void MyTileMap::getNewMySprite(int i, int j) {
     RefPtr<MySprite> keep(piece);
     piece->landingPending = 1;
     steps.push_back(Place::create(centre));
-    steps.push_back(CallFunc::create([this, keep] { refilledPieceLanded(keep.get()); }));
+    steps.push_back(CallFunc::create([this, keep, landing]() mutable {
+        refilledPieceLanded(keep.get());
+        landing.complete();
+    }));
     steps.push_back(Place::create(centre));
     steps.push_back(CallFunc::create([this, i, j] { fallAnimationFromUp(i, j); }));
     steps.push_back(CallFunc::create([this, keep] { isRunAnimation(keep.get()); }));
@@ -178,34 +184,14 @@ bool MyTileMap::boardHasLineToClear() {
     return BoardRules::anyLine(rulesGrid(), /*ordinaryOnly=*/true);
 }
 
-bool MyTileMap::cascadeRunning() const {
-    // Not the landform count: a report lost with a picture that went mid-change would leave
-    // it above zero for good, and this answer stops the idle hint and the idle unlock.
-    if (mergeWaitCount > 0 || fallWaitCount > 0 || fourEffectsRunning > 0) return true;
-    for (const auto& list : removeSpArr)
-        if (!list.empty()) return true;
-    return false;
-}
-
-void MyTileMap::handBackAfterTheSettlesLandforms() {
-    if (!handBackAfterLandforms) return;
-    handBackAfterLandforms = false;
-    // A line the changes found is being cleared: that pass's settle unlocks.
-    if (boardSettled && !cascadeRunning()) Director::getInstance()->getEventDispatcher()->setEnabled(true);
-}
-
-void MyTileMap::refilledPieceLanded(MySprite* piece) {
-    piece->landingPending = 0;
-    doMergeOver();
-}
+void MyTileMap::refilledPieceLanded(MySprite* piece) { piece->landingPending = 0; }
 
 void MyTileMap::doMergeOver() {
-    if (fallWaitCount-- != 1) return;
     if (boardHasLineToClear()) {
         doMergeSameMySp_RowOrLine();
         return;
     }
-    const int passStartsAtSettle = passStarts;
+    const unsigned passAtSettle = mergeWaitCount.round();
     if (moveSpent && MovesNum >= 0) {
         moveSpent = 0;
         eatFlowerChangeStateFromCloseToOneToTwoToThree();
@@ -225,7 +211,6 @@ void MyTileMap::doMergeOver() {
             hintShown = 1;
         }
     }
-    const int landformsBeforeSettle = landformWaitCount;
     for (int i = 0; i < tileWidthNum; ++i) {
         for (int j = 0; j < tileHeightNum; ++j) {
             MySpTileBox* cell = cellAt(i, j);
@@ -240,22 +225,21 @@ void MyTileMap::doMergeOver() {
     // player gets the board back (a swap into a running pass would move pieces that
     // are queued for clearing). The move search may already have started that pass.
     const bool anotherPass = boardHasLineToClear();
-    bool queued = false;
-    for (const auto& list : removeSpArr) queued = queued || !list.empty();
-    // A mouse that left started a refill of its own: its landing settles the board and unlocks.
-    if (fallWaitCount <= 0 && !anotherPass && !queued && fourEffectsRunning == 0) {
-        if (landformWaitCount > landformsBeforeSettle && tileMap) {
-            // The bog and lawn pictures turn for 0.15 s: a swap during that would lose its
-            // animation (and its move) with the old picture. Hand the board back after them.
-            handBackAfterLandforms = true;
-            tileMap->runAction(Sequence::create(
-                {DelayTime::create(0.2), CallFunc::create([this] { handBackAfterTheSettlesLandforms(); })}));
-        } else {
-            Director::getInstance()->getEventDispatcher()->setEnabled(true);
-        }
-    }
     if (mainGame) mainGame->idleTime = 0;
     boardSettled = 1;
     numberDecayPending = 1;
-    if (anotherPass && passStarts == passStartsAtSettle) doMergeSameMySp_RowOrLine();
+    if (anotherPass && mergeWaitCount.round() == passAtSettle) doMergeSameMySp_RowOrLine();
+    const bool onlyLandformsTurn = landformWaitCount > 0 && mergeWaitCount == 0 && fourEffectsRunning == 0 &&
+                                   !removalPending() && fallWaitCount == 0;
+    if (onlyLandformsTurn) {
+        // The bog and lawn pictures turn for 0.15 s: a swap during that would lose its
+        // animation (and its move) with the old picture. Their end (changeOver) hands the
+        // board back.
+        setPhase(BoardPhase::Settling);
+    } else {
+        // A pass (the one started now, or one still waiting), or the refill of a mouse that
+        // left, settles the board again; else it is the player's.
+        stageOver();
+    }
+    validate("settle");
 }

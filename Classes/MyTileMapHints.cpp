@@ -70,8 +70,8 @@ bool MyTileMap::hintPairUsable() const {
 void MyTileMap::reminderAniamtion() {
     if (hintShown || !levelActive) return;
     // A long cascade outlives the idle wait: hinting, clearing or reshuffling now would run a
-    // second pass over the first one's pieces.
-    if (cascadeRunning()) return;
+    // second pass over the first one's pieces. Only an idle board gets a hint.
+    if (m_phase != BoardPhase::Idle) return;
     hintShown = 1;
     if (checkMergeOrNotInTileMap()) {
         if (!hintPairUsable()) return;

@@ -21,19 +21,11 @@ bool MyTileMap::replacePicture(int i, int j, const char* frame, const char* atla
     if (hop) steps.push_back(MoveBy::create(0.15, Vec2(0, 0.15f * old->getContentSize().height)));
     steps.push_back(Place::create(cell->centre));
     if (rotten) steps.push_back(CallFunc::create([this, i, j] { changeMySpRotToGreenIfAllTileMapLandformIsMow(i, j); }));
-    if (piece->landingPending) {
-        // It was still falling: its landing went with the old picture, and the board waits for it.
-        RefPtr<MySprite> keep(piece);
-        steps.push_back(CallFunc::create([this, keep] { refilledPieceLanded(keep.get()); }));
-    }
-    // A change still running on the old picture hands its report over to this one.
-    RefPtr<MySprite> reporter(piece);
-    steps.push_back(CallFunc::create([this, reporter] {
-        reporter->landformPending = 0;
-        changeOver();
-    }));
-    if (!piece->landformPending) ++landformWaitCount;
-    piece->landformPending = 1;
+    WaitToken turned = landformWaitCount.take();
+    steps.push_back(CallFunc::create([turned]() mutable { turned.complete(); }));
+    // A fall or an earlier change still running on the old picture goes with it; their
+    // tokens count down for them. The piece is at its cell's centre from now on.
+    piece->landingPending = 0;
 
     // The old picture goes with its animations and badges.
     RefPtr<Sprite> keepOld(old);

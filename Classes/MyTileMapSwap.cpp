@@ -1,5 +1,5 @@
 // Selection and swap: picking a piece, dragging it onto a neighbour, the swap
-// and the swap back, and the input lock around a move.
+// and the swap back; the board is busy from the swap on.
 #include <cstdlib>
 
 #include "MainGame.h"
@@ -8,13 +8,8 @@
 #include "engine/Action.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
 
 using namespace engine;
-
-namespace {
-void setInput(bool on) { Director::getInstance()->getEventDispatcher()->setEnabled(on); }
-}  // namespace
 
 Sprite* MyTileMap::selectMarker() const {
     return tileMap ? dynamic_cast<Sprite*>(tileMap->getChildByTag(kSelectMarkerTag)) : nullptr;
@@ -98,7 +93,7 @@ bool MyTileMap::moveStepNums() {
 void MyTileMap::exchangeMySprite(MySpTileBox* a, MySpTileBox* b) {
     std::swap(a->piece, b->piece);
     const bool line = could_MergeOrnot(a->column, a->row) || could_MergeOrnot(b->column, b->row);
-    setInput(false);
+    setPhase(BoardPhase::Swapping);
     if (line) {
         a->piece->node()->setPosition(a->centre);
         const Vec2 target = b->centre;
@@ -123,6 +118,10 @@ void MyTileMap::exchangeMySprite(MySpTileBox* a, MySpTileBox* b) {
     MyOptions::playMusic("exchange.mp3");
 }
 
-void MyTileMap::TouchEventEnableAgain() { setInput(true); }
+// The two ends of the swap back: the board is the player's again (unless something
+// else began meanwhile).
+void MyTileMap::TouchEventEnableAgain() {
+    if (m_phase == BoardPhase::Swapping) stageOver();
+}
 
-void MyTileMap::isRunDoneMethon() { setInput(true); }
+void MyTileMap::isRunDoneMethon() { TouchEventEnableAgain(); }

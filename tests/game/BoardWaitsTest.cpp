@@ -1,0 +1,219 @@
+// Every wait of a cascade comes to its end when the picture it waits on changes or
+// goes in the middle: the count reaches zero, the stage goes on and the board is handed
+// back. Before waits were tokens, each of these left a count above zero for good.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "MyTileMap.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "support/PlayFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class BoardWaitsTest : public test::PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        // Rotten pictures, so that a bog conversion can replace a picture.
+        writeSheet("MainGame.plist", "MainGame.pvr.ccz",
+                   {"MySp0Rot.png", "MySp1Rot.png", "MySp2Rot.png", "MySp3Rot.png", "MySp4Rot.png"});
+    }
+    // A 5 × 5 board without a line, with bog in its bottom-right cell.
+    void board5x5() {
+        play({".....", ".....", ".....", ".....", "....."}, "[1, 20, 10, 10, 0, 0, 0, 1, 0]",
+             test::tileObjects(4, {{4, 4, 10}}, 5));
+        host.advance(1.0);  // the board's own conversions are over
+        setPieces(kPieces);
+        ASSERT_FALSE(board()->judgeRowOrLine_canMerge());
+        board()->beforeFirstTouch = 0;
+    }
+    // Frames until `count` is zero; their time in seconds, or -1 after `limit`.
+    double untilZero(const WaitCount& count, double limit = 2.0) {
+        const double t0 = host.virtualTime();
+        while (count > 0 && host.virtualTime() - t0 < limit) host.step();
+        return count == 0 ? host.virtualTime() - t0 : -1;
+    }
+    // Replaces the picture of (i, j) (the bog conversion makes a new one) or takes the piece
+    // away with its picture.
+    void replacePicture(int i, int j) { board()->changeMySpGreenToRot(i, j); }
+    void removePicture(int i, int j) { board()->putPiece(i, j, kPieces[static_cast<size_t>(j)][static_cast<size_t>(i)] - '0'); }
+
+    static const std::vector<std::string> kPieces;
+};
+
+const std::vector<std::string> BoardWaitsTest::kPieces = {"10123", "02341", "23412", "34123", "41234"};
+
+TEST_F(BoardWaitsTest, APassWaitingOnItsDelaysGoesOnWhenTheirPicturesAreReplacedOrRemoved) {
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replaced" : "removed");
+        board5x5();
+        board()->doMergeSameMySp_RowOrLine();
+        ASSERT_EQ(board()->mergeWaitCount, 24) << "a delay per piece on an ordinary cell";
+        // Every delay loses its picture: none of them ever ends.
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j)
+                if (i != 4 || j != 4) replace ? replacePicture(i, j) : removePicture(i, j);
+        const double t = untilZero(board()->mergeWaitCount);
+        ASSERT_GE(t, 0) << "the pass waited for ever";
+        EXPECT_LT(t, 0.1) << "it counted the lost delays, it did not wait for them";
+        EXPECT_GE(untilInput(), 0) << "the pass looked for lines, found none and ended";
+        game = nullptr;
+    }
+}
+
+TEST_F(BoardWaitsTest, APassWaitingOnALandformChangeGoesOnWhenItsPictureIsReplacedOrRemoved) {
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replaced" : "removed");
+        board5x5();
+        board()->cellAt(4, 4)->piece->rot = kMySpRotNormal;  // the conversion hops for 0.15 s
+        board()->doMergeSameMySp_RowOrLine();
+        ASSERT_EQ(board()->landformWaitCount, 1);
+        host.advance(0.05);
+        replace ? replacePicture(4, 4) : removePicture(4, 4);
+        const double t = untilZero(board()->landformWaitCount);
+        ASSERT_GE(t, 0) << "the pass waited for ever";
+        EXPECT_LT(t, 0.1) << "the hop that went was not waited for";
+        EXPECT_GE(untilInput(), 0);
+        EXPECT_EQ(board()->landformWaitCount, 0);
+        game = nullptr;
+    }
+}
+
+TEST_F(BoardWaitsTest, ARefillGoesOnWhenAFallingPictureIsReplacedOrRemoved) {
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replaced" : "removed");
+        board5x5();
+        board()->addMySpriteToRemoveSpArrAfterIceRupture(2, 0);  // a top-row cell: one new piece falls
+        ASSERT_TRUE(runUntil([&] { return board()->fallWaitCount > 0; }, 1.0));
+        ASSERT_EQ(board()->fallWaitCount, 1);
+        host.advance(0.1);  // the new piece is on its way (0.35 s in all)
+        ASSERT_TRUE(board()->cellAt(2, 0)->piece->landingPending);
+        replace ? replacePicture(2, 0) : removePicture(2, 0);
+        const double t = untilZero(board()->fallWaitCount);
+        ASSERT_GE(t, 0) << "the refill waited for ever";
+        EXPECT_LT(t, 0.2) << "the lost landing was counted at once";
+        EXPECT_GE(untilInput(), 0) << "the board settled";
+        game = nullptr;
+    }
+}
+
+TEST_F(BoardWaitsTest, AClearingGoesOnWhenItsRemovalPictureIsReplacedOrRemoved) {
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replaced" : "removed");
+        board5x5();
+        board()->addMySpriteToRemoveSpArrAfterIceRupture(2, 2);
+        ASSERT_EQ(board()->clearingWaitCount, 1);
+        host.advance(0.2);
+        MySprite* piece = board()->cellAt(2, 2)->piece;
+        if (replace) {
+            replacePicture(2, 2);  // the removal starts again on the new picture
+        } else {
+            piece->node()->removeFromParentAndCleanup(true);
+        }
+        const double t0 = host.virtualTime();
+        ASSERT_TRUE(runUntil([&] { return queued() == 0; }, 2.0)) << "the pass never cleared";
+        if (!replace) {
+            EXPECT_LT(host.virtualTime() - t0, 0.1) << "the lost removal was counted at once";
+        }
+        EXPECT_GE(untilInput(), 0);
+        EXPECT_EQ(board()->clearingWaitCount, 0);
+        game = nullptr;
+    }
+}
+
+// A pass that starts while a refill falls (a reshuffle's end does that) may still be
+// waiting when the last piece lands: that settle does not hand the board back under it.
+TEST_F(BoardWaitsTest, ASettleWaitsForAPassThatStartedDuringItsRefill) {
+    board5x5();
+    board()->addMySpriteToRemoveSpArrAfterIceRupture(2, 0);
+    ASSERT_TRUE(runUntil([&] { return board()->fallWaitCount > 0; }, 1.0));
+    host.advance(0.28);  // the new piece lands at 0.35 s
+    board()->doMergeSameMySp_RowOrLine();
+    ASSERT_GT(board()->mergeWaitCount, 0);
+    bool landedDuringThePass = false;
+    while (board()->mergeWaitCount > 0) {
+        host.step();
+        landedDuringThePass = landedDuringThePass || board()->fallWaitCount == 0;
+        if (board()->mergeWaitCount > 0) {
+            EXPECT_FALSE(inputOn()) << "handed back while the pass waits";
+        }
+    }
+    EXPECT_TRUE(landedDuringThePass);
+    EXPECT_GE(untilInput(), 0);
+}
+
+// ---- the invariants a validating build checks ---------------------------------------
+
+class BoardInvariantsTest : public test::GameTest {};
+
+TEST_F(BoardInvariantsTest, BrokenStatesAreFoundAndTheBoardIsDrawn) {
+    struct Case {
+        const char* expected;
+        std::function<void(MyTileMap&)> breakIt;
+    };
+    const Case cases[] = {
+        {"", [](MyTileMap&) {}},
+        {"the piece of (1, 0) is marked but neither queued nor breaking its ice",
+         [](MyTileMap& b) { b.cellAt(1, 0)->piece->marked = 1; }},
+        {"the piece of (2, 1) waits to land, but no refill is falling",
+         [](MyTileMap& b) { b.cellAt(2, 1)->piece->landingPending = 1; }},
+        {"the piece of (2, 1) waits to land without a running fall",
+         [](MyTileMap& b) { b.cellAt(2, 1)->piece->landingPending = 1; }},
+        {"a queued piece of kind 0 has left its cell (0, 0)",
+         [](MyTileMap& b) {
+             MySprite* p = b.cellAt(0, 0)->piece;
+             p->marked = 1;
+             b.removeSpArr[0].push_back(p);
+             b.removeBoxArr[0].push_back(b.cellAt(0, 0));
+             std::swap(b.cellAt(0, 0)->piece, b.cellAt(0, 1)->piece);
+         }},
+        {"the queued piece of (0, 0) has no removal animation",
+         [](MyTileMap& b) {
+             MySprite* p = b.cellAt(0, 0)->piece;
+             p->marked = 1;
+             b.removeSpArr[0].push_back(p);
+             b.removeBoxArr[0].push_back(b.cellAt(0, 0));
+         }},
+        {"the piece of (2, 0) is in another cell too", [](MyTileMap& b) { b.cellAt(2, 0)->piece = b.cellAt(1, 0)->piece; }},
+        {"input is off while the board is idle",
+         [](MyTileMap&) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        test::TextBoard t({"012", "a#T"});
+        MyTileMap& b = t.board;
+        c.breakIt(b);
+        const std::vector<std::string> problems = b.invariantProblems();
+        if (!*c.expected) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+        } else {
+            EXPECT_NE(std::find(problems.begin(), problems.end(), c.expected), problems.end())
+                << (problems.empty() ? "no problem found" : problems.front());
+        }
+        // Let the board go in a state it can free.
+        for (auto& list : b.removeSpArr) list.clear();
+        for (auto& list : b.removeBoxArr) list.clear();
+        if (b.cellAt(2, 0)->piece == b.cellAt(1, 0)->piece) b.cellAt(2, 0)->piece = nullptr;
+        Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    }
+}
+
+TEST_F(BoardInvariantsTest, TheReportDrawsTheBoardAsText) {
+    test::TextBoard t({"0a.", "0#T"});
+    MyTileMap& b = t.board;
+    b.cellAt(0, 1)->piece->marked = 1;  // breaking its ice, say
+    b.cellAt(0, 0)->piece->rot = kMySpRotRotten;
+    b.cellAt(0, 0)->landform = kLandformBog;
+    const std::string text = b.drawBoard();
+    EXPECT_NE(text.find("phase idle, input on; waits: merge 0, landform 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n 0  0br a   .   \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n 1  A   #   T   \n"), std::string::npos) << text;
+}
+
+}  // namespace
