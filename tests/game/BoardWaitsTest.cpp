@@ -24,10 +24,10 @@ protected:
         writeSheet("MainGame.plist", "MainGame.pvr.ccz",
                    {"MySp0Rot.png", "MySp1Rot.png", "MySp2Rot.png", "MySp3Rot.png", "MySp4Rot.png"});
     }
-    // A 5 × 5 board without a line, with bog in its bottom-right cell.
-    void board5x5() {
+    // A 5 × 5 board without a line, with bog in its bottom-right cell unless told otherwise.
+    void board5x5(bool bog = true) {
         play({".....", ".....", ".....", ".....", "....."}, "[1, 20, 10, 10, 0, 0, 0, 1, 0]",
-             test::tileObjects(4, {{4, 4, 10}}, 5));
+             bog ? test::tileObjects(4, {{4, 4, 10}}, 5) : "");
         host.advance(1.0);  // the board's own conversions are over
         setPieces(kPieces);
         ASSERT_FALSE(board()->judgeRowOrLine_canMerge());
@@ -130,7 +130,7 @@ TEST_F(BoardWaitsTest, AClearingGoesOnWhenItsRemovalPictureIsReplacedOrRemoved) 
 // A pass that starts while a refill falls (a reshuffle's end does that) may still be
 // waiting when the last piece lands: that settle does not hand the board back under it.
 TEST_F(BoardWaitsTest, ASettleWaitsForAPassThatStartedDuringItsRefill) {
-    board5x5();
+    board5x5(/*bog=*/false);
     board()->addMySpriteToRemoveSpArrAfterIceRupture(2, 0);
     ASSERT_TRUE(runUntil([&] { return board()->fallWaitCount > 0; }, 1.0));
     host.advance(0.28);  // the new piece lands at 0.35 s
