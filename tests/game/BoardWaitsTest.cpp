@@ -180,13 +180,17 @@ TEST_F(BoardInvariantsTest, BrokenStatesAreFoundAndTheBoardIsDrawn) {
              b.removeSpArr[0].push_back(p);
              b.removeBoxArr[0].push_back(b.cellAt(0, 0));
          }},
-        {"the piece of (2, 0) is in another cell too", [](MyTileMap& b) { b.cellAt(2, 0)->piece = b.cellAt(1, 0)->piece; }},
+        {"the piece of (2, 0) is in another cell too",
+         [](MyTileMap& b) {
+             b.cellAt(2, 2)->piece = b.cellAt(2, 0)->piece;  // kept aside, to be put back
+             b.cellAt(2, 0)->piece = b.cellAt(1, 0)->piece;
+         }},
         {"input is off while the board is idle",
          [](MyTileMap&) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        test::TextBoard t({"012", "a#T"});
+        test::TextBoard t({"012", "a#T", "..."});
         MyTileMap& b = t.board;
         c.breakIt(b);
         const std::vector<std::string> problems = b.invariantProblems();
@@ -199,7 +203,8 @@ TEST_F(BoardInvariantsTest, BrokenStatesAreFoundAndTheBoardIsDrawn) {
         // Let the board go in a state it can free.
         for (auto& list : b.removeSpArr) list.clear();
         for (auto& list : b.removeBoxArr) list.clear();
-        if (b.cellAt(2, 0)->piece == b.cellAt(1, 0)->piece) b.cellAt(2, 0)->piece = nullptr;
+        if (b.cellAt(2, 2)->piece) std::swap(b.cellAt(2, 0)->piece, b.cellAt(2, 2)->piece);
+        b.cellAt(2, 2)->piece = nullptr;
         Director::getInstance()->getEventDispatcher()->setEnabled(true);
     }
 }
