@@ -213,8 +213,6 @@ public:
     MySprite* getNewSpFromLeftIfUpRightIsBarrier(int i0, int j0);
     void fallAnimationFromUp(int i, int j);
     void doMergeOver();
-    // A refilled piece is in its cell (its fall's token completes with it).
-    void refilledPieceLanded(MySprite* piece);
     // A move is still being played out: a pass, its effects and clearing, or the refill.
     bool cascadeRunning() const;
     // Something of a pass is still to come: waits, landform changes, an effect, a clearing.

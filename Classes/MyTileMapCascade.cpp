@@ -119,12 +119,16 @@ void MyTileMap::getNewMySprite(int i, int j) {
         piece->node()->setVisible(false);
         if (!piece->node()->getParent() && tileMap) tileMap->addChild(piece->node(), 6);
     }
-    WaitToken landing = fallWaitCount.take();  // a piece that cannot move lets it go at once
+    RefPtr<MySprite> keep(piece);
+    // The piece waits to land until its token ends: landed, or its fall lost with its picture.
+    // One that cannot move lets it go at once.
+    WaitToken landing = fallWaitCount.take([keep] { keep->landingPending = 0; });
     cell->piece = piece;
     piece->marked = 0;
     Sprite* node = piece->node();
     node->setVisible(true);
     if (!movable(piece)) return;
+    piece->landingPending = 1;
 
     const Vec2 centre = cell->centre;
     std::vector<FiniteTimeAction*> steps;
@@ -142,13 +146,8 @@ void MyTileMap::getNewMySprite(int i, int j) {
         }
         steps.push_back(MoveTo::create(0.2, centre));
     }
-    RefPtr<MySprite> keep(piece);
-    piece->landingPending = 1;
     steps.push_back(Place::create(centre));
-    steps.push_back(CallFunc::create([this, keep, landing]() mutable {
-        refilledPieceLanded(keep.get());
-        landing.complete();
-    }));
+    steps.push_back(CallFunc::create([landing]() mutable { landing.complete(); }));
     steps.push_back(Place::create(centre));
     steps.push_back(CallFunc::create([this, i, j] { fallAnimationFromUp(i, j); }));
     steps.push_back(CallFunc::create([this, keep] { isRunAnimation(keep.get()); }));
@@ -183,8 +182,6 @@ bool MyTileMap::boardHasLineToClear() {
     // such a line would find it, take nothing and never settle.
     return BoardRules::anyLine(rulesGrid(), /*ordinaryOnly=*/true);
 }
-
-void MyTileMap::refilledPieceLanded(MySprite* piece) { piece->landingPending = 0; }
 
 void MyTileMap::doMergeOver() {
     if (boardHasLineToClear()) {

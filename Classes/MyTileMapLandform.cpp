@@ -25,7 +25,6 @@ bool MyTileMap::replacePicture(int i, int j, const char* frame, const char* atla
     steps.push_back(CallFunc::create([turned]() mutable { turned.complete(); }));
     // A fall or an earlier change still running on the old picture goes with it; their
     // tokens count down for them. The piece is at its cell's centre from now on.
-    piece->landingPending = 0;
 
     // The old picture goes with its animations and badges.
     RefPtr<Sprite> keepOld(old);

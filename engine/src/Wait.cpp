@@ -17,6 +17,7 @@ namespace {
 struct Gone {
     std::weak_ptr<WaitState> state;
     unsigned round;
+    std::function<void()> onEnd;
 };
 // Never destroyed: claims may go during static destruction.
 std::vector<Gone>& goneQueue() {
@@ -35,15 +36,17 @@ void countDown(const std::shared_ptr<WaitState>& state, unsigned round) {
 }  // namespace
 
 struct WaitClaim {
-    WaitClaim(std::weak_ptr<WaitState> s, unsigned r) : state(std::move(s)), round(r) {}
+    WaitClaim(std::weak_ptr<WaitState> s, unsigned r, std::function<void()> end)
+        : state(std::move(s)), round(r), onEnd(std::move(end)) {}
     ~WaitClaim() {
-        if (!done) goneQueue().push_back({state, round});
+        if (!done) goneQueue().push_back({state, round, std::move(onEnd)});
     }
     WaitClaim(const WaitClaim&) = delete;
     WaitClaim& operator=(const WaitClaim&) = delete;
 
     std::weak_ptr<WaitState> state;
     unsigned round;
+    std::function<void()> onEnd;
     bool done = false;
 };
 
@@ -52,7 +55,12 @@ struct WaitClaim {
 void WaitToken::complete() {
     if (!m_claim || m_claim->done) return;
     m_claim->done = true;
-    detail::countDown(m_claim->state.lock(), m_claim->round);
+    const std::shared_ptr<detail::WaitClaim> keep = m_claim;  // the handler may drop this token
+    if (keep->onEnd) {
+        const std::function<void()> end = std::move(keep->onEnd);
+        end();
+    }
+    detail::countDown(keep->state.lock(), keep->round);
 }
 
 bool WaitToken::pending() const {
@@ -74,10 +82,10 @@ void WaitCount::begin() {
     m_state->count = 0;
 }
 
-WaitToken WaitCount::take() {
+WaitToken WaitCount::take(std::function<void()> onEnd) {
     ++m_state->count;
     WaitToken t;
-    t.m_claim = std::make_shared<detail::WaitClaim>(m_state, m_state->round);
+    t.m_claim = std::make_shared<detail::WaitClaim>(m_state, m_state->round, std::move(onEnd));
     return t;
 }
 
@@ -86,7 +94,10 @@ void WaitCount::setOnZero(std::function<void()> handler) { m_state->onZero = std
 void WaitCount::settleGone() {
     std::vector<detail::Gone> now;
     now.swap(detail::goneQueue());
-    for (const detail::Gone& g : now) detail::countDown(g.state.lock(), g.round);
+    for (const detail::Gone& g : now) {
+        if (g.onEnd) g.onEnd();
+        detail::countDown(g.state.lock(), g.round);
+    }
 }
 
 void WaitCount::dropGone() { detail::goneQueue().clear(); }

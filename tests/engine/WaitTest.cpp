@@ -160,6 +160,30 @@ TEST_F(WaitTest, AWaitCountThatGoesFirstLeavesItsTokensHarmless) {
     EXPECT_EQ(WaitCount::goneWaiting(), 0u);
 }
 
+TEST_F(WaitTest, ATokensEndActionRunsOnceWhicheverWayItEnds) {
+    int completedEnds = 0, goneEnds = 0, staleEnds = 0;
+    Node* a = node();
+    Node* b = node();
+    Node* c = node();
+    awaitOn(a, count.take([&] { ++completedEnds; }));
+    awaitOn(b, count.take([&] {
+        ++goneEnds;
+        EXPECT_EQ(count, 2) << "it runs before its own count-down";
+    }));
+    host.step();
+    b->removeFromParentAndCleanup(true);
+    EXPECT_EQ(goneEnds, 0) << "not inside the tear-down";
+    host.step();
+    EXPECT_EQ(goneEnds, 1);
+    awaitOn(c, count.take([&] { ++staleEnds; }));
+    count.begin();
+    c->removeFromParentAndCleanup(true);
+    host.advance(1.0);
+    EXPECT_EQ(completedEnds, 1);
+    EXPECT_EQ(goneEnds, 1);
+    EXPECT_EQ(staleEnds, 1) << "a token of an earlier round still ends";
+}
+
 TEST_F(WaitTest, TheHandlerMayStartTheNextRound) {
     Node* n = node();
     int rounds = 0;

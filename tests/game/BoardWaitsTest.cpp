@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 
@@ -39,91 +40,75 @@ protected:
         while (count > 0 && host.virtualTime() - t0 < limit) host.step();
         return count == 0 ? host.virtualTime() - t0 : -1;
     }
-    // Replaces the picture of (i, j) (the bog conversion makes a new one) or takes the piece
-    // away with its picture.
-    void replacePicture(int i, int j) { board()->changeMySpGreenToRot(i, j); }
-    void removePicture(int i, int j) { board()->putPiece(i, j, kPieces[static_cast<size_t>(j)][static_cast<size_t>(i)] - '0'); }
-
     static const std::vector<std::string> kPieces;
 };
 
 const std::vector<std::string> BoardWaitsTest::kPieces = {"10123", "02341", "23412", "34123", "41234"};
 
-TEST_F(BoardWaitsTest, APassWaitingOnItsDelaysGoesOnWhenTheirPicturesAreReplacedOrRemoved) {
-    for (const bool replace : {true, false}) {
-        SCOPED_TRACE(replace ? "replaced" : "removed");
-        board5x5();
-        board()->doMergeSameMySp_RowOrLine();
-        ASSERT_EQ(board()->mergeWaitCount, 24) << "a delay per piece on an ordinary cell";
-        // Every delay loses its picture: none of them ever ends.
-        for (int i = 0; i < 5; ++i)
-            for (int j = 0; j < 5; ++j)
-                if (i != 4 || j != 4) replace ? replacePicture(i, j) : removePicture(i, j);
-        const double t = untilZero(board()->mergeWaitCount);
-        ASSERT_GE(t, 0) << "the pass waited for ever";
-        EXPECT_LT(t, 0.1) << "it counted the lost delays, it did not wait for them";
-        EXPECT_GE(untilInput(), 0) << "the pass looked for lines, found none and ended";
-        game = nullptr;
-    }
-}
-
-TEST_F(BoardWaitsTest, APassWaitingOnALandformChangeGoesOnWhenItsPictureIsReplacedOrRemoved) {
-    for (const bool replace : {true, false}) {
-        SCOPED_TRACE(replace ? "replaced" : "removed");
-        board5x5();
-        board()->cellAt(4, 4)->piece->rot = kMySpRotNormal;  // the conversion hops for 0.15 s
-        board()->doMergeSameMySp_RowOrLine();
-        ASSERT_EQ(board()->landformWaitCount, 1);
-        host.advance(0.05);
-        replace ? replacePicture(4, 4) : removePicture(4, 4);
-        const double t = untilZero(board()->landformWaitCount);
-        ASSERT_GE(t, 0) << "the pass waited for ever";
-        EXPECT_LT(t, 0.1) << "the hop that went was not waited for";
-        EXPECT_GE(untilInput(), 0);
-        EXPECT_EQ(board()->landformWaitCount, 0);
-        game = nullptr;
-    }
-}
-
-TEST_F(BoardWaitsTest, ARefillGoesOnWhenAFallingPictureIsReplacedOrRemoved) {
-    for (const bool replace : {true, false}) {
-        SCOPED_TRACE(replace ? "replaced" : "removed");
-        board5x5();
-        board()->addMySpriteToRemoveSpArrAfterIceRupture(2, 0);  // a top-row cell: one new piece falls
-        ASSERT_TRUE(runUntil([&] { return board()->fallWaitCount > 0; }, 1.0));
-        ASSERT_EQ(board()->fallWaitCount, 1);
-        host.advance(0.1);  // the new piece is on its way (0.35 s in all)
-        ASSERT_TRUE(board()->cellAt(2, 0)->piece->landingPending);
-        replace ? replacePicture(2, 0) : removePicture(2, 0);
-        const double t = untilZero(board()->fallWaitCount);
-        ASSERT_GE(t, 0) << "the refill waited for ever";
-        EXPECT_LT(t, 0.2) << "the lost landing was counted at once";
-        EXPECT_GE(untilInput(), 0) << "the board settled";
-        game = nullptr;
-    }
-}
-
-TEST_F(BoardWaitsTest, AClearingGoesOnWhenItsRemovalPictureIsReplacedOrRemoved) {
-    for (const bool replace : {true, false}) {
-        SCOPED_TRACE(replace ? "replaced" : "removed");
-        board5x5();
-        board()->addMySpriteToRemoveSpArrAfterIceRupture(2, 2);
-        ASSERT_EQ(board()->clearingWaitCount, 1);
-        host.advance(0.2);
-        MySprite* piece = board()->cellAt(2, 2)->piece;
-        if (replace) {
-            replacePicture(2, 2);  // the removal starts again on the new picture
-        } else {
-            piece->node()->removeFromParentAndCleanup(true);
+// Per wait: how its stage starts, which pictures it then waits on, the count, and how
+// soon the count must come down once those pictures are lost (they never end).
+TEST_F(BoardWaitsTest, EachWaitComesToItsEndWhenItsPicturesAreReplacedOrRemoved) {
+    struct Case {
+        const char* wait;
+        std::function<void()> start;
+        std::vector<std::array<int, 2>> pictures;
+        std::function<const WaitCount&()> count;
+        double within;           // seconds after the loss; the stage itself would take longer
+        bool restartsOnReplace;  // a replaced picture starts the awaited animation again
+    };
+    std::vector<std::array<int, 2>> ordinary;  // every cell but the bog one
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            if (i != 4 || j != 4) ordinary.push_back({i, j});
+    const Case cases[] = {
+        {"mergeWaitCount: the pass's 0.1 s delays",
+         [this] { board()->doMergeSameMySp_RowOrLine(); }, ordinary,
+         [this]() -> const WaitCount& { return board()->mergeWaitCount; }, 0.09, false},
+        {"landformWaitCount: the bog piece's 0.15 s hop",
+         [this] {
+             board()->cellAt(4, 4)->piece->rot = kMySpRotNormal;
+             board()->doMergeSameMySp_RowOrLine();
+             host.advance(0.05);
+         },
+         {{4, 4}}, [this]() -> const WaitCount& { return board()->landformWaitCount; }, 0.09, false},
+        {"fallWaitCount: a new piece falling into the top row (0.35 s)",
+         [this] {
+             board()->addMySpriteToRemoveSpArrAfterIceRupture(2, 0);
+             runUntil([this] { return board()->fallWaitCount > 0; });
+             host.advance(0.1);
+         },
+         {{2, 0}}, [this]() -> const WaitCount& { return board()->fallWaitCount; }, 0.15, false},
+        {"clearingWaitCount: a removal animation (0.6 s)",
+         [this] {
+             board()->addMySpriteToRemoveSpArrAfterIceRupture(2, 2);
+             host.advance(0.2);
+         },
+         {{2, 2}}, [this]() -> const WaitCount& { return board()->clearingWaitCount; }, 0.09, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool replace : {true, false}) {
+            SCOPED_TRACE(std::string(c.wait) + (replace ? ", pictures replaced" : ", pictures removed"));
+            board5x5();
+            c.start();
+            const WaitCount& count = c.count();
+            ASSERT_EQ(count, static_cast<int>(c.pictures.size())) << "a token per awaited picture";
+            for (const auto& at : c.pictures) {
+                MySpTileBox* cell = board()->cellAt(at[0], at[1]);
+                if (replace) {
+                    board()->changeMySpGreenToRot(at[0], at[1]);  // a new picture; the old one goes
+                } else {
+                    cell->piece->node()->removeFromParentAndCleanup(true);
+                }
+            }
+            const double t = untilZero(count);
+            ASSERT_GE(t, 0) << "the stage waited for ever";
+            if (!(replace && c.restartsOnReplace)) {
+                EXPECT_LT(t, c.within) << "the lost pictures were counted, not waited for";
+            }
+            EXPECT_GE(untilInput(), 0) << "the stage went on and the board settled";
+            EXPECT_EQ(count, 0);
+            game = nullptr;
         }
-        const double t0 = host.virtualTime();
-        ASSERT_TRUE(runUntil([&] { return queued() == 0; }, 2.0)) << "the pass never cleared";
-        if (!replace) {
-            EXPECT_LT(host.virtualTime() - t0, 0.1) << "the lost removal was counted at once";
-        }
-        EXPECT_GE(untilInput(), 0);
-        EXPECT_EQ(board()->clearingWaitCount, 0);
-        game = nullptr;
     }
 }
 

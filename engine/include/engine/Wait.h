@@ -58,8 +58,10 @@ public:
 
     // Starts the next round at zero; the handler stays.
     void begin();
-    // One more awaited completion, in the current round.
-    WaitToken take();
+    // One more awaited completion, in the current round. `onEnd`, if given, runs once when the
+    // token ends, whichever way: at its completion, or at the settling point after it went
+    // (also when its round is over by then); it may clear what marked the thing as awaited.
+    WaitToken take(std::function<void()> onEnd = nullptr);
     // Runs each time a token of the current round brings the count down to zero.
     void setOnZero(std::function<void()> handler);
 
