@@ -443,6 +443,7 @@ public:
     engine::WaitCount landformWaitCount;   // lawn and bog conversions animating; zero: changeOver
     engine::WaitCount fourEffectsRunning;  // four-line effects that have not taken their line yet
     engine::WaitCount clearingWaitCount;   // removal animations; if every one goes unfinished, the pass clears anyway
+    engine::WaitCount moveWaitCount;       // the pieces a swap or a sand-trap slide moves; zero: the move goes on
     unsigned char teachLevel = 0;
 
     // Elimination

@@ -257,9 +257,12 @@ void MyTileMap::sandTrapMoveTo(MySpTileBox* first, MySpTileBox* second) {
     sandTrapReady = 0;
     // The slide is a move like a swap: nothing else may start until the board is still.
     setPhase(BoardPhase::SandTrap);
+    moveWaitCount.begin();
+    moveWaitCount.setOnZero([this, mover] { sandTrapRemove(mover); });
+    WaitToken arrived = moveWaitCount.take();
     node->runAction(Sequence::create({
         MoveTo::create(0.2, trap->centre),
-        CallFunc::create([this, mover] { sandTrapRemove(mover); }),
+        CallFunc::create([arrived]() mutable { arrived.complete(); }),
     }));
 }
 
@@ -273,11 +276,14 @@ void MyTileMap::sandTrapRemove(MySpTileBox* box) {
         afterDelSameMySp();  // its settle hands the board back
         judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
     } else if (piece && piece->node()) {
+        moveWaitCount.begin();
+        moveWaitCount.setOnZero([this] {
+            if (m_phase == BoardPhase::SandTrap) stageOver();
+        });
+        WaitToken back = moveWaitCount.take();
         piece->node()->runAction(Sequence::create({
             MoveTo::create(0.2, box->centre),
-            CallFunc::create([this] {
-                if (m_phase == BoardPhase::SandTrap) stageOver();
-            }),
+            CallFunc::create([back]() mutable { back.complete(); }),
         }));
     } else if (m_phase == BoardPhase::SandTrap) {
         stageOver();

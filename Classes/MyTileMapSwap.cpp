@@ -94,23 +94,30 @@ void MyTileMap::exchangeMySprite(MySpTileBox* a, MySpTileBox* b) {
     std::swap(a->piece, b->piece);
     const bool line = could_MergeOrnot(a->column, a->row) || could_MergeOrnot(b->column, b->row);
     setPhase(BoardPhase::Swapping);
+    // The move goes on when the pieces have arrived, also when a picture changed or went
+    // on its way (a pass a reshuffle started may turn it).
+    moveWaitCount.begin();
     if (line) {
+        moveWaitCount.setOnZero([this] {
+            displayMyMovesNum();
+            doMergeSameMySp_RowOrLine();
+        });
+        WaitToken arrived = moveWaitCount.take();
         a->piece->node()->setPosition(a->centre);
         const Vec2 target = b->centre;
         b->piece->node()->runAction(Sequence::create({
             CallFunc::create([this] { stopMySpReminderAnimation(); }),
             MoveTo::create(0.3, target),
-            CallFunc::create([this] { displayMyMovesNum(); }),
-            CallFunc::create([this] { doMergeSameMySp_RowOrLine(); }),
+            CallFunc::create([arrived]() mutable { arrived.complete(); }),
         }));
     } else {
         std::swap(a->piece, b->piece);
-        a->piece->node()->runAction(Sequence::create(
-            {MoveTo::create(0.3, b->centre), MoveTo::create(0.3, a->centre),
-             CallFunc::create([this] { isRunDoneMethon(); })}));
-        b->piece->node()->runAction(Sequence::create(
-            {MoveTo::create(0.3, a->centre), MoveTo::create(0.3, b->centre),
-             CallFunc::create([this] { TouchEventEnableAgain(); })}));
+        moveWaitCount.setOnZero([this] { TouchEventEnableAgain(); });
+        WaitToken backA = moveWaitCount.take(), backB = moveWaitCount.take();
+        a->piece->node()->runAction(Sequence::create({MoveTo::create(0.3, b->centre), MoveTo::create(0.3, a->centre),
+                                                      CallFunc::create([backA]() mutable { backA.complete(); })}));
+        b->piece->node()->runAction(Sequence::create({MoveTo::create(0.3, a->centre), MoveTo::create(0.3, b->centre),
+                                                      CallFunc::create([backB]() mutable { backB.complete(); })}));
         lastSecondBox = nullptr;
     }
     firstBox = nullptr;
@@ -118,8 +125,8 @@ void MyTileMap::exchangeMySprite(MySpTileBox* a, MySpTileBox* b) {
     MyOptions::playMusic("exchange.mp3");
 }
 
-// The two ends of the swap back: the board is the player's again (unless something
-// else began meanwhile).
+// The swap back is over (both its pieces are home): the board is the player's again
+// (unless something else began meanwhile).
 void MyTileMap::TouchEventEnableAgain() {
     if (m_phase == BoardPhase::Swapping) stageOver();
 }

@@ -41,10 +41,10 @@ std::string MyTileMap::drawBoard() const {
     for (const auto& list : removeSpArr) queuedPieces += static_cast<int>(list.size());
     std::snprintf(line, sizeof line,
                   "phase %s, input %s; waits: merge %d, landform %d (pass %u), fall %d, four-line %d, "
-                  "clearing %d; queued %d; moves %d\n",
+                  "clearing %d, move %d; queued %d; moves %d\n",
                   phaseName(m_phase), Director::getInstance()->getEventDispatcher()->isEnabled() ? "on" : "off",
                   mergeWaitCount.value(), landformWaitCount.value(), mergeWaitCount.round(), fallWaitCount.value(),
-                  fourEffectsRunning.value(), clearingWaitCount.value(), queuedPieces, MovesNum);
+                  fourEffectsRunning.value(), clearingWaitCount.value(), moveWaitCount.value(), queuedPieces, MovesNum);
     std::string s = line;
     s += "piece: 0-4 kind, a-e frozen, A-E taken or ice breaking, X blocked, # hole, T trapped, . empty, _ none;"
          " then l lawn / b bog, r rotten, v falling\n    ";
@@ -82,7 +82,7 @@ std::vector<std::string> MyTileMap::invariantProblems() const {
         add(idle ? "input is off while the board is idle" : "input is on while the board is busy");
     if (m_phase == BoardPhase::GoalBanner && !m_goalBannerShown) add("the goal-banner phase without a banner");
     for (const engine::WaitCount* w :
-         {&mergeWaitCount, &landformWaitCount, &fallWaitCount, &fourEffectsRunning, &clearingWaitCount})
+         {&mergeWaitCount, &landformWaitCount, &fallWaitCount, &fourEffectsRunning, &clearingWaitCount, &moveWaitCount})
         if (w->value() < 0) add("a wait count is below zero (%d)", w->value());
 
     // Every queued piece is marked and still in the cell queued with it.

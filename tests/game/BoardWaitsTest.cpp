@@ -55,6 +55,10 @@ TEST_F(BoardWaitsTest, EachWaitComesToItsEndWhenItsPicturesAreReplacedOrRemoved)
         std::function<const WaitCount&()> count;
         double within;           // seconds after the loss; the stage itself would take longer
         bool restartsOnReplace;  // a replaced picture starts the awaited animation again
+        std::function<void()> then = nullptr;  // what else the stage's end did
+        // How a picture goes: by default its piece leaves the board with it, as a creature's
+        // pieces do; a queued piece cannot leave, so its picture alone goes.
+        bool pictureAlone = false;
     };
     std::vector<std::array<int, 2>> ordinary;  // every cell but the bog one
     for (int i = 0; i < 5; ++i)
@@ -83,7 +87,18 @@ TEST_F(BoardWaitsTest, EachWaitComesToItsEndWhenItsPicturesAreReplacedOrRemoved)
              board()->addMySpriteToRemoveSpArrAfterIceRupture(2, 2);
              host.advance(0.2);
          },
-         {{2, 2}}, [this]() -> const WaitCount& { return board()->clearingWaitCount; }, 0.09, true},
+         {{2, 2}}, [this]() -> const WaitCount& { return board()->clearingWaitCount; }, 0.09, true, nullptr, true},
+        {"moveWaitCount: the dragged piece's 0.3 s",
+         [this] {
+             setPieces({"10023", "02341", "23412", "34123", "41234"});
+             swap(0, 1, 0, 0);  // lines up three 0s in the top row
+             host.advance(0.1);
+         },
+         {{0, 0}}, [this]() -> const WaitCount& { return board()->moveWaitCount; }, 0.15, false,
+         [this] {
+             EXPECT_EQ(MovesNum, 19) << "the move was spent";
+             EXPECT_FALSE(board()->judgeRowOrLine_canMerge()) << "and its pass ran";
+         }},
     };
     for (const Case& c : cases) {
         for (const bool replace : {true, false}) {
@@ -96,8 +111,12 @@ TEST_F(BoardWaitsTest, EachWaitComesToItsEndWhenItsPicturesAreReplacedOrRemoved)
                 MySpTileBox* cell = board()->cellAt(at[0], at[1]);
                 if (replace) {
                     board()->changeMySpGreenToRot(at[0], at[1]);  // a new picture; the old one goes
-                } else {
+                } else if (c.pictureAlone) {
                     cell->piece->node()->removeFromParentAndCleanup(true);
+                } else {
+                    MySprite* gone = cell->piece;
+                    cell->piece = nullptr;
+                    board()->spriteFactory->freeMySprite(gone);
                 }
             }
             const double t = untilZero(count);
@@ -105,8 +124,9 @@ TEST_F(BoardWaitsTest, EachWaitComesToItsEndWhenItsPicturesAreReplacedOrRemoved)
             if (!(replace && c.restartsOnReplace)) {
                 EXPECT_LT(t, c.within) << "the lost pictures were counted, not waited for";
             }
-            EXPECT_GE(untilInput(), 0) << "the stage went on and the board settled";
+            EXPECT_GE(untilInput(), 0) << "the stage went on and the board settled\n" << board()->drawBoard();
             EXPECT_EQ(count, 0);
+            if (c.then) c.then();
             game = nullptr;
         }
     }
