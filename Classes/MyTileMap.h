@@ -57,15 +57,6 @@ public:
     };
     static const char* phaseName(BoardPhase p);
     BoardPhase phase() const { return m_phase; }
-    // Every change of the busy state goes through here; it sets the input switch.
-    void setPhase(BoardPhase p);
-    // The player's turn, or the goal banner's while it shows.
-    void enterIdle();
-    // A stage is over: the board goes on with what is still running (a pass, a refill),
-    // else it is the player's.
-    void stageOver();
-    // The goal banner comes (true) or has gone (false).
-    void showGoalBanner(bool shown);
 
     // ---- validation ----------------------------------------------------------------
     // A validating build (MEADOW_VALIDATE) checks the board's invariants at every phase
@@ -486,6 +477,15 @@ public:
 private:
     BoardPhase m_phase = BoardPhase::Idle;
     bool m_goalBannerShown = false;
+    // Every change of the busy state goes through here; it sets the input switch.
+    void setPhase(BoardPhase p);
+    // The player's turn, or the goal banner's while it shows.
+    void enterIdle();
+    // A stage is over: the board goes on with what is still running (a pass, a refill),
+    // else it is the player's.
+    void stageOver();
+    // The goal banner comes (true) or has gone (false).
+    void showGoalBanner(bool shown);
     // The one place that sets the input switch for the board.
     void applyInput() const;
     // This board's phase decides the input switch: it is the running play layer's board.
