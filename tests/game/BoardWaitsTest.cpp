@@ -132,6 +132,21 @@ TEST_F(BoardWaitsTest, EachWaitComesToItsEndWhenItsPicturesAreReplacedOrRemoved)
     }
 }
 
+// A picture that turns while its piece falls puts the piece in its cell: it no longer
+// waits to land, although its lost fall is counted only at the end of the frame's actions.
+TEST_F(BoardWaitsTest, AFallingPieceWhosePictureTurnsIsInItsCellAtOnce) {
+    board5x5();
+    board()->addMySpriteToRemoveSpArrAfterIceRupture(2, 0);
+    ASSERT_TRUE(runUntil([&] { return board()->fallWaitCount > 0; }, 1.0));
+    host.advance(0.1);
+    MySprite* falling = board()->cellAt(2, 0)->piece;
+    ASSERT_TRUE(falling->landingPending);
+    board()->changeMySpGreenToRot(2, 0);
+    EXPECT_FALSE(falling->landingPending);
+    EXPECT_EQ(falling->node()->getPosition(), board()->cellAt(2, 0)->centre);
+    EXPECT_EQ(board()->invariantProblems(), std::vector<std::string>());
+}
+
 // A pass that starts while a refill falls (a reshuffle's end does that) may still be
 // waiting when the last piece lands: that settle does not hand the board back under it.
 TEST_F(BoardWaitsTest, ASettleWaitsForAPassThatStartedDuringItsRefill) {
