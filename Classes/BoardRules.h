@@ -80,7 +80,9 @@ bool anyLine(const G& g, bool ordinaryOnly = false) {
 // ---- the possible move ------------------------------------------------------------
 
 // Movable for the move search: a piece that is neither blocked nor trapped, not frozen.
-inline bool movable(const Cell& c) { return c.exists && c.hasPiece && isFreeType(c.type) && c.cover != kMySpCoverFrozen; }
+inline bool movable(const Cell& c) {
+    return c.exists && c.hasPiece && isFreeType(c.type) && c.cover != kMySpCoverFrozen;
+}
 
 // The grid with the kinds of two cells traded (the pieces stay where they are).
 template <class G>

@@ -293,7 +293,8 @@ std::vector<std::string> checkLevel(int level, const LevelGoals& goals, const Le
         if (s.gidFlags != 0 || s.rotation != 0.f) p.add("object %d is flipped or rotated", s.id);
         if (o.groupType == kTeach) {
             ++teachObjects;
-            if (s.name != levelfile::kTeachObjectName) p.add("object %d in the teaching group is not the \"learn\" object", s.id);
+            if (s.name != levelfile::kTeachObjectName)
+                p.add("object %d in the teaching group is not the \"learn\" object", s.id);
             continue;
         }
         if (!o.hasTarget()) {
