@@ -20,7 +20,6 @@
 using namespace engine;
 
 namespace {
-void setInput(bool on) { Director::getInstance()->getEventDispatcher()->setEnabled(on); }
 bool dialogShown(MyLevelDone* d) { return d && d->getParent(); }
 }  // namespace
 
@@ -72,7 +71,7 @@ void MyTileMap::displayThisLevelGoal() {
         banner->addChild(label);
         ++shown;
     }
-    setInput(false);
+    showGoalBanner(true);
 
     PlayerState::KeyName<32> key("MyLevel%dStar", MyLevelNum);
     const bool tutorial = teachLevel && PlayerState::readFloat(key, -1.0f) == -1.0f;
@@ -90,7 +89,7 @@ void MyTileMap::displayThisLevelGoal() {
 }
 
 void MyTileMap::TouchEnableWhenGoalBgMoveBack(Node* banner) {
-    setInput(true);
+    showGoalBanner(false);
     if (!banner) return;
     Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(banner);
     banner->removeFromParentAndCleanup(true);

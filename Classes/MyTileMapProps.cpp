@@ -10,7 +10,6 @@
 #include "engine/Action.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
 #include "engine/SpriteFrameCache.h"
 
 using namespace engine;
@@ -21,8 +20,6 @@ constexpr float kArrowCellsLeft = 1.8f;
 constexpr int kShovelFrames = 36;  // 0..35, a second in all
 constexpr int kWindFrames = 54;    // 0..53, half a second in all
 constexpr int kGustFirst = 1, kGustLast = 15;
-
-void setInput(bool on) { Director::getInstance()->getEventDispatcher()->setEnabled(on); }
 
 // A sprite from a sheet's frame, loading the sheet when needed; blank without the art.
 Sprite* effectSprite(const char* frame, const char* sheet, const char* texture) {
@@ -46,12 +43,6 @@ Animation* effectAnimation(const char* format, int first, int last, float delay)
 
 bool targetable(const MySpTileBox* cell) {
     return cell && cell->piece && cell->piece->type != kMySpTypeBlocked;
-}
-
-bool removalPending(const MyTileMap& board) {
-    for (const auto& list : board.removeSpArr)
-        if (!list.empty()) return true;
-    return false;
 }
 }  // namespace
 
@@ -138,7 +129,7 @@ void MyTileMap::prop1_shovel(Vec2 p) {
     if (!tileMap) return;
     // No touch until the shovel is done: the target must stay, and nothing may swap
     // the piece it is about to clear.
-    setInput(false);
+    setPhase(BoardPhase::Booster);
     Sprite* shovel = effectSprite("shovel_0000.png", "shovel.plist", "shovel.pvr.ccz");
     shovel->setPosition(p + Vec2(0, tileSizeHeight * 0.5f));
     tileMap->addChild(shovel, 32);
@@ -154,8 +145,8 @@ void MyTileMap::prop1_removeSp(Sprite* sprite) {
     if (mainGame) mainGame->reduceProp1Num();
     if (targetable(firstBox)) addMySpriteToRemoveSpArr(firstBox->column, firstBox->row);
     if (sprite) sprite->removeFromParentAndCleanup(true);
-    // A cleared piece brings the refill, which gives input back when the board settles.
-    if (!removalPending(*this)) setInput(true);
+    // A cleared piece brings the refill, which gives the board back when it settles.
+    if (m_phase == BoardPhase::Booster) stageOver();
 }
 
 // ---- booster 2, the wind -------------------------------------------------------------
@@ -166,7 +157,7 @@ void MyTileMap::prop2_RemoveRowOnTile() {
 
 void MyTileMap::prop2_clearRow(Vec2 p) {
     if (!tileMap) return;
-    setInput(false);
+    setPhase(BoardPhase::Booster);
     Sprite* wind = effectSprite("feng_0000.png", "clearOneRowAni.plist", "clearOneRowAni.pvr.ccz");
     wind->setPosition(p);
     tileMap->addChild(wind, 32);
@@ -207,7 +198,7 @@ void MyTileMap::prop2_removeRow2Sp(Sprite* sprite) {
         for (int i = 0; i < tileWidthNum; ++i) addMySpriteToRemoveSpArr(i, j);
     }
     if (mainGame) mainGame->reduceProp2Num();
-    if (!removalPending(*this)) setInput(true);
+    if (m_phase == BoardPhase::Booster) stageOver();
 }
 
 // ---- booster 4, every piece of one kind ------------------------------------------------
@@ -221,8 +212,7 @@ void MyTileMap::prop4_RemoveSameOnTile() {
         for (int i = 0; i < tileWidthNum; ++i)
             if (MySpTileBox* cell = cellAt(i, j); cell && cell->piece && cell->piece->type == kind)
                 addMySpriteToRemoveSpArr(i, j);
-    // Nothing may swap a piece that is on its way out; the settled board gives input back.
-    if (removalPending(*this)) setInput(false);
+    // Nothing may swap a piece that is on its way out: queueing one made the board busy.
 }
 
 // ---- booster 5, five more moves ----------------------------------------------------------

@@ -8,6 +8,10 @@ level that ends without its dialog, or a runner error.
 A finding names the level, seed and move, and the script that replays it is
 written next to the report, so the fault can be reproduced with
 `build/meadow --headless --seed N --data EMPTY_DIR --script FILE`.
+
+The binary is a validating build (MEADOW_VALIDATE): the board checks its invariants as
+it plays and a broken one stops the run with the board drawn as text. A build directory
+configured without it is reconfigured and built with it first.
 """
 import argparse
 import json
@@ -225,6 +229,18 @@ def play(binary, level, seed, report_dir, verbose=False, props=False, vary=False
             f.write("\n".join(r.script) + "\n")
 
 
+def ensure_validating(binary):
+    build_dir = os.path.dirname(os.path.abspath(binary))
+    cache = os.path.join(build_dir, "CMakeCache.txt")
+    if not os.path.exists(cache):
+        return  # not one of our build directories: played as it is
+    with open(cache) as f:
+        if "MEADOW_VALIDATE:BOOL=ON" in f.read():
+            return
+    build = os.path.join(os.path.dirname(os.path.abspath(__file__)), "build.sh")
+    subprocess.check_call([build, build_dir, "-DMEADOW_VALIDATE=ON"])
+
+
 def parse_range(text):
     out = []
     for part in text.split(","):
@@ -246,6 +262,7 @@ def main():
     ap.add_argument("--vary", action="store_true", help="play any line-making swap, not the longest")
     ap.add_argument("--report", default=tempfile.mkdtemp(prefix="soak-report-"))
     args = ap.parse_args()
+    ensure_validating(args.binary)
     findings = []
     for level in parse_range(args.levels):
         for seed in parse_range(args.seeds):

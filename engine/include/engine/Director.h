@@ -1,9 +1,10 @@
 #pragma once
 // The director runs the frame loop and owns the running scene.
 //
-// One frame (mainLoop): timers, then actions; then a pending scene change (the
-// old scene exits and is cleaned up, the new one enters); then drawing through
-// the installed renderer, if any; then the autorelease pool is drained.
+// One frame (mainLoop): timers, then actions, then the wait tokens that went without
+// completing are settled (Wait.h); then a pending scene change (the old scene exits and
+// is cleaned up, the new one enters); then drawing through the installed renderer, if
+// any; then the autorelease pool is drained.
 #include <cstdint>
 #include <memory>
 #include <string>
