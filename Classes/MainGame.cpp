@@ -87,6 +87,7 @@ bool MainGame::init() {
     Sprite* optionsPressed = Sprite::createWithSpriteFrameName("MusicMenu01.png");
     const Size os = optionsNormal->getContentSize();
     auto* optionsItem = MenuItemSprite::create(optionsNormal, optionsPressed, [this](Ref*) { mainGame_RunLeft(); });
+    optionsItem->setBackRole(Node::BackRole::SceneButton);
     Menu* optionsMenu = Menu::create({optionsItem});
     optionsMenu->setPosition(visibleSize.width - os.width * 0.5f, visibleSize.height - os.height * 0.5f);
     addChild(optionsMenu, 21);
@@ -126,11 +127,11 @@ void MainGame::tick(float dt) {
     idleTime += dt;
     if (idleTime > 6) {
         idleTime = 0;
-        // Input comes back unless a move is still being played out (a swap now would start a
-        // second cascade over the running one).
-        if (!board || !board->cascadeRunning()) {
-            Director::getInstance()->getEventDispatcher()->setEnabled(true);
-            if (board) board->reminderAniamtion();
+        // The board owns the input switch: an idle board has input on, and a validating build
+        // reports one that has not. The hint only comes to an idle board.
+        if (board) {
+            board->validate("idle tick");
+            board->reminderAniamtion();
         }
     }
     const float t = animationTime + dt;

@@ -1,14 +1,17 @@
 #include "MyLevelDone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "GameGlobals.h"
 #include "MainGame.h"
+#include "MenuHelpers.h"
 #include "MyGoalSchedule.h"
 #include "MyLevel.h"
 #include "MyLifeCornDiamond.h"
+#include "MyOptions.h"
 #include "MyStoreLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
@@ -17,6 +20,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "engine/ParticleSystem.h"
 #include "engine/ProgressTimer.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -59,6 +63,9 @@ void MyLevelDone::onEnter() {
     LayerColor::onEnter();
     visibleSize = Director::getInstance()->getVisibleSize();
     setContentSize(visibleSize);
+    // The level behind a result recedes.
+    setColor(MenuHelpers::kDimColor);
+    setOpacity(MenuHelpers::kDimOpacity);
     dialogListener = EventListenerTouchOneByOne::create();
     dialogListener->setSwallowTouches(true);
     dialogListener->onTouchBegan = [](Touch*) { return true; };
@@ -118,7 +125,8 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
               [this] { moveBack_reset(); });
     addButton(dialog, "next00.png", "next01.png", Vec2(w * 0.565f, h * 0.165f), 3, false,
               [this] { moveBack_intoNext(); });
-    addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); });
+    addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); })
+        ->setBackRole(Node::BackRole::ClosesDialog);
 
     Node* level = atlas(format("%d", MyLevelNum), "levelNum.png", 27, 48, '0');
     level->setPosition(w * 0.56f, h * 0.85f);
@@ -160,6 +168,49 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
     dialog->addChild(bar, 3, kBarTag);
 
     schedule([this](float dt) { displayPercentStar(dt); }, 0.001f, "displayPercentStar");
+    celebrate(dialog, progress);
+}
+
+int MyLevelDone::starsForProgress(float p) {
+    const int stars = static_cast<int>(std::floor(static_cast<double>(p) * 3.3 / 100.0 + 1e-4));
+    return std::clamp(stars, 1, 3);
+}
+
+void MyLevelDone::celebrate(Sprite* dialog, float progress) {
+    MyOptions::playMusic(kLevelWinSound);
+    const float w = dialog->getContentSize().width, h = dialog->getContentSize().height;
+    const int stars = starsForProgress(progress);
+    for (int k = 0; k < 3; ++k) {
+        const Vec2 at(w * (0.5f + 0.2f * (k - 1)), h * 0.625f);
+        if (Sprite* place = Sprite::createWithSpriteFrameName("winStarPlace.png")) {
+            place->setPosition(at);
+            dialog->addChild(place, 3, kStarPlaceTag + k);
+        }
+        if (k >= stars) continue;
+        Sprite* star = Sprite::createWithSpriteFrameName("winStar.png");
+        if (!star) continue;
+        star->setPosition(at);
+        star->setScale(0.f);
+        dialog->addChild(star, 4, kWonStarTag + k);
+        const bool last = k == stars - 1;
+        star->runAction(Sequence::create({
+            DelayTime::create(kFirstStarDelay + kStarInterval * k),
+            CallFunc::create([] { MyOptions::playMusic(kStarPopSound); }),
+            ScaleTo::create(0.18, 1.3f),
+            ScaleTo::create(0.12, 1.0f),
+            CallFunc::create([dialog, last, w, h] {
+                if (!last) return;
+                // The burst over the stars once the last one is in.
+                ParticleSystem* burst = ParticleSystem::create("winBurst.plist");
+                if (!burst) return;
+                burst->setTexture(TextureCache::getInstance()->addImage("Desktop.png"));
+                burst->setBlendMode(BlendMode::Additive);
+                burst->setPosition(w * 0.5f, h * 0.625f);
+                burst->setAutoRemoveOnFinish(true);
+                dialog->addChild(burst, 5);
+            }),
+        }));
+    }
 }
 
 void MyLevelDone::displayPercentStar(float dt) {
@@ -248,6 +299,7 @@ void MyLevelDone::removeLevelFail() { removeDialog(kRetryTag); }
 
 void MyLevelDone::levelFailedSinceNoMoreMoves(int c0, int c1, int c2, int c3, int c4, MyTileMap* forBoard) {
     visibleSize = Director::getInstance()->getVisibleSize();
+    MyOptions::playMusic(kLevelLoseSound);
     Sprite* dialog =
         makeDialog("buyMovesBg.png", Vec2(visibleSize.width * 0.5f, visibleSize.height * 1.5f), 12, kBuyMovesTag);
     const float w = dialog->getContentSize().width, h = dialog->getContentSize().height;
@@ -258,8 +310,10 @@ void MyLevelDone::levelFailedSinceNoMoreMoves(int c0, int c1, int c2, int c3, in
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(buyMovesListener.get(), dialog);
 
     initMyLevelFailed(dialog, 0.7f, c0, c1, c2, c3, c4);
+    // Back declines to buy moves: the level is given up.
     addButton(dialog, "giveup00.png", "giveup01.png", Vec2(w * 0.5f, h * 0.4f), 3, false,
-              [this, c0, c1, c2, c3, c4] { giveUpLevel(c0, c1, c2, c3, c4); });
+              [this, c0, c1, c2, c3, c4] { giveUpLevel(c0, c1, c2, c3, c4); })
+        ->setBackRole(Node::BackRole::ClosesDialog);
 
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     if (!frames->hasSpriteFrame("propUseCornBuy0.png") || !frames->hasSpriteFrame("propUseCornBuy1.png"))
@@ -273,10 +327,10 @@ void MyLevelDone::levelFailedSinceNoMoreMoves(int c0, int c1, int c2, int c3, in
         icon->setPosition(w * 0.5f - buy->getContentSize().width * 0.5f, h * 0.2f);
         dialog->addChild(icon, 6);
     }
-    Node* price = atlas("600", "HerCorDiaNum.png", 16, 25, '0');
-    price->setScale(1.5f);
-    price->setPosition(buy->getContentSize().width * 0.25f, buy->getContentSize().height * 0.2f);
-    buy->addChild(price, 6);
+    if (LabelAtlas* price = MenuHelpers::priceTag(kMovesPrice)) {
+        price->setPosition(buy->getContentSize().width * 0.25f, buy->getContentSize().height * 0.2f);
+        buy->addChild(price, 6);
+    }
 
     board = forBoard;
 }
@@ -315,7 +369,8 @@ void MyLevelDone::displayMySp_Num(const char* frame, Sprite* dialog, Vec2 positi
     std::snprintf(text, sizeof text, "%d/%d", collected, goal);
     Label* label = Label::createWithSystemFont(text, "Arial", 24);
     label->setHorizontalAlignment(Label::HAlign::Center);
-    label->setTextColor(done ? Color4B(0, 200, 0, 255) : Color4B(220, 0, 0, 255));
+    // Dark enough to read on the parchment.
+    label->setTextColor(done ? Color4B(20, 130, 20, 255) : Color4B(200, 20, 10, 255));
     label->setPosition(position - Vec2(0, h * 0.08f));
     dialog->addChild(label, 6);
 }
@@ -407,7 +462,8 @@ void MyLevelDone::levelFailedForRetry(int c0, int c1, int c2, int c3, int c4) {
     initMyLevelFailed(dialog, 0.38f, c0, c1, c2, c3, c4);
     addButton(dialog, "retry00.png", "retry01.png", Vec2(w * 0.5f, h * 0.13f), 3, false,
               [this] { levelFail_Replay(); });
-    addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); });
+    addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); })
+        ->setBackRole(Node::BackRole::ClosesDialog);
 }
 
 void MyLevelDone::levelFail_Replay() {

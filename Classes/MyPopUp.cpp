@@ -74,8 +74,9 @@ void MyPopUp::initMyPopUp() {
     // Content left from a showing that ended with its scene, not through close or play.
     removeAllChildrenWithCleanup(true);
 
-    setColor(Color3B(128, 128, 128));
-    setOpacity(50);
+    // Dimmed enough that the map recedes behind the popup.
+    setColor(MenuHelpers::kDimColor);
+    setOpacity(MenuHelpers::kDimOpacity);
     visibleSize = Director::getInstance()->getVisibleSize();
     setContentSize(visibleSize);
     const float w = visibleSize.width, h = visibleSize.height;
@@ -103,6 +104,7 @@ void MyPopUp::initMyPopUp() {
     MenuItemSprite* close =
         MenuHelpers::frameItem("close00.png", "close01.png", [this](Ref* item) { backToRight(item); }, Size(60, 60));
     const Size closeImage = close->getContentSize();
+    close->setBackRole(Node::BackRole::ClosesDialog);
     MenuHelpers::widenTouchArea(close);
     MenuHelpers::menuOf(close, bg, Vec2(bw - closeImage.width, bh - closeImage.height), 0);
 

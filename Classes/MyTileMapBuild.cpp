@@ -6,6 +6,7 @@
 #include "MyLevelDone.h"
 #include "MyScore.h"
 #include "CreatureAnimations.h"
+#include "LevelFileCodes.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/Director.h"
@@ -184,19 +185,19 @@ void MyTileMap::addIceLawnAndOthersToTileMapForReadTmx() {
     const Vec2 halfCell(tileSizeWidth * scale_Tile / 2, tileSizeHeight * scale_Tile / 2);
     for (const TmxObjectGroup& group : tileMap->getObjectGroups()) {
         const int type = objectGroupType(group);
-        if (type == 5) levelHasNoRobber = group.objects.empty() ? 1 : 0;
+        if (type == levelfile::group::kMouse) levelHasNoRobber = group.objects.empty() ? 1 : 0;
         for (const TmxObject& o : group.objects) {
             const Vec2 p = o.lowerLeft * scale_Tile;
             MySpTileBox* target = targetCellOfObject(p);
             switch (type) {
-                case 1:
-                    if (teachLevel && o.name == "learn") {
+                case levelfile::group::kTeach:
+                    if (teachLevel && o.name == levelfile::kTeachObjectName) {
                         teachRect = Rect(o.lowerLeft.x + mapPosition.x * scale_Tile,
                                          o.lowerLeft.y + mapPosition.y * scale_Tile, o.width * scale_Tile,
                                          o.height * scale_Tile);
                     }
                     break;
-                case 2: {
+                case levelfile::group::kIce: {
                     checkSpriteFrameIsExistOrNot("ice.png", "MainGame.plist", "MainGame.pvr.ccz");
                     Sprite* ice = Sprite::createWithSpriteFrameName("ice.png");
                     if (!ice) ice = Sprite::create();
@@ -217,9 +218,9 @@ void MyTileMap::addIceLawnAndOthersToTileMapForReadTmx() {
                     }
                     break;
                 }
-                case 3:
-                    if (teachLevel && o.gid >= 3 && o.gid <= 7) {
-                        MySprite* piece = spriteFactory->getSprite(static_cast<int>(o.gid) - 3);
+                case levelfile::group::kPieces:
+                    if (teachLevel && o.gid >= levelfile::gid::kPiece0 && o.gid <= levelfile::gid::kPieceLast) {
+                        MySprite* piece = spriteFactory->getSprite(static_cast<int>(o.gid) - levelfile::gid::kPiece0);
                         piece->node()->setPosition(p + halfCell);
                         tileMap->addChild(piece->node(), 9);
                         if (target) {
@@ -231,33 +232,34 @@ void MyTileMap::addIceLawnAndOthersToTileMapForReadTmx() {
                         }
                     }
                     break;
-                case 4:
-                    if (o.gid == 9 || o.gid == 10) {
-                        Sprite* patch = Sprite::createWithSpriteFrameName(o.gid == 9 ? "lawn.png" : "bog.png");
+                case levelfile::group::kLandform:
+                    if (o.gid == levelfile::gid::kLawn || o.gid == levelfile::gid::kBog) {
+                        const bool lawn = o.gid == levelfile::gid::kLawn;
+                        Sprite* patch = Sprite::createWithSpriteFrameName(lawn ? "lawn.png" : "bog.png");
                         if (!patch) patch = Sprite::create();
                         patch->setPosition(p + halfCell);
                         tileMap->addChild(patch, 3);
                         if (target) {
                             patch->setPosition(target->centre);
-                            target->landform = o.gid == 9 ? kLandformLawn : kLandformBog;
+                            target->landform = lawn ? kLandformLawn : kLandformBog;
                         } else {
                             patch->removeFromParentAndCleanup(true);
                         }
                     }
                     break;
-                case 5:
+                case levelfile::group::kMouse:
                     if (target) {
                         addMySpriteToTileWhenThisLevelIsNotTeach(target->column, target->row);
                         robberInitial(target->column, target->row);
                     }
                     break;
-                case 6:
+                case levelfile::group::kFlower:
                     if (target) {
                         addMySpriteToTileWhenThisLevelIsNotTeach(target->column, target->row);
                         eatManFlowerInitial(target->column, target->row);
                     }
                     break;
-                case 7:
+                case levelfile::group::kSand:
                     if (target) {
                         addMySpriteToTileWhenThisLevelIsNotTeach(target->column, target->row);
                         sandTrapInitial(target->column, target->row);

@@ -13,6 +13,10 @@ names the level, seed and move; its replay script and the runner's standard
 error are kept in the report directory, so the fault can be reproduced with
 `build/meadow --headless --seed N --data EMPTY_DIR --script FILE`. Without
 findings nothing is left behind (unless --report named the directory).
+
+The binary is a validating build (MEADOW_VALIDATE): the board checks its invariants as
+it plays and a broken one stops the run with the board drawn as text. A build directory
+configured without it is reconfigured and built with it first.
 """
 import argparse
 import collections
@@ -116,6 +120,16 @@ def dialog_shown(runner):
     return bool(shown)
 
 
+def dismiss_introductions(runner):
+    """Presses OK on each card that introduces what the level brings (a fresh
+    store meets them all)."""
+    for _ in range(8):
+        if "introCard.png" not in frames_in(runner.tree()["tree"], set()):
+            return
+        runner.send("press ok00.png")
+        runner.send("wait 0.3")
+
+
 def movable(c):
     return c is not None and c["type"] in range(5) and c["cover"] != 13 and not c["trapped"]
 
@@ -197,6 +211,7 @@ def play_level(r, level, seed, props, vary):
             r.send("set prop%dKeyName int 99" % k)
     r.send("level %d" % level)
     r.send("wait 4")
+    dismiss_introductions(r)
     refused = set()  # swaps the board did not take (a teaching veil, say)
     for move in range(200):
         b = r.board()
@@ -290,6 +305,18 @@ def play(binary, level, seed, report_dir, props=False, vary=False):
         shutil.rmtree(data, ignore_errors=True)
 
 
+def ensure_validating(binary):
+    build_dir = os.path.dirname(os.path.abspath(binary))
+    cache = os.path.join(build_dir, "CMakeCache.txt")
+    if not os.path.exists(cache):
+        return  # not one of our build directories: played as it is
+    with open(cache) as f:
+        if "MEADOW_VALIDATE:BOOL=ON" in f.read():
+            return
+    build = os.path.join(os.path.dirname(os.path.abspath(__file__)), "build.sh")
+    subprocess.check_call([build, build_dir, "-DMEADOW_VALIDATE=ON"])
+
+
 def parse_range(text):
     out = []
     for part in text.split(","):
@@ -312,6 +339,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=1, help="plays run at the same time")
     ap.add_argument("--report", help="where findings are kept (default: a new temporary directory)")
     args = ap.parse_args()
+    ensure_validating(args.binary)
     if not os.access(args.binary, os.X_OK):
         ap.error("no runner at %s" % args.binary)
     report_dir = args.report or tempfile.mkdtemp(prefix="soak-report-")

@@ -5,7 +5,9 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/Wait.h"
 
 namespace engine {
 
@@ -35,7 +37,11 @@ Director::Director()
     : m_scheduler(std::make_unique<Scheduler>()),
       m_actionManager(std::make_unique<ActionManager>()),
       m_dispatcher(std::make_unique<EventDispatcher>()) {
-    m_scheduler->setAfterTimers([this](float dt, uint64_t frame) { m_actionManager->update(dt, frame); });
+    m_scheduler->setAfterTimers([this](float dt, uint64_t frame) {
+        m_actionManager->update(dt, frame);
+        // Actions stopped during the frame have let go of their wait tokens by now.
+        WaitCount::settleGone();
+    });
 }
 
 void Director::setView(View* view) { m_view = view; }
@@ -111,12 +117,23 @@ void Director::reset() {
     }
     old.reset();
     m_actionManager->removeAllActions();
+    WaitCount::dropGone();
     m_scheduler->unscheduleAll();
     m_dispatcher->removeAllEventListeners();
     m_dispatcher->setEnabled(true);
     m_queue.clear();
     m_animating = true;
     AutoreleasePool::instance().drain();
+}
+
+size_t Director::purgeCachedData() {
+    TextureCache* textures = TextureCache::getInstance();
+    const size_t before = textures->totalMemoryBytes();
+    const size_t sheets = SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    textures->removeUnusedTextures();
+    const size_t freed = before - textures->totalMemoryBytes();
+    log("memory is short: %zu sheets and %zu bytes of textures dropped", sheets, freed);
+    return freed;
 }
 
 }  // namespace engine

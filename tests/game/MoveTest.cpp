@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 
 #include "MainGame.h"
 #include "MyTileMap.h"
@@ -52,6 +55,32 @@ TEST_F(MoveTest, NewPiecesForTheTopRowStartAboveTheColumnTop) {
     ASSERT_TRUE(runUntil([&] { return top->piece && top->piece != before && top->piece->node()->isVisible(); }));
     EXPECT_EQ(top->piece->node()->getPosition(), top->centre + Vec2(0, 72));
     EXPECT_TRUE(runUntil([&] { return top->piece->node()->getPosition() == top->centre; }));
+}
+
+// They show only over the board while they come in, never over the sky above
+// it; once landed nothing holds them in (a goal piece flies out to its slot).
+TEST_F(MoveTest, NewPiecesShowOnlyOverTheBoardUntilTheyLand) {
+    topRowBoard();
+    swap(0, 1, 0, 0);
+    const MySprite* cleared[3] = {board()->cellAt(0, 0)->piece, board()->cellAt(1, 0)->piece,
+                                  board()->cellAt(2, 0)->piece};
+    const Size map = board()->tileMap->getContentSize();
+    std::vector<Sprite*> seen;
+    ASSERT_TRUE(runUntil([&] {
+        for (int i = 0; i < 3; ++i) {
+            MySprite* p = board()->cellAt(i, 0)->piece;
+            if (!p || p == cleared[i] || !p->node() || !p->node()->isVisible() ||
+                p->node()->getPositionY() <= board()->cellAt(i, 0)->centre.y)
+                continue;
+            // A new piece above its cell: on its way in.
+            EXPECT_TRUE(p->node()->hasClipRect()) << "column " << i;
+            EXPECT_EQ(p->node()->getClipRect(), Rect(0, 0, map.width, map.height));
+            if (std::find(seen.begin(), seen.end(), p->node()) == seen.end()) seen.push_back(p->node());
+        }
+        return seen.size() == 3;
+    }));
+    ASSERT_GE(untilInput(), 0);
+    for (Node* n : board()->tileMap->getChildren()) EXPECT_FALSE(n->hasClipRect());
 }
 
 TEST_F(MoveTest, SwapWithoutALineSpendsNothingAndRestoresBothPiecesAfterSixTenths) {
@@ -213,6 +242,52 @@ TEST_F(MoveTest, ThreeLineNumbersGoToGoalPiecesAroundTheLine) {
     EXPECT_EQ(board()->cellAt(0, 1)->piece->number, 34) << "a goal piece next to the line gains 1";
     EXPECT_EQ(board()->cellAt(1, 1)->piece->number, 33);
     EXPECT_EQ(board()->cellAt(3, 0)->piece->number, 33);
+}
+
+// A board with lawn or bog sweeps each pass twice (after its waits and after its landform
+// changes); a line's neighbours still get their numbers once. Each board is played with and
+// without one lawn cell far from the line, and the numbers must agree with the rules.
+TEST_F(MoveTest, NumbersAroundALineAreGivenOncePerPassWithOrWithoutLandforms) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::array<int, 4> swap;
+        std::vector<std::string> numbers;  // expected number of every cell, top row first
+    };
+    const Case cases[] = {
+        {"three", {"10023", "02341", "23412", "34123", "41234"}, {0, 1, 0, 0},
+         {"00000", "10000", "00000", "00000", "00000"}},
+        {"four", {"00301", "12034", "23412", "34123", "41234"}, {2, 1, 2, 0},
+         {"00002", "20000", "00000", "00000", "00000"}},
+        {"five", {"00100", "12034", "23402", "34123", "41231"}, {2, 1, 2, 0},
+         {"00000", "00000", "00000", "00000", "00000"}},
+        {"cross", {"14302", "13420", "21134", "14012", "40243"}, {0, 3, 0, 2},
+         {"00000", "00000", "00000", "00300", "00000"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool lawn : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (lawn ? " with a lawn cell" : " on plain cells"));
+            play({".....", ".....", ".....", ".....", "....."}, kGoals,
+                 lawn ? test::tileObjects(4, {{4, 4, 9}}, 5) : "");
+            setPieces(c.pieces);
+            ASSERT_FALSE(board()->judgeRowOrLine_canMerge());
+            swap(c.swap[0], c.swap[1], c.swap[2], c.swap[3]);
+            // Both sweeps of the pass are done and any four-line effect has taken its line;
+            // the removal animations have not ended yet, so every piece is still in its cell.
+            ASSERT_TRUE(runUntil([&] { return queued() > 0 && board()->fourEffectsRunning == 0; }, 2.0));
+            host.advance(0.12);
+            ASSERT_GT(queued(), 0u);
+            std::vector<std::string> numbers;
+            for (int j = 0; j < tileHeightNum; ++j) {
+                std::string row;
+                for (int i = 0; i < tileWidthNum; ++i)
+                    row += static_cast<char>('0' + board()->countDisplaySpNum(board()->cellAt(i, j)->piece));
+                numbers.push_back(row);
+            }
+            EXPECT_EQ(numbers, c.numbers);
+            game = nullptr;
+        }
+    }
 }
 
 TEST_F(MoveTest, RemovalAnimations) {

@@ -425,6 +425,48 @@ TEST_F(PropsTest, OfferingShowsThePopupAndTheArrowAndIgnoresASecondProp) {
     EXPECT_EQ(storedCount(4), 1);
 }
 
+// The arrow stands 1.8 cells left of its target and its tip stops just short
+// of the target's left edge, over no other cell's middle; where that place lies
+// off the screen (the first column of a wide board) it points from the right.
+TEST_F(PropsTest, TheArrowsTipPointsAtItsTarget) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        int i, j;
+        bool fromTheRight;
+    };
+    const Case cases[] = {
+        {"the middle of a small board", {".....", ".....", ".....", ".....", "....."}, 2, 2, false},
+        {"its first column", {".....", ".....", ".....", ".....", "....."}, 0, 4, false},
+        {"the first column of a full-width board", {".........", ".........", "........."}, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(c.rows, kGoals);
+        offer(1);
+        touchCell(c.i, c.j);
+        host.advance(0.6);
+        ASSERT_NE(arrow(), nullptr);
+        const Size s = arrow()->getContentSize();
+        const Rect box = arrow()->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
+        const Rect cell = board()->cellRect(c.i, c.j);
+        const float left = board()->tileMap->convertToWorldSpace(Vec2(cell.minX(), 0)).x;
+        const float right = board()->tileMap->convertToWorldSpace(Vec2(cell.maxX(), 0)).x;
+        if (c.fromTheRight) {
+            EXPECT_EQ(arrow()->getScaleX(), -1.f);
+            EXPECT_GE(box.minX(), right);
+            EXPECT_LE(box.minX(), right + 8);
+        } else {
+            EXPECT_EQ(arrow()->getPosition(), MyTileMap::directArrowPlace(board()->cellAt(c.i, c.j)));
+            EXPECT_LE(box.maxX(), left);
+            EXPECT_GE(box.maxX(), left - 8);
+        }
+        EXPECT_GE(box.minX(), 0.f) << "on the screen";
+        game->notUsePropFrame(nullptr);
+        host.advance(0.6);
+    }
+}
+
 TEST_F(PropsTest, TouchesWhileArmedMoveTheTargetButNeverSwapAndBlockedCellsKeepIt) {
     play({".....", ".....", ".....", ".....", "....#"}, kGoals);
     setPieces(kOneMove);

@@ -1,78 +1,33 @@
 // Whole-game behaviour through the scripted runner: the real executable, real
 // scenes and touches, the virtual clock, small maps of the test's own.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/KeyValueStore.h"
+#include "support/ScriptedRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Result {
-    std::vector<std::string> lines;
-    int status = -1;  // the exit status; -1 when a signal ended the run
-    int signal = 0;   // the signal that ended it
-    std::string err;  // what it wrote to standard error
-};
+using Result = test::ScriptResult;
+using test::knownBoard;
 
 class RunnerTest : public ::testing::Test {
 protected:
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(assets.file(name)) << text;
-    }
     Result run(const std::string& script, const std::string& extra = "--seed 7") {
         std::ofstream(data.file("script.txt")) << script;
-        const std::string cmd = "exec " + std::string(MEADOW_BINARY_DIR) + "/meadow --headless " + extra + " --data " +
-                                data.path() + " --assets " + assets.path() + " --script " + data.file("script.txt") +
-                                " 2>" + data.file("stderr.txt");
-        Result r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::string out;
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        const int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        r.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
-        std::istringstream lines(out);
-        for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
-        std::ifstream err(data.file("stderr.txt"));
-        r.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-        return r;
+        return test::runProgram(std::string(MEADOW_BINARY_DIR) + "/meadow",
+                                "--headless " + extra + " --data " + data.path() + " --assets " + assets.path() +
+                                    " --script " + data.file("script.txt"),
+                                true, data.file("stderr.txt"));
     }
-    static rapidjson::Document json(const std::string& line) {
-        rapidjson::Document d;
-        d.Parse(line.c_str());
-        EXPECT_FALSE(d.HasParseError()) << line;
-        return d;
-    }
-    // A 5 × 5 level 1 with one goal kind and the known board set by `put`.
-    void smallLevel(int moves) {
-        std::string csv;
-        for (int k = 0; k < 25; ++k) csv += k ? ",1" : "1";
-        write("map1.tmx",
-              "<?xml version=\"1.0\"?><map version=\"1.10\" orientation=\"orthogonal\" width=\"5\" height=\"5\" "
-              "tilewidth=\"72\" tileheight=\"72\"><tileset firstgid=\"1\" source=\"boardTiles.tsx\"/>"
-              "<layer name=\"map\" width=\"5\" height=\"5\"><data encoding=\"csv\">" +
-                  csv + "</data></layer></map>");
-        write("tollgate.json", "{\"MyLevel1\": [1, " + std::to_string(moves) + ", 6, 0, 0, 0, 0, 1, 0]}");
-    }
-    static std::string knownBoard() {
-        const char* rows[5] = {"10023", "02341", "23412", "34123", "41234"};
-        std::string s;
-        for (int j = 0; j < 5; ++j)
-            for (int i = 0; i < 5; ++i) s += "put " + std::to_string(i) + " " + std::to_string(j) + " " + rows[j][i] + "\n";
-        return s;
-    }
+    static rapidjson::Document json(const std::string& line) { return test::parseJson(line); }
+    void smallLevel(int moves) { test::writeSmallLevel(assets.path(), moves); }
     test::TempDir data, assets;
 };
 
@@ -314,6 +269,40 @@ TEST_F(RunnerTest, TheDesktopStoreSellsDiamondsThroughTheSandboxSheet) {
     rapidjson::Document keys = json(r.lines[1]);
     EXPECT_EQ(keys["keys"]["diamondNumName"].GetInt(), 30 + 105);
     EXPECT_EQ(consumedIn(r.lines[2]), std::vector<std::string>{"sandbox-1"});
+}
+
+// The Back key as a player uses it: on the map and in play it opens the
+// options, and again closes them; it closes the top dialog; on the title it
+// leaves the game; while a move runs it does nothing.
+TEST_F(RunnerTest, BackClosesTheTopDialogElseOpensTheOptionsAndLeavesFromTheTitle) {
+    const auto shows = [](const std::string& tree, const char* frame) {
+        return tree.find(std::string("\"frame\":\"") + frame + "\"") != std::string::npos;
+    };
+    Result map = run("press play1.png\nwait 0.1\nback\nwait 1\ntree\nback\nwait 1.5\ntree\n"
+                     "press mapLevelOpen.png\nwait 1\ntree\nback\nwait 1.5\ntree\n");
+    ASSERT_EQ(map.status, 0);
+    ASSERT_EQ(map.lines.size(), 4u);
+    EXPECT_TRUE(shows(map.lines[0], "backtomap00.png")) << "the map's options panel";
+    EXPECT_FALSE(shows(map.lines[1], "backtomap00.png"));
+    EXPECT_TRUE(shows(map.lines[2], "readyPlayBg.png")) << "the pre-level popup";
+    EXPECT_FALSE(shows(map.lines[3], "readyPlayBg.png"));
+
+    smallLevel(1);
+    Result play = run("level 1\nwait 3\nback\nwait 1\ntree\nback\nwait 1.5\ntree\n" + knownBoard() +
+                      "swap 0 1 0 0\nback\nwait 3\ntree\nback\nwait 2\ntree\n");
+    ASSERT_EQ(play.status, 0);
+    ASSERT_EQ(play.lines.size(), 4u);
+    EXPECT_TRUE(shows(play.lines[0], "Backtogame00.png")) << "the play scene's options panel";
+    EXPECT_FALSE(shows(play.lines[1], "Backtogame00.png"));
+    EXPECT_TRUE(shows(play.lines[2], "buyMovesBg.png")) << "out of moves";
+    EXPECT_FALSE(shows(play.lines[2], "Backtogame00.png")) << "Back during the move did nothing";
+    EXPECT_FALSE(shows(play.lines[3], "buyMovesBg.png")) << "Back declined to buy moves";
+    EXPECT_FALSE(shows(play.lines[3], "Backtogame00.png")) << "the dialog's answer, not the scene's options";
+    EXPECT_TRUE(shows(play.lines[3], "retry00.png")) << "the level is given up";
+
+    Result title = run("back\ntree\n");
+    EXPECT_EQ(title.status, 0);
+    EXPECT_EQ(title.lines, std::vector<std::string>{"{\"leaving\":true}"}) << "the script ends with the game";
 }
 
 }  // namespace

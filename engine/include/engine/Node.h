@@ -101,6 +101,12 @@ public:
     const std::string& getName() const { return m_name; }
     // A short word for tools and the runner's tree dump ("node", "sprite", ...).
     virtual const char* kind() const { return "node"; }
+    // What the platform's Back key does with this button (EventDispatcher::pressBack):
+    // press it to close the dialog it sits on, or, with no dialog open, as the
+    // scene's own options or quit button.
+    enum class BackRole { None, ClosesDialog, SceneButton };
+    void setBackRole(BackRole role) { m_backRole = role; }
+    BackRole getBackRole() const { return m_backRole; }
 
     // ---- tree ---------------------------------------------------------------
     virtual void addChild(Node* child);
@@ -182,6 +188,16 @@ public:
     Rect getBoundingBox() const;
 
     // ---- drawing ------------------------------------------------------------
+    // Draws this node and its subtree only inside `r`, a rectangle of the
+    // parent's space that stays put while the node moves (a piece dropping into
+    // its board from above shows only once it is over the board).
+    void setClipRect(const Rect& r) {
+        m_clipRect = r;
+        m_hasClipRect = true;
+    }
+    void clearClipRect() { m_hasClipRect = false; }
+    bool hasClipRect() const { return m_hasClipRect; }
+    const Rect& getClipRect() const { return m_clipRect; }
     // Visits the subtree in drawing order and emits draw commands.
     virtual void visit(RenderQueue& queue, const DrawContext& parent);
     // Emits this node's own drawing; `ctx.world` already includes this node.
@@ -216,6 +232,8 @@ protected:
     float m_rotation = 0.f;
     float m_rotationCos = 1.f, m_rotationSin = 0.f;  // of -m_rotation, kept with it
     bool m_visible = true;
+    bool m_hasClipRect = false;
+    Rect m_clipRect;
     bool m_ignoreAnchorPointForPosition = false;
     Color3B m_color;
     uint8_t m_opacity = 255;
@@ -223,6 +241,7 @@ protected:
 
     int m_tag = kInvalidTag;
     std::string m_name;
+    BackRole m_backRole = BackRole::None;
     int m_localZOrder = 0;
     uint64_t m_orderOfArrival = 0;
 

@@ -18,11 +18,13 @@
 #include "MainGame.h"
 #include "MyTileMap.h"
 #include "SandboxStore.h"
+#include "SceneQueries.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/Headless.h"
+#include "engine/Jni.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/Random.h"
@@ -63,12 +65,7 @@ bool parseNumber(const std::string& s, double& out) {
     return *end == '\0' && std::isfinite(out);
 }
 
-// The picture a node shows, as the game names it: a frame or an image file.
-std::string shownPicture(Node* n) {
-    if (auto* s = dynamic_cast<Sprite*>(n)) return s->getDisplayName();
-    if (auto* w = dynamic_cast<ui::Widget*>(n)) return w->getDisplayName();
-    return "";
-}
+using nodes::shownPicture;
 
 std::string shownText(Node* n) {
     if (auto* l = dynamic_cast<LabelAtlas*>(n)) return l->getString();
@@ -77,17 +74,7 @@ std::string shownText(Node* n) {
     return "";
 }
 
-bool visibleInTree(const Node* n) {
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
-// Centre and size of a node's content box in scene coordinates.
-Rect worldBox(Node* n) {
-    const Size s = n->getContentSize();
-    return n->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
-}
+using nodes::worldBox;
 
 // The step of a purchase at which the game is killed (kill-at), as a power cut
 // or the system's task killer would stop it: nothing is flushed or unwound.
@@ -110,8 +97,9 @@ public:
         // The wall clock starts now and moves with the frames (and the clock command).
         const double start = wallClockSeconds();
         setWallClockSource([this, start] { return start + Director::getInstance()->getTotalTime() + m_clockOffset; });
-        // The diamond packs go through the sandbox, which reports what is still open first.
-        m_sandbox = std::make_unique<SandboxStore>(FileUtils::instance().writablePath());
+        // Without a Java host the diamond packs go through the sandbox, which
+        // reports what is still open first; inside an Android host they are its own.
+        if (!Jni::javaVM()) m_sandbox = std::make_unique<SandboxStore>(FileUtils::instance().writablePath());
         m_host.launch(m_app);
         m_host.step();  // the title scene enters, as on a phone
     }
@@ -176,6 +164,15 @@ public:
             if (a.size() < 2 || a.size() > 3) return fail("press: a frame or image name and an optional index"), true;
             if (a.size() == 3 && (!parseInt(a[2], nth) || nth < 1)) return fail("press: the index counts from 1"), true;
             press(a[1], nth);
+        } else if (cmd == "back") {
+            // Where the scene has no back button, Back leaves the app: so does the script.
+            if (!Director::getInstance()->getEventDispatcher()->pressBack()) {
+                m_out << "{\"leaving\":true}\n";
+                m_out.flush();
+                return false;
+            }
+        } else if (cmd == "lowmemory") {
+            Director::getInstance()->purgeCachedData();
         } else if (cmd == "background") {
             m_host.enterBackground();
         } else if (cmd == "foreground") {
@@ -201,10 +198,12 @@ public:
             int pack = 0;
             if (!argc(2)) return true;
             if (!parseInt(a[2], pack)) return fail("purchase: a token and a pack number"), true;
+            if (!m_sandbox) return fail("purchase: the sandbox store serves only a host without Java"), true;
             m_sandbox->purchase(a[1], pack);
         } else if (cmd == "prices") {
             deliverPrices(std::vector<std::string>(a.begin() + 1, a.end()));
         } else if (cmd == "consumed") {
+            if (!m_sandbox) return fail("consumed: the sandbox store serves only a host without Java"), true;
             printConsumed();
         } else if (cmd == "kill-at") {
             PurchaseStep step;
@@ -251,14 +250,7 @@ private:
     void press(const std::string& picture, int nth) {
         Scene* scene = Director::getInstance()->getRunningScene();
         if (!scene) return (void)fail("press: no scene is running");
-        Node* found = nullptr;
-        int seen = 0;
-        scene->walkInDrawOrder(
-            [&](Node* n) {
-                if (found || !visibleInTree(n) || shownPicture(n) != picture) return;
-                if (++seen == nth) found = n;
-            },
-            true);
+        Node* found = nodes::nthShowing(scene, picture, nth);
         if (!found) return (void)fail("press: no visible node number " + std::to_string(nth) + " shows \"" + picture + "\"");
         const Rect box = worldBox(found);
         m_host.tap(m_host.sceneToView(Vec2(box.midX(), box.midY())));
@@ -505,7 +497,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
 const char* usage() {
     return "  --headless [--seed N] [--data DIR] [--assets DIR]... [--script FILE]\n"
            "    commands: wait S | level N | swap I J I2 J2 | touch X Y | drag X1 Y1 X2 Y2 |\n"
-           "              press FRAME [N] | background | foreground | clock S | put I J K |\n"
+           "              press FRAME [N] | back | lowmemory | background | foreground | clock S | put I J K |\n"
            "              set KEY int|float|double V | board | keys | tree | quit\n"
            "    the sandbox store: purchase TOKEN PACK | prices TEXT... | consumed |\n"
            "              kill-at before-commit|after-commit|before-consume\n";
