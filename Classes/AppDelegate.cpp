@@ -22,6 +22,8 @@ void AppDelegate::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
     Audio::pauseBackgroundMusic();
     MyGoalSchedule::stop();
+    // What waits for the next flush goes now: a system may end a background app without a word.
+    PlayerState::commitTogether();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

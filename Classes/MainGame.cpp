@@ -138,7 +138,7 @@ void MainGame::tick(float dt) {
     if (t > 3) {
         animationTime = 0;
         if (board) board->mySpriteRandomAnimation();
-        savePropInf();
+        savePropInfEveryFewSeconds(t);
     } else {
         animationTime = t;
     }

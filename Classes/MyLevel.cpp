@@ -342,7 +342,7 @@ void MyLevel::buyLevelBar(ui::Widget* barButton, Sprite* dialog) {
         brightAndShow(barButton);
         barButton->setTouchEnabled(false);
         for (const char* name : kBarImages) brightAndShow(childWidget(barButton, name));
-        const int next = PlayerState::readInt("MyLevelLatestNum") + 1;
+        const int next = PlayerState::addClamped(PlayerState::readInt("MyLevelLatestNum"), 1);
         latestLevel = next;
         PlayerState::writeInt("MyLevelLatestNum", next);
         levelEnableTouchWithReplaceItUseLevelPassResource(next);

@@ -137,7 +137,7 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
     Node* rewardLabel = atlas(format("%d", reward), "MyScore.png", 18, 31, '0');
     rewardLabel->setPosition(w * 0.5f, h * 0.38f);
     dialog->addChild(rewardLabel, 3);
-    const int coins = PlayerState::readInt("cornNumName") + reward;
+    const int coins = PlayerState::addClamped(PlayerState::readInt("cornNumName"), reward);
     PlayerState::writeInt("cornNumName", coins);
     if (cornLable) cornLable->setString(format("%d", coins));
 
@@ -388,7 +388,7 @@ void MyLevelDone::buyMovesNum() {
         }));
         PlayerState::writeInt("cornNumName", coins - kMovesPrice);
         if (cornLable) cornLable->setString(format("%d", coins - kMovesPrice));
-        MovesNum += 6;
+        MovesNum = PlayerState::addClamped(MovesNum, 6);
         if (board) {
             board->levelActive = true;
             board->displayMyMovesNum();

@@ -1,5 +1,6 @@
 // Building a level's board from its map.
 #include <cstdio>
+#include <memory>
 
 #include "MainGame.h"
 #include "MyLevelDone.h"
@@ -13,6 +14,52 @@
 
 using namespace engine;
 
+namespace {
+
+// The largest board the play scene draws: 9 x 9 cells of 72 points between its
+// panels. The shipped maps have one tile layer and at most 71 objects.
+constexpr int kMaxColumns = 9, kMaxRows = 9;
+constexpr int kMaxCellSize = 72;
+constexpr size_t kMaxTileLayers = 8;
+constexpr size_t kMaxObjects = 512;
+
+// Reads the level's map and checks it against what the board holds before a
+// single tile is made: null, with one log line, when it cannot be played.
+TileMap* loadBoardMap(const char* mapName) {
+    auto info = std::make_unique<TmxMapInfo>();
+    if (!info->load(mapName)) return nullptr;  // the reader said why
+    if (info->width() > kMaxColumns || info->height() > kMaxRows) {
+        log("board: map \"%s\" is %d x %d cells, more than the %d x %d a board holds", mapName, info->width(),
+            info->height(), kMaxColumns, kMaxRows);
+        return nullptr;
+    }
+    if (info->tileWidth() > kMaxCellSize || info->tileHeight() > kMaxCellSize) {
+        log("board: map \"%s\" has %d x %d cells, larger than the %d points a cell is drawn at", mapName,
+            info->tileWidth(), info->tileHeight(), kMaxCellSize);
+        return nullptr;
+    }
+    if (info->layers().size() > kMaxTileLayers) {
+        log("board: map \"%s\" has %zu tile layers, more than %zu", mapName, info->layers().size(), kMaxTileLayers);
+        return nullptr;
+    }
+    for (const TmxTileLayer& layer : info->layers()) {
+        if (layer.width > kMaxColumns || layer.height > kMaxRows) {
+            log("board: layer \"%s\" of map \"%s\" is %d x %d cells, more than the %d x %d a board holds",
+                layer.name.c_str(), mapName, layer.width, layer.height, kMaxColumns, kMaxRows);
+            return nullptr;
+        }
+    }
+    size_t objects = 0;
+    for (const TmxObjectGroup& group : info->objectGroups()) objects += group.objects.size();
+    if (objects > kMaxObjects) {
+        log("board: map \"%s\" has %zu objects, more than %zu", mapName, objects, kMaxObjects);
+        return nullptr;
+    }
+    return TileMap::createWithMapInfo(std::move(info));
+}
+
+}  // namespace
+
 void MyTileMap::initMyTileMap(Vec2, MainGame* owner) {
     visibleSize = Director::getInstance()->getVisibleSize();
     const int level = MyLevelNum;
@@ -25,9 +72,9 @@ void MyTileMap::initMyTileMap(Vec2, MainGame* owner) {
 
     char mapName[16] = {};
     std::snprintf(mapName, sizeof mapName, "map%d.tmx", level);
-    TileMap* map = TileMap::create(mapName);
+    TileMap* map = loadBoardMap(mapName);
     if (!map) {
-        log("board: level %d has no readable map \"%s\"; no board is built", MyLevelNum, mapName);
+        log("board: level %d has no playable map \"%s\"; no board is built", MyLevelNum, mapName);
         return;
     }
     if (!map->getLayer("map")) {

@@ -138,14 +138,16 @@ bool MyTileMap::finishThisLevelGoal() {
 }
 
 void MyTileMap::calculateStarAndSave() {
-    int required = 0, collected = 0;
+    // Wide sums: five goals near the integer range would overflow an int.
+    long long required = 0, collected = 0;
     for (int k = 0; k < 5; ++k) {
         if (goalOfKind(k) <= 0) continue;
         required += goalOfKind(k);
         collected += collectedCount[k];
     }
     // Single precision on purpose: meeting the goals exactly shows 30.30303, not 30.30.
-    const float ratio = required > 0 ? static_cast<float>(static_cast<double>(collected) / required * 100.0) : 0.f;
+    const float ratio =
+        required > 0 ? static_cast<float>(static_cast<double>(collected) / static_cast<double>(required) * 100.0) : 0.f;
     const float p = static_cast<float>(static_cast<double>(ratio) / 3.3);
     if (p >= 0 && p <= 100) {
         if (myScore) myScore->displayMyScore(p);

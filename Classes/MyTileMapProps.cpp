@@ -7,6 +7,7 @@
 #include "MainGame.h"
 #include "MyScore.h"
 #include "MyTileMap.h"
+#include "PlayerState.h"
 #include "engine/Action.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
@@ -219,6 +220,6 @@ void MyTileMap::prop4_RemoveSameOnTile() {
 
 void MyTileMap::prop5_AddMovesOnTile() {
     if (mainGame) mainGame->reduceProp5Num();
-    MovesNum += 5;
+    MovesNum = PlayerState::addClamped(MovesNum, 5);
     if (myScore) myScore->displayMyMovesNumChange(MovesNum);
 }

@@ -105,6 +105,8 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::reset() {
+    // The loader thread goes first: nothing may be decoding while the run ends.
+    TextureCache::getInstance()->shutdownLoader();
     RefPtr<Scene> old = m_running;
     m_running.reset();
     m_next.reset();

@@ -77,6 +77,17 @@ TEST_F(LevelOutcomeTest, StarProgressScoreAndRewardInSinglePrecision) {
     EXPECT_EQ(board()->starProgress, 100.0f);
 }
 
+// Goals and counts near the integer range (globals set by hand: the goals file
+// cannot bring them in) still give a star progress, without an overflow in
+// the sums on the way.
+TEST_F(LevelOutcomeTest, TheGoalSumCannotOverflow) {
+    oneGoalLevel();
+    MySpGoal0 = MySpGoal1 = MySpGoal2 = MySpGoal3 = MySpGoal4 = 2147483647;
+    for (int& c : board()->collectedCount) c = 2147483647;
+    board()->calculateStarAndSave();
+    EXPECT_FLOAT_EQ(board()->starProgress, 100.f / 3.3f);
+}
+
 TEST_F(LevelOutcomeTest, TheBestStarProgressIsKept) {
     oneGoalLevel(0);
     PlayerState::writeFloat("MyLevel1Star", 50.0f);

@@ -303,6 +303,31 @@ TEST_F(PropsTest, EmptyPropsRechargeOverPlayTimeFromWhereTheyStopped) {
     EXPECT_NEAR(rechargeShown(1), 100.f, 0.2f);
 }
 
+// Five recharges running reach the disk together once 18 s of recharge (a per
+// cent) have gone unflushed, not five commits at every save; a crash in between
+// takes back about a per cent.
+TEST_F(PropsTest, RunningRechargesReachTheDiskOncePerPerCent) {
+    for (int k = 1; k <= 5; ++k) {
+        PlayerState::writeInt(countKey(k).c_str(), 0);
+        PlayerState::writeFloat(rechargeKey(k).c_str(), 50.f + k * 0.3f);
+    }
+    play(kOpen5, kGoals);
+    const uint64_t commits = KeyValueStore::shared().commitCount();
+    host.advance(60.0);
+    const uint64_t made = KeyValueStore::shared().commitCount() - commits;
+    EXPECT_GE(made, 2u);
+    EXPECT_LE(made, 3u);
+    float shown[5];
+    for (int k = 1; k <= 5; ++k) shown[k - 1] = rechargeShown(k);
+
+    KeyValueStore::shared().close();  // the process dies
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE("prop " + std::to_string(k));
+        EXPECT_GE(storedRecharge(k), shown[k - 1]);
+        EXPECT_LT(storedRecharge(k), shown[k - 1] + 1.f + 4.f / 18.f);
+    }
+}
+
 TEST_F(PropsTest, LeavingTheSceneStoresTheRechargeAndTheNextSceneResumesIt) {
     struct Case {
         float stored;

@@ -83,8 +83,9 @@ public:
     ActionManager* getActionManager() const { return m_actionManager.get(); }
     EventDispatcher* getEventDispatcher() const { return m_dispatcher.get(); }
 
-    // Tears the running scene down, drops every timer, action and listener and
-    // drains the pool; the next run starts clean (tests and the runner use it).
+    // Stops the texture loader thread (loads not yet started are dropped), tears
+    // the running scene down, drops every timer, action and listener and drains
+    // the pool; the next run starts clean. Every host calls it when it ends.
     void reset();
 
     // Memory is short (the platform said so): the sprite-frame sheets and the
