@@ -3,6 +3,7 @@
 #include "GameGlobals.h"
 #include "LevelGoals.h"
 #include "MenuHelpers.h"
+#include "MyLevelDone.h"
 #include "MyOptions.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
@@ -170,6 +171,9 @@ void MainGame::onTouchEnded(Touch* touch) {
 }
 
 void MainGame::mainGame_RunLeft() {
+    // The button stands above the result dialogs; while one is up the level is
+    // over, and quitting from the options would charge a heart for it.
+    if (MyLevelDone::sharedMyLevelDone()->getParent() == this) return;
     if (!isOptionsOpen) {
         isOptionsOpen = true;
         MyOptions::sharedMyOptions()->initMyOptionsForMainGame(this);

@@ -121,6 +121,14 @@ void MyPopUp::initMyPopUp() {
         Sprite* icon = MenuHelpers::frameOrBlank(frame, Size(48, 48));
         icon->setPosition(firstX + placed * step, bh * 0.55f);
         bg->addChild(icon, 3);
+        // How many to collect, under the icon: the player plans the level here.
+        if (LabelAtlas* count = MenuHelpers::numberLabel(MenuHelpers::number(goals[k]), "MySpNum.png", 16, 23)) {
+            count->setAnchorPoint(Vec2(0.5f, 1.0f));
+            count->setPosition(icon->getPositionX(), bh * 0.55f - icon->getContentSize().height * 0.5f);
+            const float widest = step * 0.9f, width = count->getContentSize().width;
+            if (width > widest) count->setScale(widest / width);
+            bg->addChild(count, 3, kGoalCountTag + k);
+        }
         ++placed;
     }
 

@@ -15,6 +15,7 @@ class MyPopUp : public engine::LayerColor {
 public:
     static constexpr int kBackgroundTag = 3;
     static constexpr int kLevelNumberTag = 12;
+    static constexpr int kGoalCountTag = 40;  // + kind, on the background
     // Booster items, by tag.
     static constexpr int kProp1Tag = 9, kProp5Tag = 10, kProp2Tag = 11;
 

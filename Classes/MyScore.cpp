@@ -131,10 +131,11 @@ void MyScore::displayCollected(int k, int count) {
     fit(label, kSlotNumberWidth);
     if (count >= goalOf(k)) {
         Node* box = icon->getChildByTag(kGoalBoxTag + k);
-        if (!box) return;
+        // One mark per met goal, however often the count moves on after it.
+        if (!box || box->getChildByTag(kGoalDoneTag)) return;
         Sprite* done = frameSprite("GoalDone.png");
         done->setPosition(box->getContentSize().width * 0.5f, box->getContentSize().height * 0.5f);
-        box->addChild(done, 3);
+        box->addChild(done, 3, kGoalDoneTag);
     }
 }
 

@@ -26,6 +26,7 @@ public:
     static constexpr int kCollectedTag = 70;    // + k, child of the icon
     static constexpr int kMovesLabelTag = 75;   // child of the moves panel
     static constexpr int kMovesPanelTag = 76;
+    static constexpr int kGoalDoneTag = 77;     // the met goal's mark, child of its box
 
     engine::Sprite* hostSprite = nullptr;
     engine::Vec2 slotPosition[5];  // world coordinates of each goal kind's icon

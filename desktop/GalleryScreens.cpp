@@ -122,6 +122,11 @@ std::vector<Screen> makeScreens() {
         return true;
     });
     add("popup", [](Stage& s) { return popup(s, 16); });
+    add("popup-5-goals", [](Stage& s) {
+        const int goals[5] = {150, 120, 1350, 25, 9};
+        s.goalsFile(16, 45, goals, 2);
+        return popup(s, 16);
+    });
     add("popup-boosters", [](Stage& s) {
         s.setInt("prop5KeyName", 0);
         s.setInt("prop1KeyName", 2);

@@ -145,6 +145,25 @@ TEST_F(OptionsTest, ThePlaySceneButtonOpensThePanelOnceAndClosesItWhenShown) {
     EXPECT_EQ(overlay()->getParent(), game);
 }
 
+// The button stands above the result dialogs: while one is up a press opens
+// nothing (quitting from the panel would charge a heart for a level that is over).
+TEST_F(OptionsTest, ThePlaySceneButtonDoesNothingWhileAResultDialogIsUp) {
+    ASSERT_NE(play(), nullptr);
+    Node* button = optionsButton();
+    ASSERT_NE(button, nullptr);
+    MovesNum = 0;
+    game->board->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    host.advance(1.0);
+    ASSERT_EQ(MyLevelDone::sharedMyLevelDone()->getParent(), game) << "the out-of-moves dialog is up";
+    tap(button);
+    host.advance(0.6);
+    EXPECT_EQ(overlay()->getParent(), nullptr);
+    EXPECT_FALSE(game->isOptionsOpen);
+    MyLevelDone* done = MyLevelDone::sharedMyLevelDone();  // shared: the next test starts without it
+    done->removeFromParentAndCleanup(true);
+    done->removeAllChildrenWithCleanup(true);
+}
+
 TEST_F(OptionsTest, BackToGameClosesThePanelAndTheOverlayBlocksTheBoardMeanwhile) {
     ASSERT_NE(play(), nullptr);
     MyTileMap* board = game->board;

@@ -206,6 +206,8 @@ TEST_F(GoalPanelTest, CollectedCountsShowAsTheyAreWithTheDoneMarkAtTheGoal) {
     s->displayMyScore1(12);
     EXPECT_EQ(label->getString(), "12");
     EXPECT_EQ(box->getChildrenCount(), 1u);
+    s->displayMyScore1(15);
+    EXPECT_EQ(box->getChildrenCount(), 1u) << "one done mark, however often the count moves on";
     s->displayMyScore0(5);  // no goal for kind 0: nothing happens
 
     auto* moves = dynamic_cast<LabelAtlas*>(host_->getChildByTag(76)->getChildByTag(75));

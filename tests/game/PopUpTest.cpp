@@ -58,16 +58,17 @@ protected:
     }
 };
 
-TEST_F(PopUpTest, ShowsTheLevelAndItsGoalKindsCentredInARow) {
+TEST_F(PopUpTest, ShowsTheLevelAndItsGoalKindsWithTheirCountsCentredInARow) {
     struct Case {
         const char* goals;
         std::vector<int> kinds;
+        std::vector<int> counts;
     };
     const Case cases[] = {
-        {"0, 12, 0, 0, 0", {1}},
-        {"7, 0, 0, 5, 0", {0, 3}},
-        {"0, 9, 9, 9, 0", {1, 2, 3}},
-        {"3, 4, 5, 6, 7", {0, 1, 2, 3, 4}},
+        {"0, 12, 0, 0, 0", {1}, {12}},
+        {"7, 0, 0, 5, 0", {0, 3}, {7, 5}},
+        {"0, 9, 9, 9, 0", {1, 2, 3}, {9, 9, 9}},
+        {"3, 4, 5, 6, 7", {0, 1, 2, 3, 4}, {3, 4, 5, 6, 7}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.goals);
@@ -83,6 +84,12 @@ TEST_F(PopUpTest, ShowsTheLevelAndItsGoalKindsCentredInARow) {
             EXPECT_EQ(icons[i]->getDisplayName(), "smallMySp" + std::to_string(c.kinds[i]) + ".png");
             EXPECT_FLOAT_EQ(icons[i]->getPositionX(), first + static_cast<float>(i) * step);
             EXPECT_FLOAT_EQ(icons[i]->getPositionY(), bg.height * 0.55f);
+            // Its count under it.
+            auto* count = dynamic_cast<LabelAtlas*>(background()->getChildByTag(MyPopUp::kGoalCountTag + c.kinds[i]));
+            ASSERT_NE(count, nullptr);
+            EXPECT_EQ(count->getString(), std::to_string(c.counts[i]));
+            EXPECT_FLOAT_EQ(count->getPositionX(), icons[i]->getPositionX());
+            EXPECT_LT(count->getPositionY(), icons[i]->getPositionY());
         }
         popup()->removePopUpLayerFromParent();
     }
