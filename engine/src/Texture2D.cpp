@@ -21,6 +21,20 @@ Texture2D* Texture2D::create(std::vector<uint8_t> pixels, PixelFormat format, in
     return t;
 }
 
+Texture2D* Texture2D::createWithoutPixels(PixelFormat format, int width, int height, bool premultipliedAlpha) {
+    if (width <= 0 || height <= 0) {
+        log("texture: %d x %d is not a size", width, height);
+        return nullptr;
+    }
+    auto* t = new Texture2D();
+    t->m_format = format;
+    t->m_width = width;
+    t->m_height = height;
+    t->m_premultiplied = premultipliedAlpha;
+    t->autorelease();
+    return t;
+}
+
 Texture2D::~Texture2D() {
     if (m_handle && m_destroyer) m_destroyer(m_handle);
 }
