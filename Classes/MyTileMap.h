@@ -128,6 +128,19 @@ public:
     void myAnimationOfPlaceMerge(int i, int j, engine::Vec2 point);
     // Puts the badge with number n (1..7) on a piece's sprite.
     void showNumberBadge(MySprite* piece, int n);
+    // What a visit of (i, j) may give numbers for: a row line, a column line, a crossing, and
+    // the four-line effect of the row or column line whose first cell is (i, j).
+    enum NumberedVisit : unsigned char {
+        kNumberedRow = 1,
+        kNumberedColumn = 2,
+        kNumberedCross = 4,
+        kNumberedFourRow = 8,
+        kNumberedFourColumn = 16,
+    };
+    // True the first time in this pass that the visit of (i, j) gives numbers for `what`.
+    // A pass may sweep the board twice (after its waits and after its landform changes):
+    // a line's neighbours get their numbers once, whichever sweep takes it.
+    bool firstNumbersOfThisPass(int i, int j, NumberedVisit what);
 
     // ---- cascade ---------------------------------------------------------------
     void doMergeSameMySp_RowOrLine();
@@ -369,6 +382,7 @@ public:
 
     // Elimination
     int row4Count = 0, line4Count = 0, row5Count = 0, line5Count = 0;
+    std::vector<unsigned char> numberedThisPass;  // [i * H + j]: NumberedVisit bits given this pass
     MySpTileBox* fourSourceBox = nullptr;
     MySpTileBox* crossSourceBox = nullptr;
 

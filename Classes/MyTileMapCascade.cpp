@@ -22,6 +22,7 @@ void MyTileMap::doMergeSameMySp_RowOrLine() {
     handBackAfterLandforms = false;
     lastSecondBox = nullptr;
     row4Count = line4Count = row5Count = line5Count = 0;
+    numberedThisPass.clear();
     landformWaitCount = 0;
     mergeWaitCount = 0;
     for (int j = tileHeightNum - 1; j >= 0; --j) {

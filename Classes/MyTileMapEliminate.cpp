@@ -113,7 +113,8 @@ bool MyTileMap::doMergeRowOrLineAfterGreenOrRot(int i, int j) {
         if (n == 3) {
             horizontal ? addMySpToRemoveArrInRow(i, j) : addMySpToRemoveArrInLine(i, j);
             reduceMySpNum();
-            EliThreeAddOneForAround(i, j);
+            if (firstNumbersOfThisPass(i, j, horizontal ? kNumberedRow : kNumberedColumn))
+                EliThreeAddOneForAround(i, j);
         } else if (n == 4) {
             fourLine(horizontal);
         } else if (n == 5) {
@@ -235,7 +236,7 @@ void MyTileMap::EliEffect6(int i, int j) {
     particle_EffectEliRowAndLine(cell->centre);
     fiveElimMethonInRowAndLine(i, j);
     reduceMySpNum();
-    EliLineAndRowFive(i, j);
+    if (firstNumbersOfThisPass(i, j, kNumberedCross)) EliLineAndRowFive(i, j);
     MyOptions::playMusic("Effect6.mp3");
 }
 
@@ -286,6 +287,16 @@ void MyTileMap::particle_EffectEliRowAndLine(Vec2 p) {
 }
 
 // ---- numbers --------------------------------------------------------------------
+
+bool MyTileMap::firstNumbersOfThisPass(int i, int j, NumberedVisit what) {
+    if (!onBoard(i, j)) return false;
+    const size_t at = static_cast<size_t>(i) * static_cast<size_t>(tileHeightNum) + static_cast<size_t>(j);
+    if (numberedThisPass.size() != static_cast<size_t>(tileWidthNum) * static_cast<size_t>(tileHeightNum))
+        numberedThisPass.assign(static_cast<size_t>(tileWidthNum) * static_cast<size_t>(tileHeightNum), 0);
+    if (numberedThisPass[at] & what) return false;
+    numberedThisPass[at] |= what;
+    return true;
+}
 
 bool MyTileMap::couldAddNumberOrNotForMySprite(int i, int j, int n) {
     if (!onBoard(i, j)) return false;
@@ -367,13 +378,23 @@ void MyTileMap::EliFourAddOneForAround(int i, int j) {
         MySpTileBox* cell = cellAt(c, r);
         return cell && cell->piece && cell->piece->type == t;
     };
+    // A line whose numbers were given in this pass (by an effect placed on another of its
+    // cells in the other sweep) gets none again; its first cell stands for it.
     if (couldRow_MergeOrnot(i, j)) {
-        for (int c = i; c < tileWidthNum && sameType(c, j); ++c) around(c, j);
-        for (int c = i - 1; c >= 0 && sameType(c, j); --c) around(c, j);
+        int first = i;
+        while (first > 0 && sameType(first - 1, j)) --first;
+        if (firstNumbersOfThisPass(first, j, kNumberedFourRow)) {
+            for (int c = i; c < tileWidthNum && sameType(c, j); ++c) around(c, j);
+            for (int c = i - 1; c >= 0 && sameType(c, j); --c) around(c, j);
+        }
     }
     if (couldLine_MergeOrnot(i, j)) {
-        for (int r = j; r < tileHeightNum && sameType(i, r); ++r) around(i, r);
-        for (int r = j - 1; r >= 0 && sameType(i, r); --r) around(i, r);
+        int first = j;
+        while (first > 0 && sameType(i, first - 1)) --first;
+        if (firstNumbersOfThisPass(i, first, kNumberedFourColumn)) {
+            for (int r = j; r < tileHeightNum && sameType(i, r); ++r) around(i, r);
+            for (int r = j - 1; r >= 0 && sameType(i, r); --r) around(i, r);
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 
 #include "MainGame.h"
 #include "MyTileMap.h"
@@ -213,6 +216,52 @@ TEST_F(MoveTest, ThreeLineNumbersGoToGoalPiecesAroundTheLine) {
     EXPECT_EQ(board()->cellAt(0, 1)->piece->number, 34) << "a goal piece next to the line gains 1";
     EXPECT_EQ(board()->cellAt(1, 1)->piece->number, 33);
     EXPECT_EQ(board()->cellAt(3, 0)->piece->number, 33);
+}
+
+// A board with lawn or bog sweeps each pass twice (after its waits and after its landform
+// changes); a line's neighbours still get their numbers once. Each board is played with and
+// without one lawn cell far from the line, and the numbers must agree with the rules.
+TEST_F(MoveTest, NumbersAroundALineAreGivenOncePerPassWithOrWithoutLandforms) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::array<int, 4> swap;
+        std::vector<std::string> numbers;  // expected number of every cell, top row first
+    };
+    const Case cases[] = {
+        {"three", {"10023", "02341", "23412", "34123", "41234"}, {0, 1, 0, 0},
+         {"00000", "10000", "00000", "00000", "00000"}},
+        {"four", {"00301", "12034", "23412", "34123", "41234"}, {2, 1, 2, 0},
+         {"00002", "20000", "00000", "00000", "00000"}},
+        {"five", {"00100", "12034", "23402", "34123", "41231"}, {2, 1, 2, 0},
+         {"00000", "00000", "00000", "00000", "00000"}},
+        {"cross", {"14302", "13420", "21134", "14012", "40243"}, {0, 3, 0, 2},
+         {"00000", "00000", "00000", "00300", "00000"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool lawn : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (lawn ? " with a lawn cell" : " on plain cells"));
+            play({".....", ".....", ".....", ".....", "....."}, kGoals,
+                 lawn ? test::tileObjects(4, {{4, 4, 9}}, 5) : "");
+            setPieces(c.pieces);
+            ASSERT_FALSE(board()->judgeRowOrLine_canMerge());
+            swap(c.swap[0], c.swap[1], c.swap[2], c.swap[3]);
+            // Both sweeps of the pass are done and any four-line effect has taken its line;
+            // the removal animations have not ended yet, so every piece is still in its cell.
+            ASSERT_TRUE(runUntil([&] { return queued() > 0 && board()->fourEffectsRunning == 0; }, 2.0));
+            host.advance(0.12);
+            ASSERT_GT(queued(), 0u);
+            std::vector<std::string> numbers;
+            for (int j = 0; j < tileHeightNum; ++j) {
+                std::string row;
+                for (int i = 0; i < tileWidthNum; ++i)
+                    row += static_cast<char>('0' + board()->countDisplaySpNum(board()->cellAt(i, j)->piece));
+                numbers.push_back(row);
+            }
+            EXPECT_EQ(numbers, c.numbers);
+            game = nullptr;
+        }
+    }
 }
 
 TEST_F(MoveTest, RemovalAnimations) {
