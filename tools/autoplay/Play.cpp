@@ -121,6 +121,25 @@ bool atRest(MyTileMap& b, const MainGame& game) {
     return true;
 }
 
+void describe(const MyTileMap& b, char* out, size_t size) {
+    size_t n = 0;
+    for (int j = 0; j < tileHeightNum && n + tileWidthNum + 2 < size; ++j) {
+        for (int i = 0; i < tileWidthNum; ++i) {
+            const MySpTileBox* cell = b.cellAt(i, j);
+            const MySprite* p = cell ? cell->piece : nullptr;
+            char c = '.';
+            if (cell && cell->landform == kLandformHole) c = '#';
+            else if (p && p->type == kMySpTypeTrapped) c = 'T';
+            else if (p && p->type == kMySpTypeBlocked) c = 'X';
+            else if (p && p->type >= 0 && p->type <= 4)
+                c = static_cast<char>((p->cover == kMySpCoverFrozen ? 'a' : '0') + p->type);
+            out[n++] = c;
+        }
+        out[n++] = '/';
+    }
+    out[n] = '\0';
+}
+
 Vec2 cellInView(const MyTileMap& b, int i, int j) { return host().sceneToView(b.cellAt(i, j)->centre + b.mapPosition); }
 
 void tapNode(Node* n) {
@@ -353,6 +372,7 @@ PlayResult playOnce(const PlayRequest& rq) {
     r.stars = r.won ? starsOf(b) : 0;
     r.reshuffles = b.reshuffleCount - boosterReshuffles;
     r.gameSeconds = static_cast<float>(host().virtualTime() - t0);
+    describe(b, r.endBoard, sizeof r.endBoard);
     return r;
 }
 

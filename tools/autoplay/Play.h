@@ -49,6 +49,10 @@ struct PlayResult {
     int reshuffles = 0;       // reshuffles the game made (not counting booster 3)
     int boostersUsed = 0;
     float gameSeconds = 0;    // virtual time the play took
+    // The board as the play ended, one text row per board row, rows ended by '/':
+    // '0'..'4' a piece, 'a'..'e' frozen, 'X' blocked (taken by a creature),
+    // 'T' trapped, '#' a hole, '.' empty. For finding out why a board drained.
+    char endBoard[96] = {};
 };
 
 PlayResult playOnce(const PlayRequest& request);

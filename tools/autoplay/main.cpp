@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
                                                                              : r.crashed ? "crashed" : "no board",
                          r.swaps, r.movesAtStart, r.movesLeftAtEnd, r.movesLeftAtGoal, r.stars, r.reshuffles,
                          r.boostersUsed, r.gameSeconds);
+        if (listPlays && (r.drained || r.stuck)) std::fprintf(stderr, "  board at the end: %s\n", r.endBoard);
         if (done == total || done - lastShown >= total / 20 + 1) {
             lastShown = done;
             const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
