@@ -11,13 +11,8 @@ Texture2D* Texture2D::create(std::vector<uint8_t> pixels, PixelFormat format, in
         log("texture: %d x %d pixels do not match %zu bytes of data", width, height, pixels.size());
         return nullptr;
     }
-    auto* t = new Texture2D();
-    t->m_data = std::move(pixels);
-    t->m_format = format;
-    t->m_width = width;
-    t->m_height = height;
-    t->m_premultiplied = premultipliedAlpha;
-    t->autorelease();
+    Texture2D* t = createWithoutPixels(format, width, height, premultipliedAlpha);
+    if (t) t->m_data = std::move(pixels);
     return t;
 }
 
