@@ -19,7 +19,8 @@ namespace {
 
 // Five columns, five rows; level 1 has an easy goal, level 2 an impossible one
 // on a board whose whole top row is sand traps, which let no new piece in: the
-// board empties move by move until the game gives up on it.
+// board empties move by move until the game gives up on it. Level 3 asks for
+// more than its six moves can bring, unless boosters help.
 class PlaysTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -29,8 +30,10 @@ protected:
         std::vector<std::array<int, 3>> traps;
         for (int i = 0; i < 5; ++i) traps.push_back({i, 0, 13});
         write("map2.tmx", test::mapText(rows, test::tileObjects(7, traps, 5)));
+        write("map3.tmx", test::mapText(rows));
         write("tollgate.json",
-              "{\"MyLevel1\": [1, 25, 6, 0, 0, 0, 0, 1, 0], \"MyLevel2\": [2, 40, 0, 0, 99, 0, 0, 1, 0]}");
+              "{\"MyLevel1\": [1, 25, 6, 0, 0, 0, 0, 1, 0], \"MyLevel2\": [2, 40, 0, 0, 99, 0, 0, 1, 0], "
+              "\"MyLevel3\": [3, 6, 0, 40, 0, 0, 0, 1, 0]}");
         std::string error;
         std::vector<std::string> dirs = {dir->path()};
         for (const std::string& d : defaultAssetDirs()) dirs.push_back(d);
@@ -100,6 +103,21 @@ TEST_F(PlaysTest, ABoardThatCannotRefillDrainsAndEndsWithMovesLeft) {
     const LevelStats s = summarize(r).front();
     EXPECT_EQ(s.drains, 2);
     EXPECT_EQ(s.stars[0], 2);
+}
+
+TEST_F(PlaysTest, ABoosterPlayerUsesItsBoostersThroughThePropBarWhenTheMovesRunOut) {
+    std::vector<PlayRequest> rq = requests(3, 3);
+    for (PlayRequest& r : rq) r.boosters = true;
+    for (const PlayResult& x : runPlays(rq, workers(3))) {
+        EXPECT_FALSE(x.crashed || x.stuck || x.noBoard);
+        EXPECT_GE(x.boostersUsed, 2);  // every kind at once near the end, then five more moves
+        EXPECT_GT(x.swaps, 6);         // the five extra moves were played
+        EXPECT_EQ(x.movesLeftAtEnd, 0);
+    }
+    for (const PlayResult& x : runPlays(requests(3, 3), workers(3))) {
+        EXPECT_EQ(x.boostersUsed, 0);
+        EXPECT_EQ(x.swaps, 6);
+    }
 }
 
 TEST_F(PlaysTest, TheSamePlaysGiveTheSameResultsWhateverTheNumberOfWorkers) {

@@ -49,6 +49,7 @@ bool measure(const Measure& m, std::vector<LevelStats>& out, std::string& error)
     pool.workers = m.workers;
     pool.progress = m.progress;
     out = summarize(runPlays(requests, pool));
+    for (LevelStats& s : out) s.print = levelPrint(s.level);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "GameGlobals.h"
+#include "LevelGoals.h"
+#include "LevelPrint.h"
 #include "MainGame.h"
 #include "MouseSprite.h"
 #include "MyEatFlower.h"
@@ -271,6 +273,16 @@ void warmUp(int level) {
     KeyValueStore& store = KeyValueStore::shared();
     for (const KeyValueStore::Entry& e : store.entries()) store.removeKey(e.key);
     store.flush();
+}
+
+std::string levelPrint(int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "map%d.tmx", level);
+    std::string tmx;
+    if (!FileUtils::instance().isFileExist(name) || !FileUtils::instance().getString(name, tmx)) return "";
+    if (!LevelGoals::read(level, true)) return "";
+    const int record[7] = {MovesNum, MySpGoal0, MySpGoal1, MySpGoal2, MySpGoal3, MySpGoal4, MyLevelSeason};
+    return levelprint::print(tmx, record);
 }
 
 PlayResult playOnce(const PlayRequest& rq) {

@@ -57,4 +57,8 @@ struct PlayResult {
 
 PlayResult playOnce(const PlayRequest& request);
 
+// The print of level `level` as the game finds it (tools/levelgen/LevelPrint.h);
+// "" when its map or record cannot be read.
+std::string levelPrint(int level);
+
 }  // namespace autoplay

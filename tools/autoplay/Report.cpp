@@ -123,6 +123,10 @@ std::string jsonText(const std::vector<LevelStats>& levels, const RunInfo& info)
         w.Int(l.crashed + l.noBoard);
         w.Key("reshuffles");
         w.Int(l.reshuffles);
+        if (!l.print.empty()) {
+            w.Key("print");
+            w.String(l.print.c_str());
+        }
         w.Key("win_rate");
         w.Double(static_cast<double>(static_cast<long>(l.winRate() * 10000 + 0.5)) / 10000);
         w.EndObject();

@@ -12,7 +12,8 @@
 // with no move left; "moves_left_median" is over the wins, the
 // moves left when the last goal was met (-1 without wins); "stars" counts the
 // plays that ended with 0 (every loss), 1, 2 or 3 stars; "reshuffles" adds up
-// the reshuffles of all plays.
+// the reshuffles of all plays; "print" names the level as it was played
+// (its map and record), so that a level changed since can be told.
 #include <array>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct LevelStats {
     int reshuffles = 0;
     double movesLeftMedian = -1;
     std::array<int, 4> stars{};
+    std::string print;  // the level the plays were played on (tools/levelgen/LevelPrint.h)
     double winRate() const { return plays ? static_cast<double>(wins) / plays : 0.0; }
 };
 
