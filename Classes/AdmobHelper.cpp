@@ -15,17 +15,29 @@
 using engine::Jni;
 using engine::log;
 
-void AdmobHelper::showAds() { Jni::callStaticVoidMethod(NativeActivityClassName, "showAdPopup"); }
+void AdmobHelper::showAds() {
+    if (StorePlatform* platform = StorePlatform::installed()) return platform->showAdvert();
+    Jni::callStaticVoidMethod(NativeActivityClassName, "showAdPopup");
+}
 
 void AdmobHelper::clickBuyPropsOkButton(int pack) {
+    if (StorePlatform* platform = StorePlatform::installed()) return platform->startPurchase(pack);
     Jni::callStaticVoidMethod(NativeActivityClassName, "clickOkButtonForBuyProps", pack);
 }
 
-void AdmobHelper::clickBuyPropsStoreButton() { Jni::callStaticVoidMethod(NativeActivityClassName, "clickStoreButton"); }
+void AdmobHelper::clickBuyPropsStoreButton() {
+    if (StorePlatform* platform = StorePlatform::installed()) return platform->openBillingStore();
+    Jni::callStaticVoidMethod(NativeActivityClassName, "clickStoreButton");
+}
 
 bool AdmobHelper::buyPropSuccessedChangePropsNum(int pack) {
     log("=======changePropsNum=%d\n", pack);
     return buyDiamondsSuccess(pack);
+}
+
+PurchaseCredit AdmobHelper::creditPurchase(int pack, const std::string& purchaseToken) {
+    log("=======changePropsNum=%d\n", pack);
+    return buyDiamondsSuccess(pack, purchaseToken);
 }
 
 namespace {

@@ -2,14 +2,18 @@
 // The boundary with the Android host's Java side: adverts, the billing store
 // and diamond purchases going out, bought packs and price lists coming back.
 //
-// Calls out look up a static method on NativeActivityClassName through the
-// engine's JNI helper; without a Java VM (the desktop game) or without the
-// method, the helper logs one line and nothing is called.
+// Calls out go to the installed StorePlatform (the desktop's sandbox store);
+// without one they look up a static method on NativeActivityClassName through
+// the engine's JNI helper, and without a Java VM or without the method the
+// helper logs one line and nothing is called.
 //
-// Calls in arrive through the native methods of the Java class (android/),
-// which must call them on the game's thread: they touch the stored wallet, the
+// Calls in arrive through the native methods of the Java class (android/) or
+// from the sandbox, on the game's thread: they touch the stored wallet, the
 // labels and the price list without any locking.
 #include <cstddef>
+#include <string>
+
+#include "StorePlatform.h"
 
 class AdmobHelper {
 public:
@@ -24,8 +28,15 @@ public:
 
     // A diamond pack was bought: credits its diamonds (an unknown pack number is
     // logged and credits nothing). True only when the diamonds reached the
-    // store's file, so that the host consumes the purchase only then.
+    // store's file, so that the host consumes the purchase only then. For a
+    // caller without a purchase token: a report delivered twice credits twice.
     static bool buyPropSuccessedChangePropsNum(int pack);
+
+    // A purchase as the billing service reports it, maybe not for the first
+    // time: pack 0..4 and the purchase's token. Its diamonds are credited once
+    // per token, in the same commit of the player store as the record of the
+    // token; the answer says whether the platform may consume it now.
+    static PurchaseCredit creditPurchase(int pack, const std::string& purchaseToken);
 
     // The platform's price list: a JSON array of the packs' price texts in pack
     // order (UTF-8, `length` bytes, no terminator needed). A usable list
@@ -39,4 +50,6 @@ public:
     static constexpr size_t kMaxPriceListBytes = 4096;
     static constexpr size_t kMaxPriceTextBytes = 48;
     static constexpr size_t kMaxPriceTexts = 15;
+    // Billing tokens are a few hundred bytes; anything far longer is not one.
+    static constexpr size_t kMaxPurchaseTokenBytes = 4096;
 };

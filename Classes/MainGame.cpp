@@ -87,6 +87,7 @@ bool MainGame::init() {
     Sprite* optionsPressed = Sprite::createWithSpriteFrameName("MusicMenu01.png");
     const Size os = optionsNormal->getContentSize();
     auto* optionsItem = MenuItemSprite::create(optionsNormal, optionsPressed, [this](Ref*) { mainGame_RunLeft(); });
+    optionsItem->setBackRole(Node::BackRole::SceneButton);
     Menu* optionsMenu = Menu::create({optionsItem});
     optionsMenu->setPosition(visibleSize.width - os.width * 0.5f, visibleSize.height - os.height * 0.5f);
     addChild(optionsMenu, 21);

@@ -290,9 +290,11 @@ void MainGame::propPopUpMenu(Ref* sender) {
         Menu* menu = Menu::create({b});
         menu->setPosition(ps.width * x, ps.height * 0.31f);
         popup->addChild(menu, 6);
+        return b;
     };
     button("UseProp00.png", "UseProp01.png", 0.73f, [this](Ref* s) { usePropFrame(s); });
-    button("noUseProp00.png", "noUseProp01.png", 0.27f, [this](Ref* s) { notUsePropFrame(s); });
+    button("noUseProp00.png", "noUseProp01.png", 0.27f, [this](Ref* s) { notUsePropFrame(s); })
+        ->setBackRole(Node::BackRole::ClosesDialog);
     if (const char* picture = popupPicture(usePropTag)) {
         Sprite* s = frameOrBlank(picture, Size(100, 100));
         s->setPosition(ps.width * 0.5f, ps.height * 0.32f);

@@ -103,6 +103,7 @@ bool MyBuyPropLayer::initWithFrameName(const std::string& name) {
     MenuItemSprite* close =
         panelItem("close00.png", "close01.png", [this](Ref*) { closeMyBuyPropLayer(); }, Size(60, 60));
     const Size image = close->getContentSize();
+    close->setBackRole(Node::BackRole::ClosesDialog);
     MenuHelpers::widenTouchArea(close);
     MenuHelpers::menuOf(close, bg, Vec2(bw - 1.2f * image.width, bh - 0.5f * image.height), 0);
     return true;

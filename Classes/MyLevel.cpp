@@ -106,6 +106,7 @@ bool MyLevel::init() {
     MenuItemSprite* on = MenuHelpers::frameItem("MusicMenu00.png", "MusicMenu01.png", nullptr);
     const Size image = off->getContentSize();
     MenuItemToggle* options = MenuItemToggle::createWithCallback([this](Ref*) { PopMusicScene(); }, {off, on});
+    options->setBackRole(Node::BackRole::SceneButton);
     optionsMenu = Menu::create({options});
     optionsMenu->setPosition(visibleSize.width - image.width * 0.5f, visibleSize.height - image.height * 0.5f);
     wallet->addChild(optionsMenu.get(), 21);
@@ -336,6 +337,7 @@ void MyLevel::buyLevelBarrier(ui::Widget* barButton, ui::TouchEventType type) {
     MenuItemSprite* close = MenuHelpers::frameItem("close00.png", "close01.png",
                                                    [this, dialog](Ref*) { closeBuyLevelBar(dialog); }, Size(60, 60));
     const Size closeImage = close->getContentSize();
+    close->setBackRole(Node::BackRole::ClosesDialog);
     MenuHelpers::widenTouchArea(close);
     MenuHelpers::menuOf(close, dialog, Vec2(dw - closeImage.width, dh - closeImage.height), 3);
 }

@@ -118,7 +118,8 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
               [this] { moveBack_reset(); });
     addButton(dialog, "next00.png", "next01.png", Vec2(w * 0.565f, h * 0.165f), 3, false,
               [this] { moveBack_intoNext(); });
-    addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); });
+    addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); })
+        ->setBackRole(Node::BackRole::ClosesDialog);
 
     Node* level = atlas(format("%d", MyLevelNum), "levelNum.png", 27, 48, '0');
     level->setPosition(w * 0.56f, h * 0.85f);
@@ -258,8 +259,10 @@ void MyLevelDone::levelFailedSinceNoMoreMoves(int c0, int c1, int c2, int c3, in
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(buyMovesListener.get(), dialog);
 
     initMyLevelFailed(dialog, 0.7f, c0, c1, c2, c3, c4);
+    // Back declines to buy moves: the level is given up.
     addButton(dialog, "giveup00.png", "giveup01.png", Vec2(w * 0.5f, h * 0.4f), 3, false,
-              [this, c0, c1, c2, c3, c4] { giveUpLevel(c0, c1, c2, c3, c4); });
+              [this, c0, c1, c2, c3, c4] { giveUpLevel(c0, c1, c2, c3, c4); })
+        ->setBackRole(Node::BackRole::ClosesDialog);
 
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     if (!frames->hasSpriteFrame("propUseCornBuy0.png") || !frames->hasSpriteFrame("propUseCornBuy1.png"))
@@ -407,7 +410,8 @@ void MyLevelDone::levelFailedForRetry(int c0, int c1, int c2, int c3, int c4) {
     initMyLevelFailed(dialog, 0.38f, c0, c1, c2, c3, c4);
     addButton(dialog, "retry00.png", "retry01.png", Vec2(w * 0.5f, h * 0.13f), 3, false,
               [this] { levelFail_Replay(); });
-    addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); });
+    addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); })
+        ->setBackRole(Node::BackRole::ClosesDialog);
 }
 
 void MyLevelDone::levelFail_Replay() {

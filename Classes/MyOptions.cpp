@@ -130,9 +130,11 @@ void MyOptions::initMyOptionsForMyLevelChoose(MyLevel* map) {
     Sprite* panel = makePanel();
     const float w = panel->getContentSize().width, h = panel->getContentSize().height;
 
+    MenuItemSprite* close = frameItem("backtomap00.png", "backtomap01.png", [this, map](Ref*) { backToMapForMyLevelChoose(map); });
+    close->setBackRole(Node::BackRole::ClosesDialog);
     Menu* menu = Menu::create({
         frameItem("mainmenu00.png", "mainmenu01.png", [this](Ref*) { backToMyLoadingScene(); }),
-        frameItem("backtomap00.png", "backtomap01.png", [this, map](Ref*) { backToMapForMyLevelChoose(map); }),
+        close,
     });
     menu->setPosition(w * 0.5f, h * 0.45f);
     menu->alignItemsVerticallyWithPadding(panel->getScale() * h * 0.05f);
@@ -165,9 +167,12 @@ void MyOptions::initMyOptionsForMainGame(MainGame* game) {
     Sprite* panel = makePanel();
     const float w = panel->getContentSize().width, h = panel->getContentSize().height;
 
+    MenuItemSprite* close =
+        frameItem("Backtogame00.png", "Backtogame01.png", [this, game](Ref*) { backToMapForMainGame(game, false); });
+    close->setBackRole(Node::BackRole::ClosesDialog);
     Menu* menu = Menu::create({
         frameItem("quitlevel00.png", "quitlevel01.png", [this, game](Ref*) { backToMapForMainGame(game, true); }),
-        frameItem("Backtogame00.png", "Backtogame01.png", [this, game](Ref*) { backToMapForMainGame(game, false); }),
+        close,
     });
     menu->setPosition(w * 0.5f, h * 0.5f);
     menu->alignItemsVertically();
@@ -218,8 +223,9 @@ void MyOptions::popUpReminderWillLoseOneLifeIfGameNotComplete(MainGame* game) {
     const float w = warning->getContentSize().width, h = warning->getContentSize().height;
     MenuHelpers::menuOf(frameItem("ok00.png", "ok01.png", [this](Ref*) { decideQuitGame(); }), warning,
                         Vec2(w * 0.32f, h * 0.28f), 0);
-    MenuHelpers::menuOf(frameItem("cancel00.png", "cancel01.png", [this, game](Ref*) { cancelQuitGame(game); }),
-                        warning, Vec2(w * 0.68f, h * 0.28f), 0);
+    MenuItemSprite* cancel = frameItem("cancel00.png", "cancel01.png", [this, game](Ref*) { cancelQuitGame(game); });
+    cancel->setBackRole(Node::BackRole::ClosesDialog);
+    MenuHelpers::menuOf(cancel, warning, Vec2(w * 0.68f, h * 0.28f), 0);
     warning->runAction(MoveTo::create(kWarningInSeconds, Vec2(visibleSize.width * 0.5f, visibleSize.height * 0.5f)));
     loadedMapTextureNum = 0;
 }

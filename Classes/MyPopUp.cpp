@@ -104,6 +104,7 @@ void MyPopUp::initMyPopUp() {
     MenuItemSprite* close =
         MenuHelpers::frameItem("close00.png", "close01.png", [this](Ref* item) { backToRight(item); }, Size(60, 60));
     const Size closeImage = close->getContentSize();
+    close->setBackRole(Node::BackRole::ClosesDialog);
     MenuHelpers::widenTouchArea(close);
     MenuHelpers::menuOf(close, bg, Vec2(bw - closeImage.width, bh - closeImage.height), 0);
 

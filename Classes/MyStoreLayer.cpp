@@ -176,6 +176,7 @@ void MyStoreLayer::addCloseButton(Sprite* page, int tag, int closeMode, float wi
     MenuItemSprite* close = storeItem("close00.png", "close01.png",
                                       [this, closeMode](Ref* item) { closeStore(item, closeMode); }, tag, Size(60, 60));
     const Size image = close->getContentSize();
+    close->setBackRole(Node::BackRole::ClosesDialog);
     MenuHelpers::widenTouchArea(close);
     const Size p = page->getContentSize();
     menuAt({close}, page, Vec2(p.width - widthFactor * image.width, p.height - image.height / heightDivisor), z);
@@ -290,6 +291,7 @@ void MyStoreLayer::buyDiamond() {
                                   Size(150, 60)));
     Menu* menu = menuAt(packs, page, Vec2(pw * 0.78f, ph * 0.5f), 3);
     menu->alignItemsVerticallyWithPadding(ph * 0.07f);
+    addPlatformNotice(page);
 
     waitingForPrices = true;
     if (fillDeliveredPrices()) {
@@ -305,6 +307,18 @@ void MyStoreLayer::buyDiamond() {
             popBuyDiamondAfterPriceLableLoaded();
         },
         kPriceWaitSeconds, kPriceWaitKey);
+}
+
+void MyStoreLayer::addPlatformNotice(Sprite* page) {
+    StorePlatform* platform = StorePlatform::installed();
+    const std::string notice = platform ? platform->notice() : std::string();
+    if (notice.empty()) return;
+    // Nobody may take the sandbox for a real shop: its notice sits on the page itself.
+    const Size p = page->getContentSize();
+    Label* label = Label::createWithSystemFont(notice, "Arial", 24);
+    label->setTextColor(Color4B(200, 20, 20, 255));
+    label->setPosition(p.width * 0.5f, p.height * 0.1f);
+    page->addChild(label, 4, kPlatformNoticeTag);
 }
 
 bool MyStoreLayer::fillDeliveredPrices() {
@@ -340,16 +354,70 @@ void MyStoreLayer::buyDiamondItem(Ref* sender) {
     AdmobHelper::clickBuyPropsOkButton(item->getTag());
 }
 
+namespace {
+
+bool knownPack(int pack) {
+    if (static_cast<unsigned>(pack) < static_cast<unsigned>(kDiamondPackCount)) return true;
+    log("======error,buyDiamondsSuccess %d\n", pack);
+    return false;
+}
+
+// The wallet after the pack. A purchase reported before the wallet bar first
+// stored the diamonds must not cost the player the starting ones.
+int diamondsWith(int pack) {
+    return PlayerState::addClamped(PlayerState::readInt("diamondNumName", PlayerState::kFirstDiamonds),
+                                   kDiamondsInPack[pack]);
+}
+
+void showDiamonds(int diamonds) {
+    if (diamondLable) diamondLable->setString(number(diamonds));
+}
+
+}  // namespace
+
+int diamondsInPack(int pack) {
+    return static_cast<unsigned>(pack) < static_cast<unsigned>(kDiamondPackCount) ? kDiamondsInPack[pack] : 0;
+}
+
+std::string purchaseRecordKey(const std::string& purchaseToken) { return "purchase:" + purchaseToken; }
+
 bool buyDiamondsSuccess(int pack) {
-    if (static_cast<unsigned>(pack) >= static_cast<unsigned>(kDiamondPackCount)) {
-        log("======error,buyDiamondsSuccess %d\n", pack);
-        return false;
-    }
-    const int diamonds = PlayerState::addClamped(PlayerState::readInt("diamondNumName"), kDiamondsInPack[pack]);
+    if (!knownPack(pack)) return false;
+    const int diamonds = diamondsWith(pack);
     const bool stored = PlayerState::writeIntsTogether({{"diamondNumName", diamonds}});
     if (!stored) log("store: %d diamonds credited but not on disk yet", kDiamondsInPack[pack]);
-    if (diamondLable) diamondLable->setString(number(diamonds));
+    showDiamonds(diamonds);
     return stored;
+}
+
+PurchaseCredit buyDiamondsSuccess(int pack, const std::string& purchaseToken) {
+    if (!knownPack(pack)) return PurchaseCredit::Refused;
+    if (purchaseToken.empty() || purchaseToken.size() > AdmobHelper::kMaxPurchaseTokenBytes ||
+        purchaseToken.find('\0') != std::string::npos) {
+        log("store: a purchase of pack %d came without a usable token; nothing credited", pack);
+        return PurchaseCredit::Refused;
+    }
+    const std::string record = purchaseRecordKey(purchaseToken);
+    if (PlayerState::intKeyExists(record.c_str())) {
+        // Reported again, maybe because its consumption never reached the
+        // billing service: consuming is right once that credit is on disk.
+        if (PlayerState::commitTogether()) return PurchaseCredit::CreditedBefore;
+        log("store: a purchase of pack %d is credited but not on disk; it stays open", pack);
+        return PurchaseCredit::NotStored;
+    }
+    // One commit holds both: a crash keeps both or neither.
+    const int diamonds = diamondsWith(pack);
+    PlayerState::writeIntUncommitted("diamondNumName", diamonds);
+    PlayerState::writeIntUncommitted(record.c_str(), pack);
+    PurchaseSteps::reach(PurchaseStep::BeforeCommit);
+    const bool stored = PlayerState::commitTogether();
+    PurchaseSteps::reach(PurchaseStep::AfterCommit);
+    showDiamonds(diamonds);
+    if (!stored) {
+        log("store: %d diamonds credited but not on disk yet; the purchase stays open", kDiamondsInPack[pack]);
+        return PurchaseCredit::NotStored;
+    }
+    return PurchaseCredit::Credited;
 }
 
 // ---- closing ----------------------------------------------------------------------------

@@ -9,6 +9,9 @@
 // then opens one page; while it is in a running scene it swallows every touch
 // that its pages do not take. Leaving the scene, or closing, takes all its
 // pages with it, so a later showing starts empty.
+#include <string>
+
+#include "StorePlatform.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
@@ -22,6 +25,8 @@ public:
     // coin packs 10..14 (diamond packs are 0..4).
     static constexpr int kHeartCloseTag = 6, kHeartBuyTag = 7, kCornCloseTag = 9, kDiamondCloseTag = 16;
     static constexpr int kFirstCornPackTag = 10;
+    // On the diamond page: what the installed platform tells the player (the sandbox's notice).
+    static constexpr int kPlatformNoticeTag = 18;
     static constexpr int kSuccessDialogZ = 12;
     static constexpr int kHeartPriceInDiamonds = 12;
     // Close mode of the heart page that reloads the scene by the heart count.
@@ -82,6 +87,7 @@ private:
     // Its close button at `position` on the page.
     void addCloseButton(engine::Sprite* page, int tag, int closeMode, float widthFactor, float heightDivisor, int z);
     bool hasPage() const;
+    void addPlatformNotice(engine::Sprite* page);
     // Shows the first five texts of theArr on the waiting page; false without five.
     bool fillDeliveredPrices();
     void forgetPriceLabels();
@@ -94,3 +100,16 @@ private:
 // shows the new count on the wallet bar. Any other number logs one line and
 // credits nothing. True only when the diamonds reached the store's file.
 bool buyDiamondsSuccess(int pack);
+
+// The same for a purchase with its token: credited once per token. The
+// diamonds and the record of the token (purchaseRecordKey) are written in one
+// commit of the player store, so a crash keeps both or neither, and a token
+// found recorded credits nothing more. A pack outside 0..4, or an empty or
+// oversized token, is refused with one log line.
+PurchaseCredit buyDiamondsSuccess(int pack, const std::string& purchaseToken);
+
+// The stored key that records a credited purchase token (its value is the pack).
+std::string purchaseRecordKey(const std::string& purchaseToken);
+
+// Diamonds in pack 0..4; 0 for any other number.
+int diamondsInPack(int pack);

@@ -35,8 +35,14 @@ void writeDouble(const char* key, double value) {
 }
 
 bool writeIntsTogether(std::initializer_list<std::pair<const char*, int>> values) {
+    for (const auto& v : values) writeIntUncommitted(v.first, v.second);
+    return commitTogether();
+}
+
+void writeIntUncommitted(const char* key, int value) { KeyValueStore::shared().setIntegerForKey(key, value); }
+
+bool commitTogether() {
     KeyValueStore& store = KeyValueStore::shared();
-    for (const auto& v : values) store.setIntegerForKey(v.first, v.second);
     const bool committed = store.flush();
     return committed && !store.isInMemory();
 }

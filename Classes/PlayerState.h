@@ -38,6 +38,15 @@ void writeDouble(const char* key, double value);
 // false when the commit failed or the store only lives in memory this run.
 bool writeIntsTogether(std::initializer_list<std::pair<const char*, int>> values);
 
+// The two halves of writeIntsTogether, for a caller with a step between them:
+// writes that wait for the next commit, and that commit. commitTogether() with
+// nothing waiting says whether everything written so far is on disk.
+void writeIntUncommitted(const char* key, int value);
+bool commitTogether();
+
+// "diamondNumName" before the wallet bar first stored it: the first value it stores.
+constexpr int kFirstDiamonds = 30;
+
 // a + b without overflowing: clamped to the int range (wallet amounts).
 int addClamped(int a, int b);
 

@@ -1,14 +1,18 @@
-// The native side of org.meadow.game.GameBridge, linked into the game's library
-// on Android: the load hook that hands the engine its Java VM, and the two
-// native methods through which the host reports a bought diamond pack and the
-// price list. The host calls them on the game's thread (GameBridge does).
+// The native side of org.meadow.game.GameBridge and GameThread, linked into the
+// game's library on Android: the load hook that hands the engine its Java VM,
+// the native methods through which the host reports a bought diamond pack and
+// the price list (the host calls them on the game's thread: GameBridge does),
+// and the wake-up that lets the host's threads hand work to the game's thread.
 #include <jni.h>
 
 #include <cstddef>
+#include <string>
 
 #include "AdmobHelper.h"
+#include "engine/Director.h"
 #include "engine/Jni.h"
 #include "engine/Log.h"
+#include "engine/Scheduler.h"
 
 extern "C" {
 
@@ -24,6 +28,32 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 JNIEXPORT jboolean JNICALL Java_org_meadow_game_GameBridge_buyPropSuccessedChangePropsNum(JNIEnv*, jclass,
                                                                                           jint pack) {
     return AdmobHelper::buyPropSuccessedChangePropsNum(static_cast<int>(pack)) ? JNI_TRUE : JNI_FALSE;
+}
+
+// What became of the purchase (PurchaseCredit's numbers); the host consumes it
+// after Credited and CreditedBefore only.
+JNIEXPORT jint JNICALL Java_org_meadow_game_GameBridge_creditPurchase(JNIEnv* env, jclass, jint pack,
+                                                                      jstring purchaseToken) {
+    std::string token;
+    if (purchaseToken) {
+        const char* chars = env->GetStringUTFChars(purchaseToken, nullptr);
+        if (!chars) {
+            // Out of memory in the VM: nothing credited, and the purchase stays open.
+            env->ExceptionClear();
+            engine::log("purchase: the VM could not hand over its token");
+            return static_cast<jint>(PurchaseCredit::Refused);
+        }
+        token = chars;
+        env->ReleaseStringUTFChars(purchaseToken, chars);
+    }
+    return static_cast<jint>(AdmobHelper::creditPurchase(static_cast<int>(pack), token));
+}
+
+// Any thread: the game calls GameThread.runWaiting on its own thread at the start
+// of its next frame.
+JNIEXPORT void JNICALL Java_org_meadow_game_GameThread_wakeGameThread(JNIEnv*, jclass) {
+    engine::Director::getInstance()->getScheduler()->performInMainThread(
+        [] { engine::Jni::callStaticVoidMethod("org/meadow/game/GameThread", "runWaiting"); });
 }
 
 JNIEXPORT void JNICALL Java_org_meadow_game_GameBridge_displayPriceString(JNIEnv* env, jclass, jstring json) {

@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 
 namespace engine {
 
@@ -114,6 +116,16 @@ void Director::reset() {
     m_queue.clear();
     m_animating = true;
     AutoreleasePool::instance().drain();
+}
+
+size_t Director::purgeCachedData() {
+    TextureCache* textures = TextureCache::getInstance();
+    const size_t before = textures->totalMemoryBytes();
+    const size_t sheets = SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    textures->removeUnusedTextures();
+    const size_t freed = before - textures->totalMemoryBytes();
+    log("memory is short: %zu sheets and %zu bytes of textures dropped", sheets, freed);
+    return freed;
 }
 
 }  // namespace engine

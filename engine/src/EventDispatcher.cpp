@@ -5,6 +5,7 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Menu.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 
@@ -166,6 +167,43 @@ std::vector<RefPtr<EventListenerTouchOneByOne>> EventDispatcher::orderedListener
 void EventDispatcher::touchBegan(int id, const Vec2& view) { dispatch(Phase::Began, id, view); }
 void EventDispatcher::touchMoved(int id, const Vec2& view) { dispatch(Phase::Moved, id, view); }
 void EventDispatcher::touchEnded(int id, const Vec2& view) { dispatch(Phase::Ended, id, view); }
+
+namespace {
+
+bool pressable(const Node* n) {
+    if (const auto* item = dynamic_cast<const MenuItem*>(n); item && !item->isEnabled()) return false;
+    for (const Node* p = n; p; p = p->getParent()) {
+        if (!p->isVisible()) return false;
+        if (const auto* menu = dynamic_cast<const Menu*>(p); menu && !menu->isEnabled()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool EventDispatcher::pressBack() {
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    if (!scene) return false;
+    Node* dialogClose = nullptr;
+    Node* sceneButton = nullptr;
+    // Drawing order: the last one visited is drawn last, in front of the others.
+    scene->walkInDrawOrder(
+        [&](Node* n) {
+            if (n->getBackRole() == Node::BackRole::None || !n->isRunning() || !pressable(n)) return;
+            (n->getBackRole() == Node::BackRole::ClosesDialog ? dialogClose : sceneButton) = n;
+        },
+        true);
+    Node* front = dialogClose ? dialogClose : sceneButton;
+    if (!front) return false;
+    if (!m_enabled) return true;
+    const Size s = front->getContentSize();
+    const Rect box = front->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
+    const Vec2 view(box.midX(), director->getVisibleSize().height - box.midY());
+    touchBegan(kBackTouchId, view);
+    touchEnded(kBackTouchId, view);
+    return true;
+}
 void EventDispatcher::touchCancelled(int id, const Vec2& view) { dispatch(Phase::Cancelled, id, view); }
 
 void EventDispatcher::dispatch(Phase phase, int id, const Vec2& view) {

@@ -12,11 +12,6 @@
 namespace engine {
 namespace {
 
-bool isRegularFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool makeDirs(const std::string& dir) {
     if (dir.empty()) return true;
     std::string partial;
@@ -33,11 +28,53 @@ bool makeDirs(const std::string& dir) {
 }  // namespace
 
 FileUtils& FileUtils::instance() {
-    static FileUtils utils;
-    return utils;
+    // Never destroyed: the texture loader's thread may still read a file while
+    // the process exits.
+    static FileUtils* utils = new FileUtils();
+    return *utils;
 }
 
-FileUtils::FileUtils() = default;
+bool PlainFileSource::isFile(const std::string& path) const {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+long long PlainFileSource::size(const std::string& path) const {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+bool PlainFileSource::read(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
+                           std::string& why) const {
+    out.clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        why = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+    if (size < 0 || static_cast<unsigned long>(size) > maxBytes) {
+        why = "has an unusable size (" + std::to_string(size) + " bytes)";
+        std::fclose(f);
+        return false;
+    }
+    std::rewind(f);
+    out.resize(static_cast<size_t>(size));
+    bool ok = size == 0 || std::fread(out.data(), 1, out.size(), f) == out.size();
+    std::fclose(f);
+    if (!ok) {
+        why = "short read";
+        out.clear();
+    }
+    return ok;
+}
+
+FileUtils::FileUtils() : m_source(std::make_unique<PlainFileSource>()) {}
+
+void FileUtils::setFileSource(std::unique_ptr<FileSource> source) {
+    m_source = source ? std::move(source) : std::make_unique<PlainFileSource>();
+}
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) { m_searchPaths = std::move(paths); }
 
@@ -51,46 +88,35 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
-    if (isAbsolute(name)) return isRegularFile(name) ? name : "";
+    if (isAbsolute(name)) return m_source->isFile(name) ? name : "";
     for (const std::string& dir : m_searchPaths) {
         std::string candidate = join(dir, name);
-        if (isRegularFile(candidate)) return candidate;
+        if (m_source->isFile(candidate)) return candidate;
     }
-    if (isRegularFile(name)) return name;
+    if (m_source->isFile(name)) return name;
     return "";
 }
 
 bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
-bool FileUtils::getData(const std::string& name, std::vector<uint8_t>& out) const {
+bool FileUtils::getData(const std::string& name, std::vector<uint8_t>& out, size_t maxBytes) const {
     out.clear();
     std::string path = fullPathForFilename(name);
     if (path.empty()) {
         log("file: \"%s\" not found in the search paths", name.c_str());
         return false;
     }
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        log("file: cannot open \"%s\": %s", path.c_str(), std::strerror(errno));
+    std::string why;
+    if (!m_source->read(path, maxBytes, out, why)) {
+        log("file: \"%s\" %s", path.c_str(), why.c_str());
         return false;
     }
-    bool ok = true;
-    if (std::fseek(f, 0, SEEK_END) != 0) ok = false;
-    long size = ok ? std::ftell(f) : -1;
-    if (size < 0 || static_cast<unsigned long>(size) > kMaxFileBytes) {
-        log("file: \"%s\" has an unusable size (%ld bytes)", path.c_str(), size);
-        std::fclose(f);
-        return false;
-    }
-    std::rewind(f);
-    out.resize(static_cast<size_t>(size));
-    if (size > 0 && std::fread(out.data(), 1, out.size(), f) != out.size()) {
-        log("file: short read on \"%s\"", path.c_str());
-        out.clear();
-        ok = false;
-    }
-    std::fclose(f);
-    return ok;
+    return true;
+}
+
+long long FileUtils::fileSize(const std::string& name) const {
+    const std::string path = fullPathForFilename(name);
+    return path.empty() ? -1 : m_source->size(path);
 }
 
 bool FileUtils::getString(const std::string& name, std::string& out) const {

@@ -1,5 +1,7 @@
 #include "engine/Jni.h"
 
+#include <pthread.h>
+
 #include <atomic>
 
 #include "engine/Log.h"
@@ -9,14 +11,22 @@ namespace {
 
 std::atomic<JavaVM*> g_vm{nullptr};
 
-// Detaches a thread that we attached, when the thread ends.
-struct ThreadAttachment {
-    JavaVM* vm = nullptr;
-    ~ThreadAttachment() {
-        if (vm) vm->DetachCurrentThread();
-    }
-};
-thread_local ThreadAttachment t_attachment;
+// A thread that we attached is detached when it ends. A thread-specific key
+// rather than a thread_local: this code lives in a shared library that a host
+// loads, and a key's destructor runs at every thread's exit on every libc,
+// whatever the TLS model the library was built with.
+pthread_key_t g_attachedKey;
+pthread_once_t g_attachedKeyOnce = PTHREAD_ONCE_INIT;
+bool g_attachedKeyMade = false;
+
+void detachThread(void* vm) {
+    if (vm) static_cast<JavaVM*>(vm)->DetachCurrentThread();
+}
+
+void makeAttachedKey() {
+    g_attachedKeyMade = pthread_key_create(&g_attachedKey, &detachThread) == 0;
+    if (!g_attachedKeyMade) log("jni: no thread key; attached threads stay attached");
+}
 
 // Reports and clears an exception thrown inside Java; true when there was one.
 bool clearJavaException(JNIEnv* env, const char* className, const char* methodName) {
@@ -69,7 +79,8 @@ JNIEnv* Jni::env() {
         log("jni: cannot attach this thread to the Java VM");
         return nullptr;
     }
-    t_attachment.vm = vm;
+    pthread_once(&g_attachedKeyOnce, &makeAttachedKey);
+    if (g_attachedKeyMade) pthread_setspecific(g_attachedKey, vm);
     return env;
 }
 

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <mutex>
 
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
 namespace engine {
 namespace {
 std::mutex& sinkMutex() {
@@ -40,7 +44,11 @@ void log(const char* format, ...) {
     if (currentSink()) {
         currentSink()(line);
     } else {
+#ifdef __ANDROID__
+        __android_log_print(ANDROID_LOG_INFO, "meadow", "%s", line.c_str());
+#else
         std::fprintf(stderr, "%s\n", line.c_str());
+#endif
     }
 }
 

@@ -544,17 +544,11 @@ bool parse(const char* xml, size_t length, PlistValue& out, const char* what, co
 
 bool load(const std::string& name, PlistValue& out, const Limits& limits) {
     out = PlistValue();
-    std::string path = FileUtils::instance().fullPathForFilename(name);
-    if (!path.empty()) {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        long size = -1;
-        if (f && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-        if (f) std::fclose(f);
-        // Refuse before reading a huge file into memory.
-        if (size >= 0 && static_cast<unsigned long>(size) > limits.maxBytes) {
-            log("plist: %s is %ld bytes, more than the %zu allowed", name.c_str(), size, limits.maxBytes);
-            return false;
-        }
+    // Refuse before reading a huge file into memory.
+    const long long size = FileUtils::instance().fileSize(name);
+    if (size >= 0 && static_cast<unsigned long long>(size) > limits.maxBytes) {
+        log("plist: %s is %lld bytes, more than the %zu allowed", name.c_str(), size, limits.maxBytes);
+        return false;
     }
     std::vector<uint8_t> bytes;
     if (!FileUtils::instance().getData(name, bytes)) return false;  // FileUtils said why

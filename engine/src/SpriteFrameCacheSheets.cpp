@@ -46,6 +46,7 @@ bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string* te
         return false;
     }
     std::vector<std::string>& names = m_sheetFrames[plist];
+    if (textureFile) m_sheetTextureFiles[plist] = *textureFile;
     for (const SpriteFrameInfo& f : info.frames) {
         SpriteFrame* frame = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.originalSize);
         addSpriteFrame(frame, f.name);
@@ -55,6 +56,7 @@ bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string* te
             names.push_back(alias);
         }
     }
+    for (const std::string& name : names) m_dropped.erase(name);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,58 @@ TEST_F(FileUtilsTest, MissingFileFailsWithOneLogLine) {
     EXPECT_TRUE(data.empty());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("nope.bin"), std::string::npos);
+}
+
+// Files packed somewhere only the source can reach (an Android app's assets):
+// every lookup, size and read of FileUtils, and what is built on it, goes
+// through the source installed.
+class PackedSource : public engine::FileSource {
+public:
+    std::map<std::string, std::string> files;
+    mutable std::vector<std::string> asked;
+    bool isFile(const std::string& path) const override {
+        asked.push_back(path);
+        return files.count(path) != 0;
+    }
+    long long size(const std::string& path) const override {
+        auto it = files.find(path);
+        return it == files.end() ? -1 : static_cast<long long>(it->second.size());
+    }
+    bool read(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out, std::string& why) const override {
+        auto it = files.find(path);
+        if (it == files.end() || it->second.size() > maxBytes) {
+            why = "cannot open: not packed";
+            return false;
+        }
+        out.assign(it->second.begin(), it->second.end());
+        return true;
+    }
+};
+
+TEST_F(FileUtilsTest, EveryReadGoesThroughTheInstalledSource) {
+    auto packed = std::make_unique<PackedSource>();
+    PackedSource* source = packed.get();
+    source->files["tollgate.json"] = "{}";
+    source->files["fonts/a.ttf"] = "font";
+    FileUtils& files = FileUtils::instance();
+    files.setFileSource(std::move(packed));
+    files.setSearchPaths({""});  // the packed root
+    std::string text;
+    EXPECT_TRUE(files.getString("tollgate.json", text));
+    EXPECT_EQ(text, "{}");
+    EXPECT_EQ(files.fileSize("fonts/a.ttf"), 4);
+    EXPECT_EQ(files.fullPathForFilename("fonts/a.ttf"), "fonts/a.ttf");
+    EXPECT_FALSE(files.isFileExist("map1.tmx"));
+    EXPECT_NE(std::find(source->asked.begin(), source->asked.end(), "map1.tmx"), source->asked.end());
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(files.getData("fonts/a.ttf", bytes, 3)) << "larger than asked for";
+    EXPECT_TRUE(bytes.empty());
+
+    files.setFileSource(nullptr);  // plain files again
+    writeFile(first.file("plain.txt"), "plain");
+    files.setSearchPaths({first.path()});
+    EXPECT_EQ(files.getStringFromFile("plain.txt"), "plain");
+    EXPECT_FALSE(files.isFileExist("tollgate.json"));
 }
 
 TEST(FileUtilsPaths, DirectoryAndJoin) {

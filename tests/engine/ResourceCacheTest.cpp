@@ -201,18 +201,18 @@ TEST_F(ResourceCacheTest, AsyncLoadOfAMissingImageReportsNull) {
 }
 
 // A sheet with a plain and a rotated frame, written with our own writer.
-void writeSheet(const std::string& path, const std::string& texture) {
+void writeSheet(const std::string& path, const std::string& texture, const std::string& prefix = "") {
     SpriteSheetInfo info;
     info.textureFileName = texture;
     info.textureSize = Size(64, 64);
     SpriteFrameInfo plain;
-    plain.name = "plain.png";
+    plain.name = prefix + "plain.png";
     plain.rect = Rect(0, 0, 20, 10);
     plain.originalSize = Size(24, 12);
     plain.offset = Vec2(1, -1);
-    plain.aliases = {"plain-alias.png"};
+    plain.aliases = {prefix + "plain-alias.png"};
     SpriteFrameInfo turned;
-    turned.name = "turned.png";
+    turned.name = prefix + "turned.png";
     turned.rect = Rect(30, 0, 20, 10);  // 10 wide, 20 tall in the atlas
     turned.rotated = true;
     turned.originalSize = Size(20, 10);
@@ -243,6 +243,39 @@ TEST_F(ResourceCacheTest, SheetFramesComeWithTheTextureTheSheetNames) {
     EXPECT_FALSE(frames->hasSpriteFrame("plain.png"));
     EXPECT_FALSE(frames->hasSpriteFrame("plain-alias.png"));
     EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("Atlas.plist"));
+}
+
+// Memory is short: what a sprite shows stays, the rest goes and comes back when asked for.
+TEST_F(ResourceCacheTest, LowMemoryDropsOnlyWhatNothingUsesAndDroppedFramesLoadAgain) {
+    for (const char* png : {"a.png", "b.png", "c.png", "loose.png", "held.png"}) writePng(png, 64, 64);
+    writeSheet(dir.file("A.plist"), "a.png", "a-");
+    writeSheet(dir.file("B.plist"), "b.png", "b-");
+    writeSheet(dir.file("C.plist"), "not-there.png", "c-");
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    TextureCache* textures = TextureCache::getInstance();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("A.plist"));
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("B.plist"));
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("C.plist", "c.png"));
+    ASSERT_NE(textures->addImage("loose.png"), nullptr);
+    scene->addChild(Sprite::createWithSpriteFrameName("a-turned.png"));
+    scene->addChild(Sprite::createWithTexture(textures->addImage("held.png")));
+    host.step();  // the pool lets go of what only it held
+
+    EXPECT_EQ(Director::getInstance()->purgeCachedData(), 3u * 64 * 64 * 4) << "b.png, c.png and loose.png";
+    EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded("A.plist")) << "a sprite shows one of its frames";
+    EXPECT_NE(textures->getTextureForKey("a.png"), nullptr);
+    EXPECT_NE(textures->getTextureForKey("held.png"), nullptr);
+    for (const char* gone : {"b.png", "c.png", "loose.png"}) EXPECT_EQ(textures->getTextureForKey(gone), nullptr) << gone;
+    EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("B.plist"));
+    EXPECT_TRUE(frames->hasSpriteFrame("b-plain-alias.png")) << "still known by name";
+
+    SpriteFrame* again = frames->getSpriteFrameByName("b-plain-alias.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getTexture(), textures->getTextureForKey("b.png")) << "its sheet and texture are back";
+    EXPECT_EQ(frames->getSpriteFrameByName("b-turned.png")->getTexture(), again->getTexture());
+    SpriteFrame* explicitTexture = frames->getSpriteFrameByName("c-plain.png");
+    ASSERT_NE(explicitTexture, nullptr) << "a sheet loaded with its own texture file comes back with it";
+    EXPECT_EQ(explicitTexture->getTexture(), textures->getTextureForKey("c.png"));
 }
 
 TEST_F(ResourceCacheTest, SheetWithAnExplicitTextureAndBrokenSheets) {

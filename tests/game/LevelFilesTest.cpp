@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/FileUtils.h"
-#include "game/levels/LevelFiles.h"
-#include "game/levels/LevelRules.h"
+#include "levelcheck/LevelFiles.h"
+#include "levelcheck/LevelRules.h"
 
 using namespace levels;
 
@@ -21,6 +21,12 @@ std::string mapPath(int level) { return kAssets + "map" + std::to_string(level) 
 std::string joined(const std::vector<std::string>& lines) {
     std::string s;
     for (const std::string& l : lines) s += "\n  " + l;
+    return s;
+}
+
+std::string joined(const std::vector<Problem>& problems) {
+    std::string s;
+    for (const Problem& p : problems) s += "\n  " + p.line();
     return s;
 }
 
@@ -49,7 +55,7 @@ protected:
 };
 
 TEST_F(ShippedLevels, GoalsFileHoldsOneFullRecordPerLevel) {
-    const std::vector<std::string> problems = checkGoalsFile(goals());
+    const std::vector<Problem> problems = checkGoalsFile(goals());
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
@@ -67,7 +73,7 @@ TEST_F(ShippedLevels, EveryLevelIsSoundAndFair) {
             problems.push_back(why);
             continue;
         }
-        for (std::string& p : checkLevel(n, g, m)) problems.push_back(std::move(p));
+        for (const Problem& p : checkLevel(n, g, m)) problems.push_back("level " + std::to_string(n) + ": " + p.line());
     }
     EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << joined(problems);
 }
@@ -80,8 +86,8 @@ TEST_F(ShippedLevels, MapsOpenInTheEditorAsWritten) {
             problems.push_back("cannot read " + mapPath(n));
             continue;
         }
-        for (const std::string& p : checkEditorAttributes(text))
-            problems.push_back("map" + std::to_string(n) + ".tmx: " + p);
+        for (const Problem& p : checkEditorAttributes(text))
+            problems.push_back("map" + std::to_string(n) + ".tmx: " + p.line());
     }
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
@@ -91,7 +97,7 @@ TEST_F(ShippedLevels, BoardTilesetMatchesTheArt) {
     std::string why;
     ASSERT_TRUE(readLevelMap(mapPath(1), m, why)) << why;
     ASSERT_EQ(m.info.tilesets().size(), 1u);
-    const std::vector<std::string> problems = checkBoardTileset(m.info.tilesets()[0]);
+    const std::vector<Problem> problems = checkBoardTileset(m.info.tilesets()[0]);
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 

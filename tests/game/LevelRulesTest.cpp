@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/LevelFiles.h"
-#include "game/levels/LevelRules.h"
+#include "levelcheck/LevelFiles.h"
+#include "levelcheck/LevelRules.h"
 
 using namespace levels;
 
@@ -141,22 +141,22 @@ LevelGoals goalsOf(std::vector<int> elements) {
     return g;
 }
 
-std::vector<std::string> problemsOf(const MapText& map, const LevelGoals& goals) {
+std::vector<Problem> problemsOf(const MapText& map, const LevelGoals& goals) {
     LevelMap m;
     std::string why;
-    if (!readLevelMapFromString(map.str(), kAssets, m, why)) return {why};
+    if (!readLevelMapFromString(map.str(), kAssets, m, why)) return {Problem{"the map reads", -1, -1, why}};
     return checkLevel(7, goals, m);
 }
 
-std::string joined(const std::vector<std::string>& lines) {
+std::string joined(const std::vector<Problem>& problems) {
     std::string s;
-    for (const std::string& l : lines) s += "\n  " + l;
+    for (const Problem& p : problems) s += "\n  " + p.line();
     return s;
 }
 
-bool mentions(const std::vector<std::string>& lines, const std::string& needle) {
-    for (const std::string& l : lines)
-        if (l.find(needle) != std::string::npos) return true;
+bool mentions(const std::vector<Problem>& problems, const std::string& needle) {
+    for (const Problem& p : problems)
+        if (p.line().find(needle) != std::string::npos) return true;
     return false;
 }
 
@@ -244,7 +244,7 @@ class BrokenLevel : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BrokenLevel, IsCaught) {
     const Case& c = GetParam();
-    const std::vector<std::string> problems = problemsOf(c.map(), goalsOf(c.goals));
+    const std::vector<Problem> problems = problemsOf(c.map(), goalsOf(c.goals));
     EXPECT_TRUE(mentions(problems, c.complaint)) << c.what << ": expected \"" << c.complaint << "\", got"
                                                  << joined(problems);
 }
@@ -262,16 +262,16 @@ const Case kBoardCases[] = {
      O, "not a cell background"},
     {"ice right of the board", [] { return ordinaryMap().put("ice", kIce, 8, 7, 2); }, O, "outside every cell"},
     {"ice drawn with the lawn tile", [] { return ordinaryMap().put("ice", kIce, 9, 2, 2); }, O,
-     "gid 9, which ice objects (Type 2) do not use"},
+     "cell (2, 2): object 4 is drawn with the lawn tile, which ice objects (Type 2) do not use"},
     {"a mouse drawn as a flower", [] { return ordinaryMap().put("robber", kMouse, 12, 6, 4); }, O,
      "which mouse objects (Type 5) do not use"},
     {"bog over a hole", [] { return changed(ordinaryMap(), [](MapText& m) { m.rows[1][5] = ' '; }); }, O,
-     "is on the hole (5, 1)"},
+     "cell (5, 1): bog object 2 is on a hole [rule: obstacles and creatures stand on playable cells]"},
     {"ice off the grid",
      [] { return changed(ordinaryMap(), [](MapText& m) { m.group("ice", kIce).objects[0].x += 20; }); }, O,
      "does not sit squarely"},
     {"two ice blocks on one cell", [] { return ordinaryMap().put("ice", kIce, 8, 3, 3); }, O,
-     "holds two objects of one kind"},
+     "cell (3, 3): the cell holds two objects of one kind"},
     {"a frozen mouse", [] { return ordinaryMap().put("ice", kIce, 8, 6, 2); }, O,
      "creature together with ice"},
     {"a mouse with nowhere to go", [] { return ordinaryMap().put("robber", kMouse, 11, 0, 4); }, O,
@@ -281,12 +281,12 @@ const Case kBoardCases[] = {
      "is empty"},
     {"a row of holes cuts the board",
      [] { return changed(MapText(7, 8), [](MapText& m) { m.rows[3] = "       "; }); }, O,
-     "can never drop into cell (0, 4)"},
+     "cell (0, 4): new pieces can never drop into this cell"},
     {"three sand traps over one cell",
      [] {
          return MapText().put("sand", kSand, 13, 2, 1).put("sand", kSand, 13, 3, 1).put("sand", kSand, 13, 4, 1);
      },
-     O, "can never drop into cell (3, 2)"},
+     O, "cell (3, 2): new pieces can never drop into this cell"},
     {"a tiny board", [] { return MapText(5, 5); }, O, "only 25 open cells"},
     {"too many mice",
      [] { return MapText().put("r", kMouse, 11, 6, 1).put("r", kMouse, 11, 6, 3).put("r", kMouse, 11, 6, 5); }, O,
@@ -342,7 +342,7 @@ const Case kTeachingCases[] = {
      "not over two playable cells"},
     {"a cell without a fixed piece",
      [] { return changed(teachingMap(), [](MapText& m) { m.group("pieces", kPieces).objects.pop_back(); }); }, T,
-     "cell (6, 6) has no fixed piece"},
+     "cell (6, 6): no fixed piece"},
     {"a ready-made line", [] { return teachingMap(withRows("0034012", "0003401")); }, T, "already hold a line"},
     {"a move that makes no line",
      [] {
@@ -407,7 +407,7 @@ TEST(LevelRules, EachLessonIsRecognised) {
     for (const Lesson& l : lessons) {
         MapText m = teachingMap(l.kinds, l.name, std::string(l.name) == "cross");
         if (l.frozen) m.put("ice", kIce, 8, 1, 3);  // after the pieces
-        const std::vector<std::string> problems = problemsOf(m, goalsOf(kTeachingGoals));
+        const std::vector<Problem> problems = problemsOf(m, goalsOf(kTeachingGoals));
         EXPECT_TRUE(problems.empty()) << l.name << joined(problems);
     }
 }
@@ -542,7 +542,7 @@ TEST(LevelFiles, GoalsFileRulesFollowTheGameReaders) {
         rapidjson::Document doc;
         std::string why;
         ASSERT_TRUE(parseGoalsFile(goalsFileWith(c.edit), doc, why)) << c.what << ": " << why;
-        const std::vector<std::string> problems = checkGoalsFile(doc);
+        const std::vector<Problem> problems = checkGoalsFile(doc);
         if (c.complaint) EXPECT_TRUE(mentions(problems, c.complaint)) << c.what << joined(problems);
         else EXPECT_TRUE(problems.empty()) << c.what << joined(problems);
     }

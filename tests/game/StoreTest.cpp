@@ -12,6 +12,7 @@
 #include "AdmobHelper.h"
 #include "MyTileMap.h"
 #include "MyWaitting.h"
+#include "SandboxStore.h"
 #include "engine/Clock.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -539,6 +540,51 @@ TEST_F(StoreTest, APriceListReplacesTheTextsOnlyWhenItIsUsable) {
     AdmobHelper::displayPriceString(nullptr, 0);
     ASSERT_NE(theArr, nullptr);
     EXPECT_TRUE(theArr->empty());
+}
+
+TEST_F(StoreTest, OnTheDesktopTheSandboxSellsDiamondsForNothingAndSaysSo) {
+    deliver(jsonList(kFivePrices));
+    walletOf(5, 500, 30);
+    press(walletItem(MyLifeCornDiamond::kDiamondAddTag));
+    EXPECT_EQ(page(MyStoreLayer::kDiamondPageTag)->getChildByTag(MyStoreLayer::kPlatformNoticeTag), nullptr)
+        << "a page of the real platform says nothing";
+    store()->removeStore();
+
+    SandboxStore sandbox(data.path());
+    press(walletItem(MyLifeCornDiamond::kDiamondAddTag));
+    host.advance(1.1);
+    auto* notice = dynamic_cast<Label*>(
+        page(MyStoreLayer::kDiamondPageTag)->getChildByTag(MyStoreLayer::kPlatformNoticeTag));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getString(), SandboxStore::kNotice);
+
+    // The sheet names the pack and its price; the player may still say no.
+    auto sheetButton = [](const char* frame) -> Node* {
+        auto found = nodesBelow(store()->getChildByTag(SandboxStore::kSheetTag), [&](Node* n) {
+            auto* item = dynamic_cast<MenuItemSprite*>(n);
+            auto* image = item ? dynamic_cast<Sprite*>(item->getNormalImage()) : nullptr;
+            return image && image->getDisplayName() == frame;
+        });
+        return found.empty() ? nullptr : found.front();
+    };
+    for (const char* answer : {"close00.png", "ok00.png"}) {
+        SCOPED_TRACE(answer);
+        press(itemBelow(page(MyStoreLayer::kDiamondPageTag), 1));
+        Node* sheet = store()->getChildByTag(SandboxStore::kSheetTag);
+        ASSERT_NE(sheet, nullptr);
+        const auto texts = nodesBelow(sheet, [](Node* n) {
+            auto* l = dynamic_cast<Label*>(n);
+            return l && l->getString() == "52 diamonds for US$2.99";
+        });
+        EXPECT_EQ(texts.size(), 1u);
+        press(sheetButton(answer));
+        EXPECT_EQ(store()->getChildByTag(SandboxStore::kSheetTag), nullptr);
+    }
+    EXPECT_EQ(stored("diamondNumName"), 82) << "once, for the purchase that went through";
+    EXPECT_EQ(text(diamondLable), "82");
+    EXPECT_EQ(stored(purchaseRecordKey("sandbox-1").c_str()), 1);
+    EXPECT_EQ(sandbox.consumedTokens(), std::vector<std::string>{"sandbox-1"});
+    EXPECT_NE(page(MyStoreLayer::kDiamondPageTag), nullptr) << "the page stays for the next purchase";
 }
 
 // ---- the wait sign and the glow ----------------------------------------------------------

@@ -1,10 +1,16 @@
 // The Java host's bridge in a real JVM: the game's static calls reach the host,
 // the host's purchase reports and price lists reach the game through the real
-// native methods, a purchase reported twice is credited once, and a purchase
-// is consumed only after its diamonds are in the store's file.
+// native methods, a purchase reported twice is credited once, a purchase is
+// consumed only after its diamonds are in the store's file, and a host killed at
+// any step of a purchase credits it exactly once after its restart.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,22 +18,102 @@
 #include "GameGlobals.h"
 #include "MyStoreLayer.h"
 #include "PlayerState.h"
+#include "StorePlatform.h"
 #include "engine/Jni.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "jni/Jvm.h"
 #include "support/GameFixture.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using engine::Jni;
+
+extern char** environ;
 
 // The VM looks for this to accept "meadowjnitest" as a library built into the
 // program, and then finds the bridge's native methods among its symbols.
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad_meadowjnitest(JavaVM*, void*) { return JNI_VERSION_1_8; }
 
+// BridgeProbe's way of dying in the middle of a purchase.
+extern "C" JNIEXPORT void JNICALL Java_org_meadow_game_BridgeProbe_killHost(JNIEnv*, jclass) { std::raise(SIGKILL); }
+
 namespace {
 
 constexpr const char* kProbe = "org/meadow/game/BridgeProbe";
+
+// ---- a host killed in the middle of a purchase, run as a child process of this program ---
+//
+// With these set, the program is such a host: before any test runs, it starts its VM,
+// reports one purchase of pack 2 ("diamonds_105", token "token-K") to a store of 30
+// diamonds in the directory, and is killed at the step. It never returns.
+constexpr const char* kKillAtVariable = "MEADOW_TEST_KILL_AT";
+constexpr const char* kStoreDirVariable = "MEADOW_TEST_STORE_DIR";
+constexpr const char* kKilledToken = "token-K";
+
+PurchaseStep g_killStep = PurchaseStep::BeforeCommit;
+void killAtStep(PurchaseStep step) {
+    if (step == g_killStep) std::raise(SIGKILL);
+}
+
+void callProbeInChild(JNIEnv* env, const char* name, const char* signature, jstring a = nullptr, jstring b = nullptr) {
+    jclass cls = env->FindClass(kProbe);
+    if (!cls) _exit(4);
+    jmethodID m = env->GetStaticMethodID(cls, name, signature);
+    if (!m) _exit(4);
+    env->CallStaticVoidMethod(cls, m, a, b);
+    if (env->ExceptionCheck()) _exit(4);
+}
+
+const bool g_runsAsKilledHost = [] {
+    const char* step = std::getenv(kKillAtVariable);
+    const char* dir = std::getenv(kStoreDirVariable);
+    if (!step || !dir) return false;
+    if (!PurchaseSteps::parse(step, g_killStep)) _exit(5);
+    JavaVM* vm = test::startJvm();
+    if (!vm) _exit(6);
+    Jni::setJavaVM(vm);
+    engine::KeyValueStore::setSharedDirectory(dir);
+    PlayerState::writeInt("diamondNumName", 30);
+    JNIEnv* env = Jni::env();
+    if (g_killStep == PurchaseStep::BeforeConsume) {
+        callProbeInChild(env, "installDyingBeforeConsuming", "()V");
+    } else {
+        callProbeInChild(env, "install", "()V");
+        PurchaseSteps::setHook(killAtStep);
+    }
+    callProbeInChild(env, "reportPurchase", "(Ljava/lang/String;Ljava/lang/String;)V", env->NewStringUTF("diamonds_105"),
+                     env->NewStringUTF(kKilledToken));
+    _exit(7);  // not killed: the step was never reached
+}();
+
+// Runs this program as a host killed at `step` with its store in `dir`; its wait status.
+int runKilledHost(PurchaseStep step, const std::string& dir) {
+    std::vector<std::string> env = {std::string(kKillAtVariable) + "=" + PurchaseSteps::name(step),
+                                    std::string(kStoreDirVariable) + "=" + dir};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
+    char name[] = "jni_tests";
+    char* argv[] = {name, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return status;
+}
+
+// The diamonds, and whether a token's record is there, as a second connection
+// reads them from the store's file.
+struct OnDisk {
+    int diamonds;
+    bool recorded;
+    bool operator==(const OnDisk& o) const { return diamonds == o.diamonds && recorded == o.recorded; }
+};
+std::ostream& operator<<(std::ostream& os, const OnDisk& d) {
+    return os << d.diamonds << " diamonds, " << (d.recorded ? "recorded" : "not recorded");
+}
 
 class GameBridgeJvmTest : public test::GameTest {
 protected:
@@ -101,6 +187,38 @@ protected:
     }
     static void reportPrices(const std::string& lines) { callProbeWithTexts("reportPrices", {lines.c_str()}); }
     static void deliverRaw(const char* json) { callProbeWithTexts("deliverRawPriceList", {json}); }
+    static int creditWithToken(int pack, const char* token) {
+        JNIEnv* env = Jni::env();
+        jclass cls = probe(env);
+        if (!cls) return -1;
+        jstring t = env->NewStringUTF(token);
+        const jint answer = env->CallStaticIntMethod(
+            cls, env->GetStaticMethodID(cls, "creditWithToken", "(ILjava/lang/String;)I"), pack, t);
+        failOnException(env);
+        env->DeleteLocalRef(t);
+        env->DeleteLocalRef(cls);
+        return answer;
+    }
+    // A static String(String) method of the probe.
+    static std::string callProbeForText(const char* name, const char* arg) {
+        JNIEnv* env = Jni::env();
+        jclass cls = probe(env);
+        if (!cls) return "";
+        jstring a = env->NewStringUTF(arg);
+        auto text = static_cast<jstring>(env->CallStaticObjectMethod(
+            cls, env->GetStaticMethodID(cls, name, "(Ljava/lang/String;)Ljava/lang/String;"), a));
+        failOnException(env);
+        std::string out;
+        if (text) {
+            const char* chars = env->GetStringUTFChars(text, nullptr);
+            out = chars;
+            env->ReleaseStringUTFChars(text, chars);
+            env->DeleteLocalRef(text);
+        }
+        env->DeleteLocalRef(a);
+        env->DeleteLocalRef(cls);
+        return out;
+    }
     static bool creditPack(int pack) {
         JNIEnv* env = Jni::env();
         jclass cls = probe(env);
@@ -125,13 +243,13 @@ protected:
         return out;
     }
     static int diamonds() { return PlayerState::readInt("diamondNumName", -10); }
-    // The diamonds as a second connection reads them from the store's file.
-    static int diamondsOnDisk() {
+    static OnDisk onDisk(const std::string& token, const std::string& file = engine::KeyValueStore::shared().path()) {
         engine::KeyValueStore reader;
-        if (!reader.open(engine::KeyValueStore::shared().path())) return -10;
-        return reader.getIntegerForKey("diamondNumName", -10);
+        if (!reader.open(file)) return {-10, false};
+        return {reader.getIntegerForKey("diamondNumName", -10), reader.hasKey(purchaseRecordKey(token))};
     }
 };
+
 
 TEST_F(GameBridgeJvmTest, TheGamesCallsReachTheHostsStaticMethods) {
     test::LogCapture logs;
@@ -165,15 +283,15 @@ TEST_F(GameBridgeJvmTest, APurchaseReportedTwiceIsCreditedOnceAndConsumedOnlyOnc
     test::LogCapture logs;
     reportPurchase("diamonds_556", "token-A");
     EXPECT_EQ(diamonds(), 586);
-    EXPECT_EQ(diamondsOnDisk(), 586) << "stored before the purchase is consumed";
-    EXPECT_EQ(takeCalls(), "credited token-A\nconsume token-A");
+    EXPECT_EQ(onDisk("token-A"), (OnDisk{586, true})) << "stored, with its token, before it is consumed";
+    EXPECT_EQ(takeCalls(), "consume token-A");
     EXPECT_EQ(logs.count("=======changePropsNum=3"), 1u);
 
-    // Reported again (the consumption may not have reached the billing service).
+    // Reported again (the consumption may not have reached the billing service):
+    // consumed again, not credited again; also after a restart of the host.
     reportPurchase("diamonds_556", "token-A");
     EXPECT_EQ(diamonds(), 586);
     EXPECT_EQ(takeCalls(), "consume token-A");
-    // Again after a restart of the host, which kept its credited tokens.
     callProbe("install");
     reportPurchase("diamonds_556", "token-A");
     EXPECT_EQ(diamonds(), 586);
@@ -183,11 +301,11 @@ TEST_F(GameBridgeJvmTest, APurchaseReportedTwiceIsCreditedOnceAndConsumedOnlyOnc
     reportPurchase("diamonds_556", "token-B");
     reportPurchase("diamonds_10", "token-C");
     EXPECT_EQ(diamonds(), 586 + 556 + 10);
-    EXPECT_EQ(takeCalls(), "credited token-B\nconsume token-B\ncredited token-C\nconsume token-C");
-    EXPECT_EQ(logs.count("=======changePropsNum="), 3u);
+    EXPECT_EQ(takeCalls(), "consume token-B\nconsume token-C");
+    EXPECT_EQ(logs.count("=======changePropsNum="), 5u) << "the game was asked every time";
 }
 
-TEST_F(GameBridgeJvmTest, PurchasesThatAreNotDiamondPacksCreditNothing) {
+TEST_F(GameBridgeJvmTest, PurchasesThatAreNotDiamondPacksCreditNothingAndAreNotConsumed) {
     struct Case {
         const char* product;
         const char* token;
@@ -201,21 +319,24 @@ TEST_F(GameBridgeJvmTest, PurchasesThatAreNotDiamondPacksCreditNothing) {
         EXPECT_EQ(takeCalls(), "") << "neither credited nor consumed";
         EXPECT_TRUE(logs.empty()) << "the game was not asked";
     }
-    // A pack number the game does not know, straight through the native method.
-    struct Pack {
-        int pack;
-        bool credited;
-        int after;
-    };
-    int expected = 30;
-    for (Pack p : {Pack{7, false, 0}, Pack{-1, false, 0}, Pack{5, false, 0}, Pack{3, true, 556}, Pack{0, true, 10}}) {
-        SCOPED_TRACE(p.pack);
+    // A pack number the game does not know, straight through the native methods.
+    for (int pack : {7, -1, 5}) {
+        SCOPED_TRACE(pack);
         test::LogCapture logs;
-        EXPECT_EQ(creditPack(p.pack), p.credited);
-        expected += p.after;
-        EXPECT_EQ(diamonds(), expected);
-        EXPECT_EQ(logs.count("======error,buyDiamondsSuccess " + std::to_string(p.pack)), p.credited ? 0u : 1u);
+        EXPECT_EQ(creditWithToken(pack, "token-U"), static_cast<int>(PurchaseCredit::Refused));
+        EXPECT_FALSE(creditPack(pack));
+        EXPECT_EQ(diamonds(), 30);
+        EXPECT_FALSE(onDisk("token-U").recorded);
+        EXPECT_EQ(logs.count("======error,buyDiamondsSuccess " + std::to_string(pack)), 2u);
     }
+    // Without a token the game cannot tell a second report from a new purchase.
+    EXPECT_TRUE(creditPack(3));
+    EXPECT_TRUE(creditPack(3));
+    EXPECT_EQ(diamonds(), 30 + 2 * 556);
+    EXPECT_EQ(creditWithToken(0, ""), static_cast<int>(PurchaseCredit::Refused));
+    EXPECT_EQ(creditWithToken(0, std::string(AdmobHelper::kMaxPurchaseTokenBytes + 1, 't').c_str()),
+              static_cast<int>(PurchaseCredit::Refused));
+    EXPECT_EQ(diamonds(), 30 + 2 * 556);
 }
 
 TEST_F(GameBridgeJvmTest, DiamondsTheStoreCouldNotKeepAreNotConsumedNorCreditedTwice) {
@@ -230,7 +351,7 @@ TEST_F(GameBridgeJvmTest, DiamondsTheStoreCouldNotKeepAreNotConsumedNorCreditedT
 
     reportPurchase("diamonds_52", "token-M");
     EXPECT_EQ(diamonds(), 82) << "the player has them for this run";
-    EXPECT_EQ(takeCalls(), "") << "not consumed, not recorded as credited";
+    EXPECT_EQ(takeCalls(), "") << "not consumed";
     reportPurchase("diamonds_52", "token-M");
     EXPECT_EQ(diamonds(), 82) << "not twice in one run";
     EXPECT_EQ(takeCalls(), "");
@@ -240,9 +361,68 @@ TEST_F(GameBridgeJvmTest, DiamondsTheStoreCouldNotKeepAreNotConsumedNorCreditedT
     PlayerState::writeInt("diamondNumName", 30);
     callProbe("install");
     reportPurchase("diamonds_52", "token-M");
-    EXPECT_EQ(diamonds(), 82);
-    EXPECT_EQ(diamondsOnDisk(), 82);
-    EXPECT_EQ(takeCalls(), "credited token-M\nconsume token-M");
+    EXPECT_EQ(onDisk("token-M"), (OnDisk{82, true}));
+    EXPECT_EQ(takeCalls(), "consume token-M");
+}
+
+TEST_F(GameBridgeJvmTest, AReportFromTheHostsThreadWaitsForTheGamesNextFrame) {
+    callProbe("installWithGameThread");
+    JNIEnv* env = Jni::env();
+    jclass cls = probe(env);
+    ASSERT_NE(cls, nullptr);
+    jstring product = env->NewStringUTF("diamonds_105"), token = env->NewStringUTF("token-T");
+    env->CallStaticVoidMethod(cls,
+                              env->GetStaticMethodID(cls, "reportPurchaseFromAnotherThread",
+                                                     "(Ljava/lang/String;Ljava/lang/String;)V"),
+                              product, token);
+    failOnException(env);
+    env->DeleteLocalRef(product);
+    env->DeleteLocalRef(token);
+    env->DeleteLocalRef(cls);
+    EXPECT_EQ(diamonds(), 30) << "the game's thread has not run yet";
+    EXPECT_EQ(takeCalls(), "");
+    host.step();
+    EXPECT_EQ(diamonds(), 135);
+    EXPECT_EQ(takeCalls(), "consume token-T");
+}
+
+TEST_F(GameBridgeJvmTest, AHostKilledAtAnyStepOfAPurchaseCreditsItExactlyOnceAfterItsRestart) {
+    struct Case {
+        PurchaseStep step;
+        OnDisk left;  // what the killed host left in its store
+    };
+    for (Case c : {Case{PurchaseStep::BeforeCommit, {30, false}}, Case{PurchaseStep::AfterCommit, {135, true}},
+                   Case{PurchaseStep::BeforeConsume, {135, true}}}) {
+        SCOPED_TRACE(PurchaseSteps::name(c.step));
+        test::TempDir dir;
+        const int status = runKilledHost(c.step, dir.path());
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the host was not killed: status " << status;
+        // Both halves of the commit, or neither.
+        EXPECT_EQ(onDisk(kKilledToken, dir.file(engine::KeyValueStore::kDefaultFileName)), c.left);
+
+        // This process is the host's next run; the purchase was never consumed, so
+        // the billing service reports it again, and may do so twice.
+        engine::KeyValueStore::setSharedDirectory(dir.path());
+        callProbe("install");
+        reportPurchase("diamonds_105", kKilledToken);
+        EXPECT_EQ(diamonds(), 135);
+        EXPECT_EQ(takeCalls(), std::string("consume ") + kKilledToken);
+        reportPurchase("diamonds_105", kKilledToken);
+        EXPECT_EQ(onDisk(kKilledToken), (OnDisk{135, true}));
+        EXPECT_EQ(takeCalls(), std::string("consume ") + kKilledToken);
+        engine::KeyValueStore::setSharedDirectory(data.path());
+    }
+}
+
+TEST_F(GameBridgeJvmTest, PricesAreDeliveredInPackOrderOnlyWhenEveryPackHasOne) {
+    const std::string all = "diamonds_1257=9\ndiamonds_10=1\ndiamonds_556=5\ndiamonds_52=2\ndiamonds_105=3";
+    EXPECT_EQ(callProbeForText("pricesInPackOrder", all.c_str()), "1\n2\n3\n5\n9");
+    EXPECT_EQ(callProbeForText("pricesInPackOrder", (all + "\ngold_bar=7").c_str()), "1\n2\n3\n5\n9")
+        << "other products do not count";
+    EXPECT_EQ(callProbeForText("pricesInPackOrder", "diamonds_10=1\ndiamonds_52=2\ndiamonds_105=3\ndiamonds_556=5"),
+              "none");
+    EXPECT_EQ(callProbeForText("pricesInPackOrder", (all + "\ndiamonds_52=").c_str()), "none") << "an empty price";
 }
 
 TEST_F(GameBridgeJvmTest, PricesFromTheHostArriveAsTheirTexts) {

@@ -12,7 +12,7 @@ using engine::JniMethodInfo;
 
 // The JVM catches its own SIGSEGVs (null checks, safepoints) and keeps memory
 // the leak checker would report; let it when the sanitizers are built in.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0:allow_user_segv_handler=1"; }
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() { return "detect_leaks=0:allow_user_segv_handler=1"; }
 
 namespace {
 

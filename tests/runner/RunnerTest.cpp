@@ -1,70 +1,32 @@
 // Whole-game behaviour through the scripted runner: the real executable, real
 // scenes and touches, the virtual clock, small maps of the test's own.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-#include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/KeyValueStore.h"
+#include "support/ScriptedRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Result {
-    std::vector<std::string> lines;
-    int status = -1;
-};
+using Result = test::ScriptResult;
+using test::knownBoard;
 
 class RunnerTest : public ::testing::Test {
 protected:
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(assets.file(name)) << text;
-    }
     Result run(const std::string& script, const std::string& extra = "--seed 7") {
         std::ofstream(data.file("script.txt")) << script;
-        const std::string cmd = std::string(MEADOW_BINARY_DIR) + "/meadow --headless " + extra + " --data " +
-                                data.path() + " --assets " + assets.path() + " --script " + data.file("script.txt") +
-                                " 2>/dev/null";
-        Result r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::string out;
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        const int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        std::istringstream lines(out);
-        for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
-        return r;
+        return test::runProgram(std::string(MEADOW_BINARY_DIR) + "/meadow",
+                                "--headless " + extra + " --data " + data.path() + " --assets " + assets.path() +
+                                    " --script " + data.file("script.txt"));
     }
-    static rapidjson::Document json(const std::string& line) {
-        rapidjson::Document d;
-        d.Parse(line.c_str());
-        EXPECT_FALSE(d.HasParseError()) << line;
-        return d;
-    }
-    // A 5 × 5 level 1 with one goal kind and the known board set by `put`.
-    void smallLevel(int moves) {
-        std::string csv;
-        for (int k = 0; k < 25; ++k) csv += k ? ",1" : "1";
-        write("map1.tmx",
-              "<?xml version=\"1.0\"?><map version=\"1.10\" orientation=\"orthogonal\" width=\"5\" height=\"5\" "
-              "tilewidth=\"72\" tileheight=\"72\"><tileset firstgid=\"1\" source=\"boardTiles.tsx\"/>"
-              "<layer name=\"map\" width=\"5\" height=\"5\"><data encoding=\"csv\">" +
-                  csv + "</data></layer></map>");
-        write("tollgate.json", "{\"MyLevel1\": [1, " + std::to_string(moves) + ", 6, 0, 0, 0, 0, 1, 0]}");
-    }
-    static std::string knownBoard() {
-        const char* rows[5] = {"10023", "02341", "23412", "34123", "41234"};
-        std::string s;
-        for (int j = 0; j < 5; ++j)
-            for (int i = 0; i < 5; ++i) s += "put " + std::to_string(i) + " " + std::to_string(j) + " " + rows[j][i] + "\n";
-        return s;
-    }
+    static rapidjson::Document json(const std::string& line) { return test::parseJson(line); }
+    void smallLevel(int moves) { test::writeSmallLevel(assets.path(), moves); }
     test::TempDir data, assets;
 };
 
@@ -151,6 +113,152 @@ TEST_F(RunnerTest, OutOfMovesThroughTheRunner) {
     ASSERT_EQ(r.status, 0);
     ASSERT_EQ(r.lines.size(), 1u);
     EXPECT_NE(r.lines[0].find("\"frame\":\"buyMovesBg.png\""), std::string::npos);
+}
+
+// ---- diamond purchases through the sandbox store -------------------------------------
+
+// The wallet and purchase records a run left, read from the store's file itself.
+struct Stored {
+    int diamonds;
+    bool recorded;  // the token's record
+};
+Stored storedPurchase(const std::string& dir, const std::string& token) {
+    engine::KeyValueStore store;
+    EXPECT_TRUE(store.open(dir + "/meadow-store.sqlite"));
+    return {store.getIntegerForKey("diamondNumName", -10), store.hasKey("purchase:" + token)};
+}
+
+std::vector<std::string> consumedIn(const std::string& line) {
+    rapidjson::Document d;
+    d.Parse(line.c_str());
+    std::vector<std::string> tokens;
+    if (d.HasParseError() || !d.IsObject() || !d.HasMember("consumed")) return {"(not a consumed line: " + line + ")"};
+    for (const auto& t : d["consumed"].GetArray()) tokens.push_back(t.GetString());
+    return tokens;
+}
+
+TEST_F(RunnerTest, APurchaseReportedTwiceOutOfOrderOrAfterARestartIsCreditedOnce) {
+    Result first = run("set diamondNumName int 30\npurchase A 2\npurchase A 2\npurchase B 0\npurchase A 2\n"
+                       "keys\nconsumed\n");
+    ASSERT_EQ(first.status, 0);
+    ASSERT_EQ(first.lines.size(), 2u);
+    rapidjson::Document keys = json(first.lines[0]);
+    EXPECT_EQ(keys["keys"]["diamondNumName"].GetInt(), 30 + 105 + 10);
+    EXPECT_EQ(keys["keys"]["purchase:A"].GetInt(), 2) << "the token is recorded with its pack";
+    EXPECT_EQ(consumedIn(first.lines[1]), (std::vector<std::string>{"A", "B"}));
+
+    // The billing service may report it again after a restart.
+    Result again = run("purchase B 0\nkeys\nconsumed\n");
+    ASSERT_EQ(again.status, 0);
+    ASSERT_EQ(again.lines.size(), 2u);
+    EXPECT_EQ(json(again.lines[0])["keys"]["diamondNumName"].GetInt(), 145);
+    EXPECT_EQ(consumedIn(again.lines[1]), (std::vector<std::string>{"A", "B"}));
+
+    // A purchase before the wallet bar ever stored the diamonds keeps the starting ones.
+    std::remove(data.file("meadow-store.sqlite").c_str());
+    Result fresh = run("purchase C 1\nkeys\n");
+    ASSERT_EQ(fresh.lines.size(), 1u);
+    EXPECT_EQ(json(fresh.lines[0])["keys"]["diamondNumName"].GetInt(), 30 + 52);
+}
+
+TEST_F(RunnerTest, AReportForAnUnknownPackCreditsNothingAndIsNotConsumed) {
+    for (const char* pack : {"5", "-1", "1257"}) {
+        SCOPED_TRACE(pack);
+        Result r = run(std::string("set diamondNumName int 30\npurchase X ") + pack + "\nkeys\nconsumed\n");
+        ASSERT_EQ(r.status, 0);
+        ASSERT_EQ(r.lines.size(), 2u);
+        rapidjson::Document keys = json(r.lines[0]);
+        EXPECT_EQ(keys["keys"]["diamondNumName"].GetInt(), 30);
+        EXPECT_FALSE(keys["keys"].HasMember("purchase:X"));
+        EXPECT_EQ(consumedIn(r.lines[1]), std::vector<std::string>{});
+        // Still open after a restart: reported again, still refused.
+        Result after = run("keys\nconsumed\n");
+        ASSERT_EQ(after.lines.size(), 2u);
+        EXPECT_EQ(json(after.lines[0])["keys"]["diamondNumName"].GetInt(), 30);
+        EXPECT_EQ(consumedIn(after.lines[1]), std::vector<std::string>{});
+    }
+    Result bad = run("purchase X\npurchase X two\nkill-at later\nconsumed\n");
+    ASSERT_EQ(bad.lines.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(json(bad.lines[i]).HasMember("error")) << bad.lines[i];
+    EXPECT_EQ(bad.status, 1);
+}
+
+TEST_F(RunnerTest, AKillAtAnyStepOfAPurchaseEndsWithItsDiamondsCreditedExactlyOnce) {
+    struct Case {
+        const char* step;
+        bool committed;  // what the killed run left on disk
+    };
+    for (Case c : {Case{"before-commit", false}, Case{"after-commit", true}, Case{"before-consume", true}}) {
+        SCOPED_TRACE(c.step);
+        std::remove(data.file("meadow-store.sqlite").c_str());
+        std::remove(data.file("meadow-sandbox-billing.sqlite").c_str());
+        Result killed = run(std::string("set diamondNumName int 30\nkill-at ") + c.step + "\npurchase K 3\nkeys\n");
+        EXPECT_EQ(killed.signal, SIGKILL);
+        EXPECT_TRUE(killed.lines.empty()) << "killed before it could answer";
+        // Both halves of the commit or neither.
+        const Stored left = storedPurchase(data.path(), "K");
+        EXPECT_EQ(left.diamonds, c.committed ? 30 + 556 : 30);
+        EXPECT_EQ(left.recorded, c.committed);
+
+        // The next start reports the open purchase again; so may the billing service, later.
+        Result restarted = run("consumed\nkeys\npurchase K 3\nkeys\nconsumed\n");
+        ASSERT_EQ(restarted.status, 0);
+        ASSERT_EQ(restarted.lines.size(), 4u);
+        EXPECT_EQ(consumedIn(restarted.lines[0]), std::vector<std::string>{"K"}) << "consumed at the start";
+        EXPECT_EQ(json(restarted.lines[1])["keys"]["diamondNumName"].GetInt(), 30 + 556);
+        EXPECT_EQ(json(restarted.lines[2])["keys"]["diamondNumName"].GetInt(), 30 + 556);
+        EXPECT_EQ(consumedIn(restarted.lines[3]), std::vector<std::string>{"K"});
+    }
+}
+
+TEST_F(RunnerTest, TheDesktopStoreSellsDiamondsThroughTheSandboxSheet) {
+    // Prices delivered as the platform would, the store opened from the wallet bar's diamond button.
+    Result r = run("prices US$1 US$2 US$3 US$4 US$5\npress play1.png\nwait 0.1\npress add00.png 3\nwait 1.5\n"
+                   "press buy00.png 3\nwait 0.1\ntree\npress ok00.png\nwait 0.1\nkeys\nconsumed\n");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.lines.size(), 3u);
+    const std::string& tree = r.lines[0];
+    EXPECT_NE(tree.find("\"text\":\"US$3\""), std::string::npos) << "the delivered prices";
+    EXPECT_NE(tree.find("\"text\":\"SANDBOX STORE: no money is charged\""), std::string::npos);
+    EXPECT_NE(tree.find("\"text\":\"SANDBOX PURCHASE\""), std::string::npos);
+    EXPECT_NE(tree.find("\"text\":\"105 diamonds for US$3\""), std::string::npos);
+    rapidjson::Document keys = json(r.lines[1]);
+    EXPECT_EQ(keys["keys"]["diamondNumName"].GetInt(), 30 + 105);
+    EXPECT_EQ(consumedIn(r.lines[2]), std::vector<std::string>{"sandbox-1"});
+}
+
+// The Back key as a player uses it: on the map and in play it opens the
+// options, and again closes them; it closes the top dialog; on the title it
+// leaves the game; while a move runs it does nothing.
+TEST_F(RunnerTest, BackClosesTheTopDialogElseOpensTheOptionsAndLeavesFromTheTitle) {
+    const auto shows = [](const std::string& tree, const char* frame) {
+        return tree.find(std::string("\"frame\":\"") + frame + "\"") != std::string::npos;
+    };
+    Result map = run("press play1.png\nwait 0.1\nback\nwait 1\ntree\nback\nwait 1.5\ntree\n"
+                     "press mapLevelOpen.png\nwait 1\ntree\nback\nwait 1.5\ntree\n");
+    ASSERT_EQ(map.status, 0);
+    ASSERT_EQ(map.lines.size(), 4u);
+    EXPECT_TRUE(shows(map.lines[0], "backtomap00.png")) << "the map's options panel";
+    EXPECT_FALSE(shows(map.lines[1], "backtomap00.png"));
+    EXPECT_TRUE(shows(map.lines[2], "readyPlayBg.png")) << "the pre-level popup";
+    EXPECT_FALSE(shows(map.lines[3], "readyPlayBg.png"));
+
+    smallLevel(1);
+    Result play = run("level 1\nwait 3\nback\nwait 1\ntree\nback\nwait 1.5\ntree\n" + knownBoard() +
+                      "swap 0 1 0 0\nback\nwait 3\ntree\nback\nwait 2\ntree\n");
+    ASSERT_EQ(play.status, 0);
+    ASSERT_EQ(play.lines.size(), 4u);
+    EXPECT_TRUE(shows(play.lines[0], "Backtogame00.png")) << "the play scene's options panel";
+    EXPECT_FALSE(shows(play.lines[1], "Backtogame00.png"));
+    EXPECT_TRUE(shows(play.lines[2], "buyMovesBg.png")) << "out of moves";
+    EXPECT_FALSE(shows(play.lines[2], "Backtogame00.png")) << "Back during the move did nothing";
+    EXPECT_FALSE(shows(play.lines[3], "buyMovesBg.png")) << "Back declined to buy moves";
+    EXPECT_FALSE(shows(play.lines[3], "Backtogame00.png")) << "the dialog's answer, not the scene's options";
+    EXPECT_TRUE(shows(play.lines[3], "retry00.png")) << "the level is given up";
+
+    Result title = run("back\ntree\n");
+    EXPECT_EQ(title.status, 0);
+    EXPECT_EQ(title.lines, std::vector<std::string>{"{\"leaving\":true}"}) << "the script ends with the game";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "AppDelegate.h"
@@ -24,6 +25,7 @@
 #include "engine/TextureCache.h"
 #include "engine/sdl/SdlHost.h"
 #include "sdl/SdlFixture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -148,6 +150,50 @@ TEST_F(PlayPictureTest, TheBoardShowsFivePieceColoursBetweenThePanelAndThePropBa
 
 // A first attempt at a teaching level: the veil dims the whole picture but the
 // rectangle of the taught move, which looks as it does without the veil.
+// Mid-level the render device goes: on Android a reset that takes every
+// texture with it, or a renderer made anew. Every live texture is made again
+// from its pixels at once, and the next frame is the picture from before.
+TEST_F(PlayPictureTest, AfterTheRenderDeviceIsLostMidLevelTheFrameLooksAsBefore) {
+    struct Case {
+        const char* what;
+        std::function<bool(SdlHost&)> lose;
+    };
+    const Case cases[] = {
+        {"a render device reset", [](SdlHost& h) {
+             SDL_Event e{};
+             e.type = SDL_RENDER_DEVICE_RESET;
+             h.handleEvent(e);
+             return true;
+         }},
+        {"a new renderer", [](SdlHost& h) { return h.recreateRenderer(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerState::writeFloat("MyLevel3Star", 0.0f);  // no tutorial veil
+        playLevel(3);
+        // Frames of no time: the scene stands still, only the drawing is repeated.
+        host->frame(0);
+        Image before;
+        ASSERT_TRUE(host->renderer()->readPixels(before));
+        const size_t live = host->renderer()->textureCount();
+        ASSERT_GT(live, 3u);
+
+        test::LogCapture logs;
+        ASSERT_TRUE(c.lose(*host));
+        const std::string made = std::to_string(live) + " of " + std::to_string(live) + " textures made again";
+        EXPECT_EQ(logs.count(made), 1u) << (logs.lines().empty() ? "" : logs.lines().back());
+        host->frame(0);
+        Image after;
+        ASSERT_TRUE(host->renderer()->readPixels(after));
+        test::keepForLooking(after);
+        ASSERT_EQ(after.width(), before.width());
+        ASSERT_EQ(after.height(), before.height());
+        EXPECT_TRUE(after.data() == before.data()) << "the picture changed";
+        host.reset();
+        Director::getInstance()->reset();
+    }
+}
+
 TEST_F(PlayPictureTest, TheTutorialVeilDimsAllButTheTaughtMove) {
     const Image veiled = playLevel(1);
     MyTileMap* board = mainGameLayerGoal ? mainGameLayerGoal->board : nullptr;

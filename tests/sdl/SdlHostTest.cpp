@@ -12,10 +12,14 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Image.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Menu.h"
+#include "engine/TextureCache.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "engine/sdl/HostOptions.h"
 #include "engine/sdl/SdlHost.h"
+#include "support/ScriptedRun.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -234,6 +238,58 @@ TEST_F(HostTest, LeavingCancelsTheTouchInProgressAndIgnoresPressesInTheBars) {
     EXPECT_TRUE(host->quitRequested());
 }
 
+// What Android tells the app through SDL, and the desktop's Escape for Back.
+TEST_F(HostTest, BackTerminatingAndLowMemoryFromThePlatform) {
+    const auto key = [](SDL_Scancode code, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = sym;
+        return e;
+    };
+    const SDL_Event backKeys[] = {key(SDL_SCANCODE_AC_BACK, SDLK_AC_BACK), key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)};
+    for (const SDL_Event& back : backKeys) {
+        TearDown();
+        SetUp();
+        host->handleEvent(back);
+        EXPECT_TRUE(host->quitRequested()) << "a screen without a back button: Back leaves";
+        TearDown();
+        SetUp();
+        int pressed = 0;
+        MenuItemSprite* options = MenuItemSprite::create(LayerColor::create(Color4B(0, 0, 255, 255), 80, 80), nullptr,
+                                                         [&](Ref*) { ++pressed; });
+        options->setBackRole(Node::BackRole::SceneButton);
+        Menu* menu = Menu::create({options});
+        menu->setPosition(600, 1200);
+        Director::getInstance()->getRunningScene()->addChild(menu, 5);
+        host->handleEvent(back);
+        SDL_Event held = back;
+        held.key.repeat = 1;
+        host->handleEvent(held);
+        EXPECT_EQ(pressed, 1) << "pressed once, not again while the key is held";
+        EXPECT_FALSE(host->quitRequested());
+    }
+
+    test::TempDir dir;
+    KeyValueStore::setSharedDirectory(dir.path());
+    KeyValueStore::shared().setIntegerForKey("heartNumName", 4);  // not flushed yet
+    SDL_Event e{};
+    e.type = SDL_APP_TERMINATING;
+    host->handleEvent(e);
+    EXPECT_TRUE(host->quitRequested());
+    KeyValueStore::shared().close();  // what was not flushed is lost here
+    EXPECT_EQ(KeyValueStore::shared().getIntegerForKey("heartNumName", -1), 4) << "terminating flushed the store";
+    KeyValueStore::setSharedDirectory("");
+
+    TextureCache* cache = TextureCache::getInstance();
+    cache->addTexture("unused.png", Texture2D::create(std::vector<uint8_t>(64, 255), PixelFormat::RGBA8888, 4, 4, false));
+    host->frame(SdlHost::kFrame);  // only the cache holds it now
+    ASSERT_NE(cache->getTextureForKey("unused.png"), nullptr);
+    e.type = SDL_APP_LOWMEMORY;
+    host->handleEvent(e);
+    EXPECT_EQ(cache->getTextureForKey("unused.png"), nullptr);
+}
+
 TEST_F(HostTest, OffscreenFramesRunOnTheVirtualClockAndOnlyTheLastIsDrawn) {
     const uint64_t before = Director::getInstance()->getTotalFrames();
     const double t0 = Director::getInstance()->getTotalTime();
@@ -259,7 +315,7 @@ TEST(DesktopExecutableTest, WritesAScreenshotAndRefusesBadOptions) {
     // The player's usual save place must stay untouched by a screenshot.
     const std::string env = "HOME='" + dir.file("home") + "' XDG_DATA_HOME='" + dir.file("xdg") + "' ";
     const std::string run =
-        env + "'" + exe + "' --screenshot '" + shot + "' --after 0.25 --level 3 --width 360 --height 640";
+        env + test::underEmulator("'" + exe + "'") + " --screenshot '" + shot + "' --after 0.25 --level 3 --width 360 --height 640";
     ASSERT_EQ(std::system((run + " 2>'" + dir.file("log.txt") + "'").c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("xdg"))) << "a screenshot wrote to the player's store";
     EXPECT_FALSE(std::filesystem::exists(dir.file("home")));
@@ -277,7 +333,7 @@ TEST(DesktopExecutableTest, WritesAScreenshotAndRefusesBadOptions) {
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) log.append(buf, n);
     std::fclose(f);
     EXPECT_NE(log.find("wrote"), std::string::npos) << log;
-    const int bad = std::system(("'" + exe + "' --width wide 2>/dev/null").c_str());
+    const int bad = std::system((test::underEmulator("'" + exe + "'") + " --width wide 2>/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(bad));
     EXPECT_EQ(WEXITSTATUS(bad), 2);
 }

@@ -554,8 +554,9 @@ void addSceneArt(ArtBook& book) {
         paintQuicksand(cr, 4 * 72.0, 72, 72);
         // 13: edge cell with a grass border, 14: cell with little flowers, 15: stone cell.
         cellAt(13, hex(0xe4f4cc));
-        cairo_rectangle(cr, 5 * 72.0, 72, 72, 72);
-        strokeWith(cr, hex(0x6ab83e), 6);
+        // The border stays inside its own tile: the editor draws the neighbours from the same picture.
+        cairo_rectangle(cr, 5 * 72.0 + 1.5, 72 + 1.5, 69, 69);
+        strokeWith(cr, hex(0x6ab83e), 3);
         cairo_new_path(cr);
         cellAt(14, light);
         {

@@ -76,14 +76,17 @@ bool hasRecord(const std::string& goalsFile, int level, std::string& error) {
 
 }  // namespace
 
-bool measureLevelFile(const std::string& mapFile, const std::string& goalsFile, int level, Measure m,
-                      LevelStats& out, std::string& error) {
+namespace {
+
+// Plays `mapFile` as level `level` with the goals file written by `writeGoals` into the scratch directory.
+template <class WriteGoals>
+bool measureInScratch(const std::string& mapFile, int level, Measure& m, LevelStats& out, std::string& error,
+                      WriteGoals writeGoals) {
     std::error_code ec;
-    if (!fs::is_regular_file(mapFile, ec) || !fs::is_regular_file(goalsFile, ec)) {
-        error = "cannot read " + (fs::is_regular_file(mapFile, ec) ? goalsFile : mapFile);
+    if (!fs::is_regular_file(mapFile, ec)) {
+        error = "cannot read " + mapFile;
         return false;
     }
-    if (!hasRecord(goalsFile, level, error)) return false;
     // The game asks for "map<level>.tmx" and "tollgate.json" by name: a scratch
     // directory searched first holds them under those names.
     std::string scratch = (fs::temp_directory_path() / "autoplay-level-XXXXXX").string();
@@ -91,11 +94,9 @@ bool measureLevelFile(const std::string& mapFile, const std::string& goalsFile, 
         error = "cannot make a scratch directory";
         return false;
     }
-    const bool copied =
-        fs::copy_file(mapFile, fs::path(scratch) / ("map" + std::to_string(level) + ".tmx"), ec) &&
-        fs::copy_file(goalsFile, fs::path(scratch) / "tollgate.json", ec);
-    bool ok = copied;
-    if (!copied) error = "cannot copy the level into " + scratch;
+    bool ok = fs::copy_file(mapFile, fs::path(scratch) / ("map" + std::to_string(level) + ".tmx"), ec) &&
+              writeGoals(fs::path(scratch) / "tollgate.json");
+    if (!ok) error = "cannot copy the level into " + scratch;
     if (ok) {
         std::vector<std::string> dirs = {scratch, fs::absolute(mapFile, ec).parent_path().string()};
         for (const std::string& d : m.assetDirs.empty() ? defaultAssetDirs() : m.assetDirs) dirs.push_back(d);
@@ -115,6 +116,37 @@ bool measureLevelFile(const std::string& mapFile, const std::string& goalsFile, 
     }
     fs::remove_all(scratch, ec);
     return ok;
+}
+
+}  // namespace
+
+bool measureLevelFile(const std::string& mapFile, const std::string& goalsFile, int level, Measure m,
+                      LevelStats& out, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(goalsFile, ec)) {
+        error = "cannot read " + goalsFile;
+        return false;
+    }
+    if (!hasRecord(goalsFile, level, error)) return false;
+    return measureInScratch(mapFile, level, m, out, error, [&](const fs::path& to) {
+        std::error_code e;
+        return fs::copy_file(goalsFile, to, e);
+    });
+}
+
+bool measureLevelRecord(const std::string& mapFile, const std::vector<int>& record, int level, Measure m,
+                        LevelStats& out, std::string& error) {
+    if (record.size() < 8) {
+        error = "a goals row has eight whole numbers";
+        return false;
+    }
+    return measureInScratch(mapFile, level, m, out, error, [&](const fs::path& to) {
+        std::ofstream f(to, std::ios::binary);
+        f << "{\"MyLevel" << level << "\": [";
+        for (size_t k = 0; k < record.size(); ++k) f << (k ? ", " : "") << record[k];
+        f << "]}\n";
+        return static_cast<bool>(f);
+    });
 }
 
 }  // namespace autoplay

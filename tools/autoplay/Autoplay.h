@@ -41,5 +41,9 @@ bool measure(const Measure& m, std::vector<LevelStats>& out, std::string& error)
 // `m.levels` is ignored.
 bool measureLevelFile(const std::string& mapFile, const std::string& goalsFile, int level, Measure m,
                       LevelStats& out, std::string& error);
+// The same with the level's goals row given as it stands in a goals file:
+// [level, moves, goal of kind 0, …, goal of kind 4, season].
+bool measureLevelRecord(const std::string& mapFile, const std::vector<int>& record, int level, Measure m,
+                        LevelStats& out, std::string& error);
 
 }  // namespace autoplay

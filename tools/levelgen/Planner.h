@@ -30,8 +30,15 @@ struct LevelPlan {
     Cell teachA, teachB;
     Pieces fixed;
 
-    // Marked hard for the player: its measured casual win rate is in the hardest band.
+    // Marked hard for the player: its measured casual win rate is in the hardest band
+    // (a level kept by hand: its map carries the mark).
     bool hard = false;
+
+    // Levels kept by hand: the plan describes the committed files instead, and
+    // `record` is the level's goals row as tollgate.json holds it, `keptMap` its map's text.
+    bool handKept = false;
+    std::vector<int> record;
+    std::string keptMap;
 
     bool teaching() const { return lesson != Lesson::None; }
     int playableCells() const { return mask.count(); }

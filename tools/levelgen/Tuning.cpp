@@ -109,6 +109,9 @@ Tuning build() {
         {1, Lesson::Three}, {3, Lesson::Four}, {5, Lesson::Five}, {6, Lesson::Ice}, {9, Lesson::Cross},
     };
 
+    // ---- levels kept by hand: made or reworked in Tiled, left alone by levelgen ----
+    t.handKept = {};
+
     // ---- chapters: what each run of levels brings --------------------------------
     // Shapes and recipes cycle level after level inside a chapter; every count
     // ramps from its first value at the chapter's first level to its second at

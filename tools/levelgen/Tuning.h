@@ -172,6 +172,10 @@ struct Tuning {
     std::vector<SeasonSpan> seasons;
     std::vector<Chapter> chapters;
     std::vector<Teaching> teaching;
+    // Levels a designer made by hand: levelgen neither writes nor compares
+    // their map<n>.tmx and keeps their tollgate.json row as it stands. They are
+    // still planned (so the other levels do not change) and still checked.
+    std::vector<int> handKept;
 };
 
 const Tuning& tuning();

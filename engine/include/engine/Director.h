@@ -86,6 +86,11 @@ public:
     // drains the pool; the next run starts clean (tests and the runner use it).
     void reset();
 
+    // Memory is short (the platform said so): the sprite-frame sheets and the
+    // textures that nothing but their caches holds are dropped; they load again
+    // when asked for. Returns the texture bytes freed.
+    size_t purgeCachedData();
+
 private:
     Director();
     void applyPendingScene();

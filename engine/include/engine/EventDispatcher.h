@@ -76,6 +76,16 @@ public:
     void touchEnded(int id, const Vec2& view);
     void touchCancelled(int id, const Vec2& view);
 
+    // The platform's Back key (Escape on the desktop): a tap, through the usual
+    // dispatch, in the middle of a visible, enabled button of the running scene
+    // that has a back role (Node::setBackRole): the front-most one that closes a
+    // dialog, else the front-most scene button (options, quit). A veil in front
+    // of it without such a button (a tutorial) takes the tap, as it takes a
+    // finger's. While dispatch is off the key does nothing, like a touch.
+    // False when the scene has no such button (the host then leaves the game).
+    static constexpr int kBackTouchId = 1000;
+    bool pressBack();
+
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };
     void dispatch(Phase phase, int id, const Vec2& view);

@@ -1,6 +1,7 @@
 #pragma once
 // One log function for the whole engine and game. Lines go to standard error
-// unless a sink is installed (tests capture lines that way).
+// (on Android to the Android log, tag "meadow") unless a sink is installed
+// (tests capture lines that way).
 #include <functional>
 #include <string>
 

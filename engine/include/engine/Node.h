@@ -101,6 +101,12 @@ public:
     const std::string& getName() const { return m_name; }
     // A short word for tools and the runner's tree dump ("node", "sprite", ...).
     virtual const char* kind() const { return "node"; }
+    // What the platform's Back key does with this button (EventDispatcher::pressBack):
+    // press it to close the dialog it sits on, or, with no dialog open, as the
+    // scene's own options or quit button.
+    enum class BackRole { None, ClosesDialog, SceneButton };
+    void setBackRole(BackRole role) { m_backRole = role; }
+    BackRole getBackRole() const { return m_backRole; }
 
     // ---- tree ---------------------------------------------------------------
     virtual void addChild(Node* child);
@@ -223,6 +229,7 @@ protected:
 
     int m_tag = kInvalidTag;
     std::string m_name;
+    BackRole m_backRole = BackRole::None;
     int m_localZOrder = 0;
     uint64_t m_orderOfArrival = 0;
 

@@ -25,14 +25,22 @@ public:
 
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null when the name is unknown (callers decide whether that is worth a log line).
-    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // A frame of a sheet that removeUnusedSpriteFrames() dropped loads that sheet again.
+    SpriteFrame* getSpriteFrameByName(const std::string& name);
     // Asks without counting as a use: no strict-mode report (for load-on-demand probes).
-    bool hasSpriteFrame(const std::string& name) const { return m_frames.count(name) != 0; }
+    bool hasSpriteFrame(const std::string& name) const {
+        return m_frames.count(name) != 0 || m_dropped.count(name) != 0;
+    }
 
     void removeSpriteFrameByName(const std::string& name);
     // Removes the frames that the sheet added (frames another sheet replaced stay).
     void removeSpriteFramesFromFile(const std::string& plist);
     void removeSpriteFrames();
+    // Memory is short: drops every sheet whose frames and texture nothing but the
+    // caches holds (no sprite, animation or other owner). The sheets' frames stay
+    // known by name: asking for one loads its sheet again. Returns how many
+    // sheets went; their textures go with the texture cache's removeUnusedTextures().
+    size_t removeUnusedSpriteFrames();
     size_t count() const { return m_frames.size(); }
 
     // When set, asking for a frame that is not cached logs an error line with the
@@ -46,6 +54,11 @@ private:
 
     std::map<std::string, RefPtr<SpriteFrame>> m_frames;
     std::map<std::string, std::vector<std::string>> m_sheetFrames;  // plist -> frame names it added
+    struct DroppedSheet {
+        std::string plist, textureFile;  // textureFile "" when the sheet names its own
+    };
+    std::map<std::string, DroppedSheet> m_dropped;                  // frame name -> the sheet it comes back from
+    std::map<std::string, std::string> m_sheetTextureFiles;         // plist -> texture file it was asked with
     bool m_strict = false;
 };
 

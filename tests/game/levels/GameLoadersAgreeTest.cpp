@@ -10,7 +10,7 @@
 #include "MyTileMap.h"
 #include "engine/FileUtils.h"
 #include "engine/KeyValueStore.h"
-#include "game/levels/LevelFiles.h"
+#include "levelcheck/LevelFiles.h"
 #include "support/GameFixture.h"
 
 using namespace engine;

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 #include "engine/FileUtils.h"
@@ -16,11 +15,6 @@
 
 namespace engine {
 namespace {
-
-bool fileExists(const std::string& path) {
-    struct stat st;
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string lowered(const std::string& s) {
     std::string out = s;
@@ -33,20 +27,6 @@ bool has(const std::string& hay, const char* needle) { return hay.find(needle) !
 bool endsWith(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
-// Asks fontconfig; `pattern` is one of our own family names, never user text.
-std::string fcMatch(const std::string& pattern) {
-    const std::string cmd = "fc-match -f '%{file}' '" + pattern + "' 2>/dev/null";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return "";
-    char buf[1024];
-    std::string out;
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0 && out.size() < 4096) out.append(buf, n);
-    ::pclose(p);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return fileExists(out) ? out : "";
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -108,36 +88,28 @@ SdlFonts::~SdlFonts() {
     if (m_ok) TTF_Quit();
 }
 
-std::string SdlFonts::systemFontFile(const std::string& name) {
+std::string SdlFonts::shippedFontFile(const std::string& name) {
     const std::string n = lowered(name);
     const bool bold = has(n, "bold") || has(n, "black") || has(n, "heavy");
-    std::string file = "DejaVuSans", family = "DejaVu Sans";
-    if (has(n, "mono") || has(n, "courier") || has(n, "consol")) {
-        file = "DejaVuSansMono";
-        family = "DejaVu Sans Mono";
-    } else if ((has(n, "serif") && !has(n, "sans")) || has(n, "times") || has(n, "georgia")) {
-        file = "DejaVuSerif";
-        family = "DejaVu Serif";
-    }
-    if (bold) file += "-Bold";
-    static std::map<std::string, std::string> found;
-    auto it = found.find(file);
-    if (it != found.end()) return it->second;
-    std::string path = "/usr/share/fonts/truetype/dejavu/" + file + ".ttf";
-    if (!fileExists(path)) path = fcMatch(family + (bold ? ":bold" : ""));
-    if (path.empty() && bold) path = systemFontFile("");  // the regular face beats no text
-    found[file] = path;
-    return path;
+    return bold ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf";
 }
 
 std::string SdlFonts::fileFor(const std::string& name) {
     auto it = m_files.find(name);
     if (it != m_files.end()) return it->second;
+    FileUtils& files = FileUtils::instance();
     std::string path;
     const std::string n = lowered(name);
-    if (endsWith(n, ".ttf") || endsWith(n, ".otf")) path = FileUtils::instance().fullPathForFilename(name);
-    if (path.empty()) path = systemFontFile(name);
-    if (path.empty()) log("fonts: no font file for \"%s\" (DejaVu Sans is not installed)", name.c_str());
+    if (endsWith(n, ".ttf") || endsWith(n, ".otf")) path = files.fullPathForFilename(name);
+    if (path.empty()) path = files.fullPathForFilename(shippedFontFile(name));
+#ifndef __ANDROID__
+    // Search paths without the built assets (some tests): Debian's copy of the same font.
+    if (path.empty()) {
+        const std::string system = "/usr/share/fonts/truetype/dejavu/" + shippedFontFile(name).substr(6);
+        if (files.isFileExist(system)) path = system;
+    }
+#endif
+    if (path.empty()) log("fonts: no font file for \"%s\" (%s is not in the assets)", name.c_str(), shippedFontFile(name).c_str());
     m_files[name] = path;
     return path;
 }
@@ -153,7 +125,18 @@ TTF_Font* SdlFonts::font(const std::string& name, int pixelSize) {
         it->second.second = ++m_useCounter;
         return it->second.first;
     }
-    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+    // Read through FileUtils (an Android app's fonts are packed assets); the
+    // bytes stay while any size of the font is open.
+    std::vector<uint8_t>& bytes = m_data[file];
+    if (bytes.empty()) {
+        if (m_reported[file]) return nullptr;
+        if (!FileUtils::instance().getData(file, bytes)) {
+            m_reported[file] = true;  // FileUtils said why
+            return nullptr;
+        }
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!f) {
         if (!m_reported[file]) log("fonts: cannot open %s (%s)", file.c_str(), TTF_GetError());
         m_reported[file] = true;

@@ -9,6 +9,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/sdl/SdlAudio.h"
@@ -36,6 +37,17 @@ bool SdlHost::openWindow(const std::string& title) {
         return false;
     }
     m_videoStarted = true;
+#ifdef __ANDROID__
+    // A phone's window is its whole screen, upright: the picture takes its shape.
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        m_options.frame = Size(static_cast<float>(std::min(mode.w, mode.h)), static_cast<float>(std::max(mode.w, mode.h)));
+        m_options.sizeGiven = true;
+    }
+    const Uint32 windowFlags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+    const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     const double aspect = m_options.frame.width / m_options.frame.height;
     SDL_Rect usable{0, 0, 1280, 800};
     SDL_GetDisplayUsableBounds(0, &usable);
@@ -54,22 +66,13 @@ bool SdlHost::openWindow(const std::string& title) {
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(64, static_cast<int>(std::lround(w))),
                                 std::max(64, static_cast<int>(std::lround(h))),
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                windowFlags);
     if (!m_window) {
         log("desktop: SDL made no window (%s)", SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(m_window, 120, 120);
-    m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!m_sdl) {
-        log("desktop: no accelerated renderer (%s); drawing in software", SDL_GetError());
-        m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!m_sdl) {
-        log("desktop: SDL made no renderer (%s)", SDL_GetError());
-        return false;
-    }
-    m_renderer = std::make_unique<SdlRenderer>(m_sdl, &m_fonts);
+    if (!makeRenderer()) return false;
     log("desktop: %d x %d window, %s renderer%s", static_cast<int>(w), static_cast<int>(h),
         m_renderer->rendererName().c_str(), m_renderer->blendsPremultiplied() ? "" : " (straight alpha)");
     return true;
@@ -79,12 +82,44 @@ bool SdlHost::openOffscreen() {
     if (m_sdl) return true;
     const int w = static_cast<int>(m_options.frame.width), h = static_cast<int>(m_options.frame.height);
     m_surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    m_sdl = m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr;
-    if (!m_sdl) {
+    if (!m_surface) {
         log("desktop: no offscreen %d x %d surface to draw on (%s)", w, h, SDL_GetError());
         return false;
     }
+    return makeRenderer();
+}
+
+bool SdlHost::makeRenderer() {
+    if (m_window) {
+        m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!m_sdl) {
+            log("desktop: no accelerated renderer (%s); drawing in software", SDL_GetError());
+            m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    } else if (m_surface) {
+        m_sdl = SDL_CreateSoftwareRenderer(m_surface);
+    }
+    if (!m_sdl) {
+        log("desktop: SDL made no renderer (%s)", SDL_GetError());
+        return false;
+    }
     m_renderer = std::make_unique<SdlRenderer>(m_sdl, &m_fonts);
+    return true;
+}
+
+bool SdlHost::recreateRenderer() {
+    if (!m_renderer) return false;
+    const std::vector<Texture2D*> live = m_renderer->liveTextures();
+    Director* d = Director::getInstance();
+    if (d->getRenderer() == m_renderer.get()) d->setRenderer(nullptr);
+    m_renderer.reset();  // its SDL textures go with it; the Texture2Ds keep their pixels
+    SDL_DestroyRenderer(m_sdl);
+    m_sdl = nullptr;
+    if (!makeRenderer()) return false;
+    size_t made = 0;
+    for (Texture2D* t : live) made += m_renderer->textureFor(t) ? 1 : 0;
+    log("desktop: a new renderer; %zu of %zu textures made again", made, live.size());
+    d->setRenderer(m_renderer.get());
     return true;
 }
 
@@ -236,6 +271,24 @@ void SdlHost::handleEvent(const SDL_Event& e) {
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             setBackground(true);
+            break;
+        case SDL_APP_TERMINATING:
+            // The last chance to keep progress: the OS may end the process any moment now.
+            KeyValueStore::shared().flush();
+            m_quit = true;
+            break;
+        case SDL_APP_LOWMEMORY:
+            Director::getInstance()->purgeCachedData();
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET:
+            if (m_renderer) m_renderer->recreateTextures();
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat || m_background) break;
+            if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK || e.key.keysym.sym == SDLK_ESCAPE) {
+                if (!events->pressBack()) m_quit = true;
+            }
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             setBackground(false);

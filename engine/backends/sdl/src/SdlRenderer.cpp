@@ -16,7 +16,7 @@ struct SdlRenderer::Handle {
     SDL_Texture* transposed = nullptr;  // software only: x and y swapped, made on first need
     bool transposeFailed = false;
     SdlRenderer* owner = nullptr;       // null once that renderer is gone
-    const Texture2D* source = nullptr;  // the texture owns the handle, so it outlives it
+    Texture2D* source = nullptr;        // the texture owns the handle, so it outlives it
     bool opaque = false;                // every pixel's alpha is full
 };
 
@@ -181,6 +181,33 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     m_handles.insert(fresh);
     texture->setBackendHandle(fresh, &SdlRenderer::destroyHandle);  // drops a stale handle
     return fresh->texture;
+}
+
+size_t SdlRenderer::recreateTextures() {
+    for (auto& e : m_text)
+        if (e.second.texture) SDL_DestroyTexture(e.second.texture);
+    m_text.clear();
+    size_t made = 0;
+    for (Handle* h : m_handles) {
+        if (h->texture) SDL_DestroyTexture(h->texture);
+        if (h->transposed) SDL_DestroyTexture(h->transposed);
+        h->texture = h->transposed = nullptr;
+        h->transposeFailed = false;
+        if (!h->source) continue;
+        const int w = h->source->getPixelsWide(), hgt = h->source->getPixelsHigh();
+        if (m_maxTextureSize > 0 && (w > m_maxTextureSize || hgt > m_maxTextureSize)) continue;  // never was drawn
+        h->texture = upload(*h->source, false);
+        if (h->texture) ++made;
+    }
+    log("renderer: the render device was reset; %zu of %zu textures made again", made, m_handles.size());
+    return made;
+}
+
+std::vector<Texture2D*> SdlRenderer::liveTextures() const {
+    std::vector<Texture2D*> out;
+    for (const Handle* h : m_handles)
+        if (h->source) out.push_back(h->source);
+    return out;
 }
 
 void SdlRenderer::render(const RenderQueue& queue, const Size& visibleSize) {

@@ -1,25 +1,24 @@
 package org.meadow.game;
 
-import java.util.HashSet;
-import java.util.Set;
+import java.util.Map;
 import java.util.concurrent.Executor;
 
 /**
  * The game's side of the Android activity: the static methods the native game calls
- * (an advert, the billing store, buying a diamond pack), the two native methods the
- * host calls back, and the bookkeeping that credits every diamond purchase exactly once.
+ * (an advert, the billing store, buying a diamond pack), and the way in for what the
+ * billing service reports (purchases, prices).
  *
- * <p>The activity installs three things at start-up: its {@link Platform} (billing and
- * adverts), a {@link CreditedTokens} store that survives restarts, and the executor of the
- * game's thread. The native methods change the game's wallet and screens without any
- * locking, so every call into them goes through that executor; the methods of the
- * platform may be called on the game's thread and should hand their work on themselves.
+ * <p>The activity installs its {@link Platform} (billing and adverts) and the executor of
+ * the game's thread at start-up. The native methods change the game's wallet and screens
+ * without any locking, so every call into them goes through that executor; the methods of
+ * the platform are called on the game's thread and hand their work on themselves.
  *
- * <p>A purchase, as the billing service may report it more than once (again after a
- * restart while it is not consumed yet): its token is credited once, and the purchase is
- * consumed only after the game has stored its diamonds. A report whose diamonds could not
- * be stored durably is not consumed, so the billing service reports it again at the next
- * start; it is not credited twice within one run.
+ * <p>A purchase, as the billing service may report it more than once (and again after a
+ * restart while it is not consumed): the game credits its token once, writing the
+ * diamonds and the record of the token in one commit of its own store, and answers
+ * whether that credit is on disk. The purchase is consumed only after such an answer. One
+ * the game could not store stays open, so the billing service reports it again at the
+ * next start; one that is not a diamond pack is neither credited nor consumed.
  *
  * <p>This class uses no Android API, so that it runs (and is tested) in any Java VM.
  */
@@ -38,33 +37,26 @@ public final class GameBridge {
         void consumePurchase(String purchaseToken);
     }
 
-    /** The purchase tokens whose diamonds the game has stored. */
-    public interface CreditedTokens {
-        boolean contains(String purchaseToken);
-
-        /** Records the token durably before returning. */
-        void add(String purchaseToken);
-    }
-
     /** Billing product of each diamond pack, in the store's order: 10, 52, 105, 556, 1257 diamonds. */
     static final String[] PRODUCTS = {
         "diamonds_10", "diamonds_52", "diamonds_105", "diamonds_556", "diamonds_1257",
     };
 
+    // The game's answers to creditPurchase (the native side uses the same numbers).
+    static final int REFUSED = 0;
+    static final int CREDITED = 1;
+    static final int CREDITED_BEFORE = 2;
+    static final int NOT_STORED = 3;
+
     private static Platform platform;
-    private static CreditedTokens creditedTokens;
     private static Executor gameThread;
-    // Credited this run although the game could not store them durably: not again, not consumed.
-    private static final Set<String> creditedThisRun = new HashSet<>();
 
     private GameBridge() {}
 
     /** Called by the activity when it starts (null arguments take the bridge down again). */
-    public static synchronized void install(Platform p, CreditedTokens tokens, Executor gameThreadExecutor) {
+    public static synchronized void install(Platform p, Executor gameThreadExecutor) {
         platform = p;
-        creditedTokens = tokens;
         gameThread = gameThreadExecutor;
-        creditedThisRun.clear();
     }
 
     // ---- called by the game, on its thread ------------------------------------------------
@@ -89,11 +81,16 @@ public final class GameBridge {
         if (p != null) p.startPurchase(PRODUCTS[pack]);
     }
 
-    // ---- called by the host ---------------------------------------------------------------
+    // ---- called by the host, on any thread -------------------------------------------------
 
     /** The billing service reports a finished purchase, possibly not for the first time. */
-    public static void purchaseReported(final String productId, final String purchaseToken) {
-        onGameThread(() -> creditPurchase(productId, purchaseToken));
+    public static void purchaseReported(String productId, final String purchaseToken) {
+        final int pack = packOf(productId);
+        if (pack < 0 || purchaseToken == null || purchaseToken.isEmpty()) {
+            warn("purchase of " + productId + " is not a diamond pack; left alone");
+            return;
+        }
+        onGameThread(() -> settlePurchase(pack, purchaseToken));
     }
 
     /** The localized price texts of the five packs, in pack order. */
@@ -106,31 +103,31 @@ public final class GameBridge {
         onGameThread(() -> displayPriceString(json));
     }
 
-    // ---- the bookkeeping ------------------------------------------------------------------
+    /**
+     * The price texts in pack order, from the billing service's price of each product;
+     * null while any pack has none (a shorter list would put prices on the wrong packs).
+     */
+    public static String[] pricesInPackOrder(Map<String, String> priceByProduct) {
+        String[] prices = new String[PRODUCTS.length];
+        for (int i = 0; i < PRODUCTS.length; ++i) {
+            prices[i] = priceByProduct.get(PRODUCTS[i]);
+            if (prices[i] == null || prices[i].isEmpty()) return null;
+        }
+        return prices;
+    }
 
-    static synchronized void creditPurchase(String productId, String purchaseToken) {
-        int pack = packOf(productId);
-        if (pack < 0 || purchaseToken == null || purchaseToken.isEmpty()) {
-            // Not one of ours: neither credited nor consumed.
-            warn("purchase of " + productId + " is not a diamond pack");
-            return;
-        }
-        if (platform == null || creditedTokens == null) {
-            warn("purchase reported before the bridge was installed");
-            return;
-        }
-        if (creditedTokens.contains(purchaseToken)) {
-            // Credited before (maybe in an earlier run): only the consumption may be missing.
-            platform.consumePurchase(purchaseToken);
-            return;
-        }
-        if (creditedThisRun.contains(purchaseToken)) return;
-        if (buyPropSuccessedChangePropsNum(pack)) {
-            creditedTokens.add(purchaseToken);
-            platform.consumePurchase(purchaseToken);
+    // ---- the bookkeeping, on the game's thread ------------------------------------------
+
+    static void settlePurchase(int pack, String purchaseToken) {
+        int answer = creditPurchase(pack, purchaseToken);
+        if (answer == CREDITED || answer == CREDITED_BEFORE) {
+            Platform p = platform();
+            // Without a platform the purchase stays open and comes back at the next start.
+            if (p != null) p.consumePurchase(purchaseToken);
+        } else if (answer == NOT_STORED) {
+            warn("the game could not store a purchase of pack " + pack + "; it stays open");
         } else {
-            warn("diamonds of " + purchaseToken + " are not stored yet; the purchase stays open");
-            creditedThisRun.add(purchaseToken);
+            warn("the game refused a purchase of pack " + pack + "; it stays open");
         }
     }
 
@@ -187,14 +184,20 @@ public final class GameBridge {
         executor.execute(work);
     }
 
-    private static void warn(String message) {
+    static void warn(String message) {
         System.err.println("GameBridge: " + message);
     }
 
     // ---- the native side (android/jni) -----------------------------------------------------
 
-    /** Credits pack 0..4; true only when its diamonds are in the game's store file. */
+    /** Credits pack 0..4 without a token; true only when its diamonds are in the game's store file. */
     static native boolean buyPropSuccessedChangePropsNum(int pack);
+
+    /**
+     * Credits pack 0..4 once for the purchase token. REFUSED, CREDITED, CREDITED_BEFORE or
+     * NOT_STORED; the purchase may be consumed after CREDITED and CREDITED_BEFORE only.
+     */
+    static native int creditPurchase(int pack, String purchaseToken);
 
     /** A JSON array of price texts, in pack order. */
     static native void displayPriceString(String json);

@@ -1,8 +1,10 @@
 #pragma once
 // Fonts for text labels, through SDL_ttf. The game names system fonts
-// ("Arial"); we ship none, so every name that is not a font file on the search
-// paths maps to DejaVu Sans (Bold, Mono or Serif when the name asks for it).
-// DejaVu is found at its usual Debian place, else through fontconfig's fc-match.
+// ("Arial"); it ships DejaVu Sans in its assets ("fonts/DejaVuSans.ttf" and
+// "fonts/DejaVuSans-Bold.ttf", with the font's licence), and every name that is
+// not a font file on the search paths maps to it (Bold when the name asks for
+// it). Font files are read through FileUtils, so packed assets work. On the
+// desktop, search paths without the built assets fall back to Debian's copy.
 //
 // One font size unit is one pixel at the size asked for; labels measure in
 // points, so a label measured at size 24 is 24 points high on screen.
@@ -10,6 +12,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/Types.h"
 
@@ -51,11 +54,12 @@ public:
     SDL_Surface* renderWhite(const std::string& text, const std::string& name, int pixelSize, int hAlign,
                              int wrapWidth);
 
-    // DejaVu Sans (or its Bold/Mono/Serif sibling) for a family name.
-    static std::string systemFontFile(const std::string& name);
+    // The shipped font for a family name: "fonts/DejaVuSans.ttf" or "fonts/DejaVuSans-Bold.ttf".
+    static std::string shippedFontFile(const std::string& name);
 
 private:
     std::map<std::string, std::string> m_files;  // name -> file
+    std::map<std::string, std::vector<uint8_t>> m_data;  // file -> its bytes, read once
     std::map<std::pair<std::string, int>, std::pair<_TTF_Font*, uint64_t>> m_open;  // -> font, last use
     std::map<std::string, bool> m_reported;
     uint64_t m_useCounter = 0;

@@ -17,6 +17,13 @@
 //   progress are cancelled.
 // - Offscreen, frames run on the virtual clock (1/60 s each) with the software
 //   renderer onto a surface of the picture's size: no display is needed.
+// - The app's lifecycle as Android reports it through SDL: "terminating"
+//   flushes the key-value store and ends the loop; "low memory" drops the
+//   cached sheets and textures nothing uses; a reset render device (textures
+//   lost) makes every live texture again from its pixels. The Back key (Escape
+//   on the desktop) presses the front-most back button
+//   (EventDispatcher::pressBack); where the scene has none, the game ends, as
+//   Back leaves an Android app.
 #include <map>
 #include <memory>
 #include <string>
@@ -66,7 +73,12 @@ public:
     // The last drawn picture as a PNG at `path`; false (logged) on failure.
     bool saveScreenshot(const std::string& path);
 
-    // One SDL event: input, window state, quit. Tests feed events here.
+    // The renderer is destroyed and made again on the same window or surface
+    // (the render device went away entirely); every texture the old one held is
+    // made again at once. False (logged) when SDL makes no new renderer.
+    bool recreateRenderer();
+
+    // One SDL event: input, window state, lifecycle, quit. Tests feed events here.
     void handleEvent(const SDL_Event& event);
     bool quitRequested() const { return m_quit; }
     bool inBackground() const { return m_background; }
@@ -82,6 +94,7 @@ public:
 
 private:
     void setBackground(bool background);
+    bool makeRenderer();
     void cancelTouches();
     int fingerId(long long finger, bool create);
     void outputSize(int& w, int& h) const;

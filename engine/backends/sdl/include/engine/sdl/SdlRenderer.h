@@ -76,6 +76,13 @@ public:
     // refused it (logged once per texture).
     SDL_Texture* textureFor(Texture2D* texture);
 
+    // The render device lost its textures (Android's GL context went): every
+    // live texture is made again now from its Texture2D's pixels; text images
+    // are made again when next drawn. Returns how many textures were made.
+    size_t recreateTextures();
+    // The Texture2Ds this renderer holds textures of (for a renderer that replaces it).
+    std::vector<Texture2D*> liveTextures() const;
+
     // The whole output as RGBA8888 with opaque alpha; false (logged) when
     // SDL cannot read it back.
     bool readPixels(Image& out) const;

@@ -1,36 +1,45 @@
 package org.meadow.game;
 
 import java.util.ArrayList;
-import java.util.HashSet;
+import java.util.HashMap;
 import java.util.List;
-import java.util.Set;
+import java.util.Map;
 
 /**
- * Stands in for the activity in the JVM test: a platform and a token store that
- * record what the bridge asks of them, and entry points the test drives as the
- * billing service and the host would.
+ * Stands in for the activity in the JVM test: a platform that records what the bridge
+ * asks of it, and entry points the test drives as the billing service and the host would.
  */
-public final class BridgeProbe implements GameBridge.Platform, GameBridge.CreditedTokens {
+public final class BridgeProbe implements GameBridge.Platform {
     static {
         // The test program itself: it declares the library as built in.
         System.loadLibrary("meadowjnitest");
     }
 
     private static final List<String> calls = new ArrayList<>();
-    // Durable across "restarts" (installs), like the host's own token store.
-    private static final Set<String> tokens = new HashSet<>();
+    private static boolean dieBeforeConsuming;
 
     private BridgeProbe() {}
 
-    /** A new run of the host: the bridge installed afresh, the credited tokens kept. */
+    /** A new run of the host whose reports reach the game at once (the test is the game's thread). */
     public static synchronized void install() {
-        BridgeProbe probe = new BridgeProbe();
-        GameBridge.install(probe, probe, Runnable::run);
+        dieBeforeConsuming = false;
+        GameBridge.install(new BridgeProbe(), Runnable::run);
+    }
+
+    /** A new run of the host that hands reports to the game's thread, as the activity does. */
+    public static synchronized void installWithGameThread() {
+        dieBeforeConsuming = false;
+        GameBridge.install(new BridgeProbe(), new GameThread());
+    }
+
+    /** A run of the host that is killed as it is about to consume a purchase. */
+    public static synchronized void installDyingBeforeConsuming() {
+        install();
+        dieBeforeConsuming = true;
     }
 
     public static synchronized void uninstall() {
-        GameBridge.install(null, null, null);
-        tokens.clear();
+        GameBridge.install(null, null);
         calls.clear();
     }
 
@@ -39,24 +48,26 @@ public final class BridgeProbe implements GameBridge.Platform, GameBridge.Credit
     @Override public void showAdvert() { record("showAdvert"); }
     @Override public void openBillingStore() { record("openBillingStore"); }
     @Override public void startPurchase(String productId) { record("startPurchase " + productId); }
-    @Override public void consumePurchase(String token) { record("consume " + token); }
 
     @Override
-    public boolean contains(String token) {
+    public void consumePurchase(String token) {
+        boolean die;
         synchronized (BridgeProbe.class) {
-            return tokens.contains(token);
+            die = dieBeforeConsuming;
         }
-    }
-
-    @Override
-    public void add(String token) {
-        synchronized (BridgeProbe.class) {
-            tokens.add(token);
-        }
-        record("credited " + token);
+        if (die) killHost();
+        record("consume " + token);
     }
 
     public static void reportPurchase(String productId, String token) { GameBridge.purchaseReported(productId, token); }
+
+    /** Reported from a thread of the host's own, as the billing library does. */
+    public static void reportPurchaseFromAnotherThread(final String productId, final String token)
+            throws InterruptedException {
+        Thread billing = new Thread(() -> GameBridge.purchaseReported(productId, token));
+        billing.start();
+        billing.join();
+    }
 
     /** Price texts separated by newlines. */
     public static void reportPrices(String texts) { GameBridge.pricesReported(texts.split("\n", -1)); }
@@ -65,10 +76,26 @@ public final class BridgeProbe implements GameBridge.Platform, GameBridge.Credit
 
     public static boolean creditPack(int pack) { return GameBridge.buyPropSuccessedChangePropsNum(pack); }
 
+    public static int creditWithToken(int pack, String token) { return GameBridge.creditPurchase(pack, token); }
+
+    /** "product=price" lines in, the prices in pack order out (one per line), or "none". */
+    public static String pricesInPackOrder(String lines) {
+        Map<String, String> prices = new HashMap<>();
+        for (String line : lines.split("\n")) {
+            int eq = line.indexOf('=');
+            if (eq > 0) prices.put(line.substring(0, eq), line.substring(eq + 1));
+        }
+        String[] inOrder = GameBridge.pricesInPackOrder(prices);
+        return inOrder == null ? "none" : String.join("\n", inOrder);
+    }
+
     /** The calls so far, one per line, and forgets them. */
     public static synchronized String takeCalls() {
         String joined = String.join("\n", calls);
         calls.clear();
         return joined;
     }
+
+    /** Ends the host's process at once, as the system's task killer would. */
+    private static native void killHost();
 }

@@ -1,13 +1,14 @@
 #pragma once
 // What makes a level broken, unplayable or unfair, as far as it can be seen
-// without playing it. Each check returns one line per problem found (empty when
-// the level is sound), so a failing test lists everything at once.
+// without playing it. Each check returns every problem it finds (none when the
+// level is sound), so a failing test or a designer's check lists everything at
+// once.
 #include <string>
 #include <vector>
 
 #include <rapidjson/document.h>
 
-#include "game/levels/LevelFiles.h"
+#include "levelcheck/LevelFiles.h"
 
 namespace levels {
 
@@ -23,18 +24,37 @@ constexpr int kMaxMice = 2;
 constexpr int kMaxFlowers = 3;
 constexpr int kMaxSandTraps = 4;
 
-// The whole goals file: a member for every level 1 to kLevelCount, nothing else.
-std::vector<std::string> checkGoalsFile(const rapidjson::Value& root);
+// One thing wrong with a level, in a designer's words: the rule it breaks and,
+// when it is about one cell, that cell as the editor shows it (column from the
+// left, row from the top, both from 0).
+struct Problem {
+    std::string rule;
+    int col = -1;  // -1: the level as a whole
+    int row = -1;
+    std::string text;  // what was found
 
-// One level: its record and its map, read by LevelFiles.
-std::vector<std::string> checkLevel(int level, const LevelGoals& goals, const LevelMap& map);
+    bool hasCell() const { return col >= 0; }
+    // "cell (3, 4): the cell holds two objects of one kind [rule: ...]"
+    std::string line() const;
+};
+
+// A level whose goals row could not be read (`why` from readLevelGoals).
+Problem goalsRowUnread(const std::string& why);
+
+// The whole goals file: a member for every level 1 to kLevelCount, nothing else.
+std::vector<Problem> checkGoalsFile(const rapidjson::Value& root);
+
+// One level: its record and its map, read by LevelFiles. A record that was not
+// read (no elements) leaves out the goal rules; the reader has said why.
+std::vector<Problem> checkLevel(int level, const LevelGoals& goals, const LevelMap& map);
 
 // What the editor writes into a map file, so that Tiled opens and saves it as is:
 // the usual <map> attributes, csv layer data, unique ids below the next-id counters.
-std::vector<std::string> checkEditorAttributes(const std::string& tmxText);
+std::vector<Problem> checkEditorAttributes(const std::string& tmxText);
 
-// The shared board tileset (boardTiles.tsx) as the maps and the art expect it.
-std::vector<std::string> checkBoardTileset(const engine::TmxTileset& tileset);
+// The shared board tileset (boardTiles.tsx) as the maps and the art expect it,
+// and, when it was read from a file, its picture beside it.
+std::vector<Problem> checkBoardTileset(const engine::TmxTileset& tileset);
 
 // Piece kinds that can ever be on the board: all five once new pieces can drop
 // in somewhere; otherwise only the fixed pieces of a teaching level.

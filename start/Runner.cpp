@@ -3,21 +3,27 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
+#include "AdmobHelper.h"
 #include "AppDelegate.h"
 #include "GameGlobals.h"
 #include "MainGame.h"
 #include "MyTileMap.h"
+#include "SandboxStore.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/Headless.h"
+#include "engine/Jni.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/Random.h"
@@ -84,6 +90,13 @@ Rect worldBox(Node* n) {
     return n->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
 }
 
+// The step of a purchase at which the game is killed (kill-at), as a power cut
+// or the system's task killer would stop it: nothing is flushed or unwound.
+std::atomic<int> g_killStep{-1};
+void killAtStep(PurchaseStep step) {
+    if (static_cast<int>(step) == g_killStep.load()) std::raise(SIGKILL);
+}
+
 class Session {
 public:
     Session(const Options& options, std::ostream& out) : m_out(out) {
@@ -98,11 +111,16 @@ public:
         // The wall clock starts now and moves with the frames (and the clock command).
         const double start = wallClockSeconds();
         setWallClockSource([this, start] { return start + Director::getInstance()->getTotalTime() + m_clockOffset; });
+        // Without a Java host the diamond packs go through the sandbox, which
+        // reports what is still open first; inside an Android host they are its own.
+        if (!Jni::javaVM()) m_sandbox = std::make_unique<SandboxStore>(FileUtils::instance().writablePath());
         m_host.launch(m_app);
         m_host.step();  // the title scene enters, as on a phone
     }
     ~Session() {
         Director::getInstance()->reset();
+        m_sandbox.reset();
+        PurchaseSteps::setHook(nullptr);
         setWallClockSource(nullptr);
     }
 
@@ -160,6 +178,15 @@ public:
             if (a.size() < 2 || a.size() > 3) return fail("press: a frame or image name and an optional index"), true;
             if (a.size() == 3 && (!parseInt(a[2], nth) || nth < 1)) return fail("press: the index counts from 1"), true;
             press(a[1], nth);
+        } else if (cmd == "back") {
+            // Where the scene has no back button, Back leaves the app: so does the script.
+            if (!Director::getInstance()->getEventDispatcher()->pressBack()) {
+                m_out << "{\"leaving\":true}\n";
+                m_out.flush();
+                return false;
+            }
+        } else if (cmd == "lowmemory") {
+            Director::getInstance()->purgeCachedData();
         } else if (cmd == "background") {
             m_host.enterBackground();
         } else if (cmd == "foreground") {
@@ -181,6 +208,24 @@ public:
         } else if (cmd == "set") {
             if (!argc(3)) return true;
             setKey(a[1], a[2], a[3]);
+        } else if (cmd == "purchase") {
+            int pack = 0;
+            if (!argc(2)) return true;
+            if (!parseInt(a[2], pack)) return fail("purchase: a token and a pack number"), true;
+            if (!m_sandbox) return fail("purchase: the sandbox store serves only a host without Java"), true;
+            m_sandbox->purchase(a[1], pack);
+        } else if (cmd == "prices") {
+            deliverPrices(std::vector<std::string>(a.begin() + 1, a.end()));
+        } else if (cmd == "consumed") {
+            if (!m_sandbox) return fail("consumed: the sandbox store serves only a host without Java"), true;
+            printConsumed();
+        } else if (cmd == "kill-at") {
+            PurchaseStep step;
+            if (!argc(1)) return true;
+            if (!PurchaseSteps::parse(a[1], step))
+                return fail("kill-at: before-commit, after-commit or before-consume"), true;
+            g_killStep.store(static_cast<int>(step));
+            PurchaseSteps::setHook(killAtStep);
         } else if (cmd == "board") {
             printBoard();
         } else if (cmd == "keys") {
@@ -250,6 +295,29 @@ private:
             return (void)fail("set: the type is int, float or double");
         }
         store.flush();
+    }
+
+    // The texts as the platform would deliver them: a JSON array, in pack order.
+    static void deliverPrices(const std::vector<std::string>& texts) {
+        rapidjson::StringBuffer buf;
+        Writer w(buf);
+        w.StartArray();
+        for (const std::string& t : texts) w.String(t.c_str(), static_cast<rapidjson::SizeType>(t.size()));
+        w.EndArray();
+        AdmobHelper::displayPriceString(buf.GetString(), buf.GetSize());
+    }
+
+    void printConsumed() {
+        rapidjson::StringBuffer buf;
+        Writer w(buf);
+        w.StartObject();
+        w.Key("consumed");
+        w.StartArray();
+        for (const std::string& t : m_sandbox->consumedTokens())
+            w.String(t.c_str(), static_cast<rapidjson::SizeType>(t.size()));
+        w.EndArray();
+        w.EndObject();
+        print(buf);
     }
 
     void printBoard() {
@@ -395,6 +463,7 @@ private:
     std::ostream& m_out;
     HeadlessHost m_host;
     AppDelegate m_app;
+    std::unique_ptr<SandboxStore> m_sandbox;
     double m_clockOffset = 0;
     bool m_failed = false;
 };
@@ -449,8 +518,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
 const char* usage() {
     return "  --headless [--seed N] [--data DIR] [--assets DIR]... [--script FILE]\n"
            "    commands: wait S | level N | swap I J I2 J2 | touch X Y | drag X1 Y1 X2 Y2 |\n"
-           "              press FRAME [N] | background | foreground | clock S | put I J K |\n"
-           "              set KEY int|float|double V | board | keys | tree | quit\n";
+           "              press FRAME [N] | back | lowmemory | background | foreground | clock S | put I J K |\n"
+           "              set KEY int|float|double V | board | keys | tree | quit\n"
+           "    the sandbox store: purchase TOKEN PACK | prices TEXT... | consumed |\n"
+           "              kill-at before-commit|after-commit|before-consume\n";
 }
 
 }  // namespace runner

@@ -1,4 +1,4 @@
-#include "game/levels/LevelFiles.h"
+#include "levelcheck/LevelFiles.h"
 
 #include <cstdio>
 

@@ -1,0 +1,180 @@
+#include "SandboxStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "AdmobHelper.h"
+#include "GameGlobals.h"
+#include "MenuHelpers.h"
+#include "MyStoreLayer.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kOpenPrefix = "open:";
+const std::string kConsumedPrefix = "consumed:";
+const char* const kLastToken = "lastToken";
+const char* const kLastConsumed = "lastConsumed";
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+// The price the diamond page shows for the pack, as the player saw it.
+std::string shownPrice(int pack) {
+    Label* const labels[] = {pricelabel1, pricelabel2, pricelabel3, pricelabel4, pricelabel5};
+    if (pack < 0 || pack >= 5 || !labels[pack]) return "?";
+    return labels[pack]->getString();
+}
+
+Label* text(const std::string& s, float size, const Color4B& colour, Vec2 at, Node* parent) {
+    Label* label = Label::createWithSystemFont(s, "Arial", size);
+    label->setTextColor(colour);
+    label->setPosition(at);
+    parent->addChild(label, 2);
+    return label;
+}
+
+}  // namespace
+
+SandboxStore::SandboxStore(const std::string& dir) {
+    m_billing.open(FileUtils::join(dir, kFileName));
+    StorePlatform::install(this);
+    reportOpenPurchases();
+}
+
+SandboxStore::~SandboxStore() {
+    closeSheet();
+    if (StorePlatform::installed() == this) StorePlatform::install(nullptr);
+}
+
+void SandboxStore::showAdvert() { log("sandbox: an advert would show here"); }
+
+void SandboxStore::openBillingStore() { log("sandbox: the platform's own store would open here"); }
+
+void SandboxStore::purchase(const std::string& token, int pack) {
+    if (token.empty()) {
+        log("sandbox: a purchase needs a token");
+        return;
+    }
+    // Kept before the game hears of it: the money is taken at this point on a phone.
+    m_billing.setIntegerForKey(kOpenPrefix + token, pack);
+    m_billing.flush();
+    report(token, pack);
+}
+
+void SandboxStore::reportOpenPurchases() {
+    std::vector<std::pair<std::string, int>> open;
+    for (const KeyValueStore::Entry& e : m_billing.entries())
+        if (startsWith(e.key, kOpenPrefix))
+            open.emplace_back(e.key.substr(kOpenPrefix.size()), static_cast<int>(e.value));
+    for (const auto& p : open) report(p.first, p.second);
+}
+
+std::vector<std::string> SandboxStore::consumedTokens() {
+    std::vector<std::pair<double, std::string>> consumed;
+    for (const KeyValueStore::Entry& e : m_billing.entries())
+        if (startsWith(e.key, kConsumedPrefix)) consumed.emplace_back(e.value, e.key.substr(kConsumedPrefix.size()));
+    std::sort(consumed.begin(), consumed.end());
+    std::vector<std::string> tokens;
+    for (auto& c : consumed) tokens.push_back(std::move(c.second));
+    return tokens;
+}
+
+void SandboxStore::report(const std::string& token, int pack) {
+    const PurchaseCredit credit = AdmobHelper::creditPurchase(pack, token);
+    if (credit == PurchaseCredit::Credited || credit == PurchaseCredit::CreditedBefore) {
+        consume(token);
+    } else {
+        log("sandbox: purchase %s stays open", token.c_str());
+    }
+}
+
+void SandboxStore::consume(const std::string& token) {
+    PurchaseSteps::reach(PurchaseStep::BeforeConsume);
+    const std::string open = kOpenPrefix + token, consumed = kConsumedPrefix + token;
+    m_billing.removeKey(open);
+    if (!m_billing.hasKey(consumed)) {
+        const int n = m_billing.getIntegerForKey(kLastConsumed) + 1;
+        m_billing.setIntegerForKey(kLastConsumed, n);
+        m_billing.setIntegerForKey(consumed, n);
+    }
+    m_billing.flush();
+}
+
+std::string SandboxStore::freshToken() {
+    const int n = m_billing.getIntegerForKey(kLastToken) + 1;
+    m_billing.setIntegerForKey(kLastToken, n);
+    m_billing.flush();
+    char token[32] = {};
+    std::snprintf(token, sizeof token, "sandbox-%d", n);
+    return token;
+}
+
+// ---- the purchase sheet --------------------------------------------------------------
+
+void SandboxStore::startPurchase(int pack) {
+    const int diamonds = diamondsInPack(pack);
+    if (diamonds == 0) {
+        log("sandbox: no diamond pack %d", pack);
+        return;
+    }
+    MyStoreLayer* store = MyStoreLayer::sharedMyStoreLayer();
+    Node* parent = store->getParent() ? static_cast<Node*>(store) : Director::getInstance()->getRunningScene();
+    if (!parent || parent->getChildByTag(kSheetTag)) return;
+
+    const Size v = Director::getInstance()->getVisibleSize();
+    // Grey over everything, taking every touch the sheet does not.
+    LayerColor* sheet = LayerColor::create(Color4B(0, 0, 0, 150), v.width, v.height);
+    parent->addChild(sheet, kSheetZ, kSheetTag);
+    auto* modal = EventListenerTouchOneByOne::create();
+    modal->setSwallowTouches(true);
+    modal->onTouchBegan = [](Touch*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(modal, sheet);
+
+    const float pw = v.width * 0.84f, ph = v.height * 0.3f;
+    LayerColor* panel = LayerColor::create(Color4B(250, 244, 230, 255), pw, ph);
+    panel->setPosition((v.width - pw) / 2, (v.height - ph) / 2);
+    sheet->addChild(panel, 1);
+    text("SANDBOX PURCHASE", 40, Color4B(200, 20, 20, 255), Vec2(pw * 0.5f, ph * 0.86f), panel);
+    char what[96] = {};
+    std::snprintf(what, sizeof what, "%d diamonds for %s", diamonds, shownPrice(pack).c_str());
+    text(what, 34, Color4B(40, 40, 40, 255), Vec2(pw * 0.5f, ph * 0.66f), panel);
+    text("No money is charged.", 28, Color4B(40, 40, 40, 255), Vec2(pw * 0.5f, ph * 0.5f), panel);
+
+    MenuHelpers::needFrame("ok00.png", "MyStore.plist");
+    MenuItemSprite* buy = MenuHelpers::frameItem(
+        "ok00.png", "ok01.png",
+        [this, pack](Ref*) {
+            closeSheet();
+            purchase(freshToken(), pack);
+        },
+        Size(160, 70));
+    MenuItemSprite* cancel = MenuHelpers::frameItem(
+        "close00.png", "close01.png",
+        [this](Ref*) {
+            log("sandbox: purchase cancelled");
+            closeSheet();
+        },
+        Size(60, 60));
+    MenuHelpers::menuOf(buy, panel, Vec2(pw * 0.32f, ph * 0.2f), 2);
+    MenuHelpers::menuOf(cancel, panel, Vec2(pw * 0.72f, ph * 0.2f), 2);
+}
+
+void SandboxStore::closeSheet() {
+    for (Node* parent : {static_cast<Node*>(MyStoreLayer::sharedMyStoreLayer()),
+                         static_cast<Node*>(Director::getInstance()->getRunningScene())}) {
+        Node* sheet = parent ? parent->getChildByTag(kSheetTag) : nullptr;
+        if (!sheet) continue;
+        RefPtr<Node> keep(sheet);  // its own buttons close it
+        Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(sheet);
+        sheet->removeFromParentAndCleanup(true);
+    }
+}
