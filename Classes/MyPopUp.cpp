@@ -128,8 +128,8 @@ void MyPopUp::initMyPopUp() {
 
     if (HardLevels::isHard(MyLevelNum)) {
         // Between the stars and the goals: this one is hard.
-        Sprite* hard = MenuHelpers::frameOrBlank("hardLevel.png", Size(bw * 0.5f, 40));
-        hard->setPosition(bw * 0.5f, bh * 0.665f);
+        Sprite* hard = MenuHelpers::frameOrBlank("hardLevel.png", Size(bw * 0.45f, 38));
+        hard->setPosition(bw * 0.5f, bh * 0.67f);
         bg->addChild(hard, 3);
     }
 

@@ -41,7 +41,7 @@ TAIL = """    };
 
 MAX_DRAIN = 0.01
 GREEDY_FLOOR = 0.42  # a little above the designed 40 %, for the noise of the measurement
-MARGIN = 0.03        # keep this far inside the band, for the same reason
+MARGIN = 0.04        # keep this far inside the band, for the same reason
 AIM_TOLERANCE = 0.08
 
 
