@@ -24,7 +24,9 @@ int intOf(const rapidjson::Value& v, const char* key) {
 
 bool readMeasures(const std::string& root, std::vector<PolicyMeasure>& out, std::string& error) {
     out.clear();
-    for (const std::string& policy : measuredPolicies()) {
+    std::vector<std::string> files = measuredPolicies();
+    files.push_back(kRecheck);
+    for (const std::string& policy : files) {
         const std::filesystem::path path = std::filesystem::path(root) / "docs" / "balance" / (policy + ".json");
         std::ifstream in(path, std::ios::binary);
         if (!in) continue;

@@ -31,10 +31,13 @@ struct PolicyMeasure {
 
 // The policies shown, in the order the tables and the plot show them.
 const std::vector<std::string>& measuredPolicies();
+// The casual player once more with another seed, not used for tuning: how
+// far the tuning holds on plays it never saw (docs/balance/casual-recheck.json).
+constexpr const char* kRecheck = "casual-recheck";
 
-// Reads ROOT/docs/balance/<policy>.json for every policy; a file that is
-// missing is left out, one that cannot be read is reported in `error` (and
-// the call returns false).
+// Reads ROOT/docs/balance/<policy>.json for every policy, then the recheck; a
+// file that is missing is left out, one that cannot be read is reported in
+// `error` (and the call returns false).
 bool readMeasures(const std::string& root, std::vector<PolicyMeasure>& out, std::string& error);
 
 }  // namespace levelgen

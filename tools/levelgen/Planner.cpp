@@ -511,7 +511,10 @@ std::vector<LevelPlan> planLevels(const Tuning& tuning, std::string& error) {
         }
 
         // Goals and moves.
-        const int kinds = std::max(1, std::min(kKinds, roundInt(ch->goalKinds.at(t))));
+        // A hard level asks for one kind of piece fewer than its neighbours: fewer of the pieces a
+        // player clears count (teaching levels are never hard).
+        const int fewerKinds = !plan.teaching() && designedBand(tuning, n).hard ? 1 : 0;
+        const int kinds = std::max(1, std::min(kKinds, roundInt(ch->goalKinds.at(t)) - fewerKinds));
         std::vector<int> order = {0, 1, 2, 3, 4};
         rng.shuffle(order);
         if (plan.teaching()) {

@@ -85,6 +85,7 @@ bool drawWinRatePlot(const std::string& path, const std::vector<LevelPlan>& plan
     for (const PolicyMeasure& pm : measures) {
         size_t k = 0;
         while (k < names.size() && names[k] != pm.policy) ++k;
+        if (k == names.size()) continue;  // the recheck is told in the text
         const Colour c = kPolicyColours[k % 4];
         cairo_set_source_rgb(cr, c.r, c.g, c.b);
         const bool casual = pm.policy == "casual";

@@ -257,7 +257,8 @@ void designedCurveText(std::string& s, const Tuning& t) {
     for (int n : d.hard) add(hard, "%s%d", hard.empty() ? "" : ", ", n);
     add(s,
         "- the hard levels between %.0f %% and %.0f %%, below their neighbours: the last two of each stretch "
-        "before a locked bar, the last two of the game and a peak inside four stretches (%s);\n",
+        "before a locked bar, the last two of the game and a peak inside four stretches (%s); each asks for one "
+        "kind of piece fewer than its chapter's other levels;\n",
         100.0 * d.hardLow, 100.0 * d.hardHigh, hard.c_str());
     add(s, "- no level below %.0f %%; for the greedy player no level below %.0f %%;\n", 100.0 * d.floor,
         100.0 * d.greedyFloor);
@@ -269,8 +270,12 @@ void designedCurveText(std::string& s, const Tuning& t) {
 }
 
 void measuredText(std::string& s, const std::vector<LevelPlan>& plans, const Tuning& t,
-                  const std::vector<PolicyMeasure>& measures) {
+                  const std::vector<PolicyMeasure>& all) {
     s += "\n## Measured\n\n";
+    std::vector<PolicyMeasure> measures;  // the columns: every policy but the recheck
+    for (const PolicyMeasure& pm : all)
+        if (pm.policy != kRecheck) measures.push_back(pm);
+    const PolicyMeasure* recheck = measureOf(all, kRecheck);
     const PolicyMeasure* casual = measureOf(measures, "casual");
     const PolicyMeasure* greedy = measureOf(measures, "greedy");
     if (!casual) {
@@ -327,6 +332,21 @@ void measuredText(std::string& s, const std::vector<LevelPlan>& plans, const Tun
            "level, %d levels above %.0f %%.\n",
         drains, plays, plays ? 100.0 * static_cast<double>(drains) / static_cast<double>(plays) : 0.0,
         100.0 * worstDrain, drainy, 100.0 * t.designed.maxDrainShare);
+    if (recheck) {
+        int in = 0, n = 0;
+        std::string off;
+        for (const LevelPlan& p : plans)
+            if (const LevelMeasure* m = freshMeasure(*recheck, p)) {
+                ++n;
+                const Band b = designedBand(t, p.number);
+                if (m->winRate() >= b.low - 1e-9 && m->winRate() <= b.high + 1e-9) ++in;
+                else add(off, " %d (%s)", p.number, percent(m->winRate()).c_str());
+            }
+        add(s,
+            "- played once more with seed %llu, which the tuning never saw (`docs/balance/%s.json`): %d of %d "
+            "levels inside their band%s%s.\n",
+            recheck->seed, kRecheck, in, n, off.empty() ? "" : "; outside:", off.c_str());
+    }
     if (!stale.empty()) {
         add(s, "- **%zu levels have changed since they were measured** and show no figures:", stale.size());
         for (int n : stale) add(s, " %d", n);
