@@ -2,6 +2,7 @@
 
 #include "MyGoalSchedule.h"
 #include "MyLoading.h"
+#include "MyOptions.h"
 #include "PlayerState.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -12,6 +13,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     if (!director->getView()) director->setView(View::create("My Game"));
     director->setAnimationInterval(1.0 / 60);
+    MyOptions::playTapsOnButtons();
     director->runWithScene(MyLoading::createScene());
     return true;
 }
@@ -20,6 +22,8 @@ void AppDelegate::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
     Audio::pauseBackgroundMusic();
     MyGoalSchedule::stop();
+    // What waits for the next flush goes now: a system may end a background app without a word.
+    PlayerState::commitTogether();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

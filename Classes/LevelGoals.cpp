@@ -11,15 +11,19 @@
 
 namespace LevelGoals {
 
-bool read(int level, bool withSeason) {
-    std::string text;
-    if (!engine::FileUtils::instance().getString("tollgate.json", text)) {
-        engine::log("goals: \"tollgate.json\" cannot be read; level %d keeps the previous goals", level);
-        return false;
-    }
+namespace {
+int clamped(int value, int low, int high, const char* member, const char* what) {
+    if (value >= low && value <= high) return value;
+    const int kept = value < low ? low : high;
+    engine::log("goals: \"%s\" asks for %d %s; the level is played with %d", member, value, what, kept);
+    return kept;
+}
+}  // namespace
+
+bool parse(const char* text, size_t length, int level, Record& out) {
     rapidjson::Document doc;
     // Iterative parsing: a hostile file cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text, length);
     if (doc.HasParseError()) {
         engine::log("goals: \"tollgate.json\" is not valid JSON (offset %zu); level %d keeps the previous goals",
                     doc.GetErrorOffset(), level);
@@ -46,13 +50,30 @@ bool read(int level, bool withSeason) {
             return false;
         }
     }
-    MovesNum = record[1].GetInt();
-    MySpGoal0 = record[2].GetInt();
-    MySpGoal1 = record[3].GetInt();
-    MySpGoal2 = record[4].GetInt();
-    MySpGoal3 = record[5].GetInt();
-    MySpGoal4 = record[6].GetInt();
-    if (withSeason) MyLevelSeason = record[7].GetInt();
+    out.moves = clamped(record[1].GetInt(), kMinMoves, kMaxMoves, member.text, "moves");
+    for (int k = 0; k < 5; ++k)
+        out.goals[k] = clamped(record[static_cast<rapidjson::SizeType>(k + 2)].GetInt(), 0, kMaxGoal, member.text,
+                               "pieces of one kind");
+    // Any season but the four plays as spring; nothing counts with it.
+    out.season = record[7].GetInt();
+    return true;
+}
+
+bool read(int level, bool withSeason) {
+    std::string text;
+    if (!engine::FileUtils::instance().getString("tollgate.json", text)) {
+        engine::log("goals: \"tollgate.json\" cannot be read; level %d keeps the previous goals", level);
+        return false;
+    }
+    Record r;
+    if (!parse(text.data(), text.size(), level, r)) return false;
+    MovesNum = r.moves;
+    MySpGoal0 = r.goals[0];
+    MySpGoal1 = r.goals[1];
+    MySpGoal2 = r.goals[2];
+    MySpGoal3 = r.goals[3];
+    MySpGoal4 = r.goals[4];
+    if (withSeason) MyLevelSeason = r.season;
     return true;
 }
 

@@ -127,18 +127,18 @@ void MainGame::tick(float dt) {
     idleTime += dt;
     if (idleTime > 6) {
         idleTime = 0;
-        // Input comes back unless a move is still being played out (a swap now would start a
-        // second cascade over the running one).
-        if (!board || !board->cascadeRunning()) {
-            Director::getInstance()->getEventDispatcher()->setEnabled(true);
-            if (board) board->reminderAniamtion();
+        // The board owns the input switch: an idle board has input on, and a validating build
+        // reports one that has not. The hint only comes to an idle board.
+        if (board) {
+            board->validate("idle tick");
+            board->reminderAniamtion();
         }
     }
     const float t = animationTime + dt;
     if (t > 3) {
         animationTime = 0;
         if (board) board->mySpriteRandomAnimation();
-        savePropInf();
+        savePropInfEveryFewSeconds(t);
     } else {
         animationTime = t;
     }

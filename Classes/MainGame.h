@@ -45,7 +45,7 @@ public:
     static int propBuyPanelTag(int senderTag);
     // Builds the bar (nothing without a board); a fresh player gets one of each.
     void propMenu();
-    // Store the five recharges (every 3 s, when the scene is left, before a result).
+    // Store the five recharges and flush (when the scene is left, before a result).
     void savePropInf();
     // Bring prop k's buttons, badge, label and overlay in step with its count.
     void displayProp1Num();
@@ -94,4 +94,11 @@ protected:
     void deleteBoard();
     void displayPropNum(int k);
     void reducePropNum(int k);
+    // The tick's save every few seconds: the recharges that changed are written,
+    // and flushed once 18 s of recharge (a per cent) have gone unflushed; until
+    // then they go with the next flush. A crash takes back about a per cent.
+    void savePropInfEveryFewSeconds(float secondsSinceLastSave);
+    // Writes the recharges that changed, unflushed; true when it wrote any.
+    bool storePropRecharges();
+    float propRechargeUnflushedFor = 0;  // seconds
 };

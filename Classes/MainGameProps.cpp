@@ -251,7 +251,22 @@ void MainGame::propProgressOver(char* rechargeKey, char* countKey, int b, int b1
 }
 
 void MainGame::savePropInf() {
-    if (!bottomBackground) return;
+    storePropRecharges();
+    PlayerState::commitTogether();
+    propRechargeUnflushedFor = 0;
+}
+
+void MainGame::savePropInfEveryFewSeconds(float secondsSinceLastSave) {
+    if (!storePropRecharges()) return;
+    propRechargeUnflushedFor += secondsSinceLastSave;
+    if (propRechargeUnflushedFor < kSecondsPerPercent) return;
+    PlayerState::commitTogether();
+    propRechargeUnflushedFor = 0;
+}
+
+bool MainGame::storePropRecharges() {
+    if (!bottomBackground) return false;
+    bool wrote = false;
     for (int k = 1; k <= 5; ++k) {
         const int b = propMenuTag(k);
         Node* menu = bottomBackground->getChildByTag(b);
@@ -261,8 +276,11 @@ void MainGame::savePropInf() {
         if (!overlay || !PlayerState::floatKeyExists(key)) continue;
         float v = overlay->getPercentage();
         if (static_cast<int>(v) == 0) v = 100.f;
-        PlayerState::writeFloat(key, v);
+        if (v == PlayerState::readFloat(key)) continue;
+        PlayerState::writeFloatUncommitted(key, v);
+        wrote = true;
     }
+    return wrote;
 }
 
 // ---- offering and using a prop ---------------------------------------------------

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 
 using namespace engine;
@@ -50,6 +54,71 @@ std::string number(int value) {
     char text[16] = {};
     std::snprintf(text, sizeof text, "%d", value);
     return text;
+}
+
+void addDimBehind(Node* dialog) {
+    if (!dialog) return;
+    const Size v = Director::getInstance()->getVisibleSize();
+    LayerColor* dim = LayerColor::create(Color4B(kDimColor.r, kDimColor.g, kDimColor.b, kDimOpacity), v.width, v.height);
+    // The screen's lower-left corner in the dialog's space, with the dialog's scale undone.
+    const float sx = dialog->getScaleX() != 0 ? 1 / dialog->getScaleX() : 1;
+    const float sy = dialog->getScaleY() != 0 ? 1 / dialog->getScaleY() : 1;
+    dim->setAnchorPoint(Vec2(0, 0));
+    dim->setScale(sx, sy);
+    dim->setPosition(dialog->convertToNodeSpace(Vec2(0, 0)));
+    dialog->addChild(dim, -1);
+}
+
+LabelAtlas* priceTag(int price) {
+    LabelAtlas* label = numberLabel(number(price), "HerCorDiaNum.png", 16, 25);
+    if (!label) return nullptr;
+    label->setAnchorPoint(Vec2(0.5f, 0.f));
+    label->setScale(1.2f);
+    return label;
+}
+
+void fitNumber(LabelAtlas* label, float maxWidth, float scale) {
+    if (!label) return;
+    const float width = static_cast<float>(label->getItemWidth()) * static_cast<float>(label->getString().size());
+    if (width * scale > maxWidth && width > 0) scale = maxWidth / width;
+    label->setScale(scale);
+}
+
+namespace {
+bool isCloseButton(Node* n) {
+    auto* item = dynamic_cast<MenuItemSprite*>(n);
+    auto* image = item ? dynamic_cast<Sprite*>(item->getNormalImage()) : nullptr;
+    return image && image->getDisplayName() == "close00.png";
+}
+
+bool inside(const Node* n, const Node* ancestor) {
+    for (; n; n = n->getParent())
+        if (n == ancestor) return true;
+    return false;
+}
+}  // namespace
+
+void hideCloseButtonsBehind(Node* front, std::vector<RefPtr<Node>>& hidden) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!front || !scene) return;
+    std::vector<Node*> behind;
+    bool reached = false;
+    scene->walkInDrawOrder(
+        [&](Node* n) {
+            if (n == front) reached = true;
+            if (!reached && isCloseButton(n) && !inside(n, front)) behind.push_back(n);
+        },
+        true);
+    for (Node* n : behind) {
+        n->setVisible(false);
+        hidden.emplace_back(n);
+    }
+}
+
+void showCloseButtonsAgain(std::vector<RefPtr<Node>>& hidden) {
+    for (RefPtr<Node>& n : hidden)
+        if (n->getParent()) n->setVisible(true);
+    hidden.clear();
 }
 
 }  // namespace MenuHelpers

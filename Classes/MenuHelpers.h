@@ -3,6 +3,7 @@
 // bar): pictures that never go missing, menu items from frame names, close
 // buttons with a wider touch area, number labels from the character atlases.
 #include <string>
+#include <vector>
 
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -35,5 +36,29 @@ engine::LabelAtlas* numberLabel(const std::string& text, const char* atlas, int 
 
 // "%d" of a number.
 std::string number(int value);
+
+// What a modal overlay lays over the screen behind it: the picture behind
+// recedes, so the dialog in front is what the eye finds.
+constexpr engine::Color3B kDimColor{16, 22, 12};
+constexpr uint8_t kDimOpacity = 150;
+// A dim layer over the whole visible screen, added to `dialog` behind its
+// content (z -1) and placed so that it covers the screen from the dialog's own
+// space; it goes wherever the dialog goes.
+void addDimBehind(engine::Node* dialog);
+
+// A price in "HerCorDiaNum.png" for a buy button's price plate: it stands on
+// its place (anchored at the middle of its bottom edge) at 1.2 times its size.
+engine::LabelAtlas* priceTag(int price);
+
+// Scales a number label down (never up past `scale`) so that its text fits
+// `maxWidth` points; its glyph cells are glyphWidth points wide.
+void fitNumber(engine::LabelAtlas* label, float maxWidth, float scale);
+
+// Only the front dialog shows a close button: every visible close button
+// (an item showing "close00.png") that the running scene draws before `front`
+// and that is not inside it is hidden. They are kept in `hidden` and
+// showCloseButtonsAgain puts back those that are still there.
+void hideCloseButtonsBehind(engine::Node* front, std::vector<engine::RefPtr<engine::Node>>& hidden);
+void showCloseButtonsAgain(std::vector<engine::RefPtr<engine::Node>>& hidden);
 
 }  // namespace MenuHelpers

@@ -114,7 +114,9 @@ void MyBuyPropLayer::onEnter() {
     visibleSize = Director::getInstance()->getVisibleSize();
     const float w = visibleSize.width, h = visibleSize.height;
     if (!greyCover) {
-        greyCover = LayerColor::create(Color4B(128, 128, 128, 50), w, h);
+        // What the panel opens over recedes behind it.
+        const Color3B dim = MenuHelpers::kDimColor;
+        greyCover = LayerColor::create(Color4B(dim.r, dim.g, dim.b, MenuHelpers::kDimOpacity), w, h);
         greyCover->setAnchorPoint(Vec2(0, 0));
         greyCover->setPosition(-w * 0.5f, -h * 0.5f);
         addChild(greyCover, 1);
@@ -124,11 +126,13 @@ void MyBuyPropLayer::onEnter() {
     touchListener->setSwallowTouches(true);
     touchListener->onTouchBegan = [](Touch*) { return true; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+    MenuHelpers::hideCloseButtonsBehind(this, coveredCloseButtons);
 }
 
 void MyBuyPropLayer::onExit() {
     if (touchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener.get());
     touchListener.reset();
+    MenuHelpers::showCloseButtonsAgain(coveredCloseButtons);
     Layer::onExit();
 }
 
@@ -148,10 +152,9 @@ Menu* MyBuyPropLayer::fillForProp(int prop, int buyTag, MenuItem::Callback onBuy
     MenuItemSprite* buy = panelItem("propUseCornBuy0.png", "propUseCornBuy1.png", std::move(onBuy), Size(220, 96));
     buy->setTag(buyTag);
     Menu* menu = MenuHelpers::menuOf(buy, bg, Vec2(bw * 0.5f, bh * 0.3f), 3);
-    if (LabelAtlas* price = MenuHelpers::numberLabel(number(offer->price), "HerCorDiaNum.png", 16, 25)) {
+    if (LabelAtlas* price = MenuHelpers::priceTag(offer->price)) {
         const Size image = buy->getContentSize();
         price->setPosition(image.width * 0.25f, image.height * 0.2f);
-        price->setScale(1.5f);
         buy->addChild(price, 6);
     }
     return menu;
@@ -249,6 +252,8 @@ void MyBuyPropLayer::buyPropSuccess() {
     MenuHelpers::menuOf(panelItem("ok00.png", "ok01.png", [this, dialog](Ref*) { afterBuyPropSucess(dialog); },
                                   Size(160, 70)),
                         dialog, Vec2(dw * 0.5f, dh * 0.3f), 3);
+    // OK is the way on: the panel's close button under it hides.
+    MenuHelpers::hideCloseButtonsBehind(dialog, coveredCloseButtons);
 }
 
 void MyBuyPropLayer::afterBuyPropSucess(Node* dialog) {

@@ -9,6 +9,7 @@
 // children are positioned around that centre. While it is in a running scene
 // it swallows every touch below it.
 #include <string>
+#include <vector>
 
 #include "engine/EventDispatcher.h"
 #include "engine/Menu.h"
@@ -62,4 +63,6 @@ private:
 
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
     engine::Node* greyCover = nullptr;
+    // Close buttons of what the panel covers, hidden while it is shown.
+    std::vector<engine::RefPtr<engine::Node>> coveredCloseButtons;
 };

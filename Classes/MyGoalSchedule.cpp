@@ -34,9 +34,11 @@ int64_t wallClockSecond() {
     return static_cast<int64_t>(now);
 }
 
+// Stores the mark and flushes, together with whatever was written before it
+// (the hearts it goes with). A broken clock leaves the last good mark.
 void saveSystemTime(int64_t second) {
-    if (second < 0) return;  // a broken clock leaves the last good mark
-    PlayerState::writeDouble(kSystemTimeKey, static_cast<double>(second));
+    if (second >= 0) PlayerState::writeDoubleUncommitted(kSystemTimeKey, static_cast<double>(second));
+    PlayerState::commitTogether();
 }
 
 Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
@@ -80,9 +82,9 @@ void MyGoalSchedule::stopRemoveInitCountDownIconAndAddFullIcon() {
 }
 
 void MyGoalSchedule::startCountDownWhenFullLifeIsReduced() {
-    PlayerState::writeInt("minitStrKey", kFreshMinutes);
-    PlayerState::writeInt("second1StrKey", kFreshTens);
-    PlayerState::writeInt("second2StrKey", kFreshUnits);
+    PlayerState::writeIntUncommitted("minitStrKey", kFreshMinutes);
+    PlayerState::writeIntUncommitted("second1StrKey", kFreshTens);
+    PlayerState::writeIntUncommitted("second2StrKey", kFreshUnits);
     saveSystemTime(wallClockSecond());
 }
 
@@ -119,6 +121,7 @@ void MyGoalSchedule::creditTimeAway() {
     }
     storeCountDown(static_cast<int>(remaining / 60), static_cast<int>(remaining % 60 / 10),
                    static_cast<int>(remaining % 10));
+    PlayerState::commitTogether();
 }
 
 void MyGoalSchedule::loadCountDown() {
@@ -143,10 +146,14 @@ void MyGoalSchedule::loadCountDown() {
     }
 }
 
+// The countdown follows from "SystemTime" (every start computes it again from
+// the time since that mark), so the keys ride along with the next flush instead
+// of making three of their own every second: a crash takes them back to a
+// countdown that the next start replaces anyway.
 void MyGoalSchedule::storeCountDown(int minutesValue, int tensValue, int unitsValue) {
-    PlayerState::writeInt(minuteKey, minutesValue);
-    PlayerState::writeInt(tensKey, tensValue);
-    PlayerState::writeInt(unitsKey, unitsValue);
+    PlayerState::writeIntUncommitted(minuteKey, minutesValue);
+    PlayerState::writeIntUncommitted(tensKey, tensValue);
+    PlayerState::writeIntUncommitted(unitsKey, unitsValue);
 }
 
 void MyGoalSchedule::MyGoalSchedulUpdate(float) {
@@ -194,7 +201,9 @@ void MyGoalSchedule::addHeartNumButFiveIsFull(int n) {
     } else if (hearts + n > kMaxHearts - 1) {
         n = kMaxHearts - hearts;
     }
-    PlayerState::writeInt(heartKey, hearts + n);
+    // The hearts and the mark of the wait that follows go in one commit: a cut
+    // between the two would credit the same heart again at the next start.
+    PlayerState::writeIntUncommitted(heartKey, hearts + n);
     MyLifeCornDiamond::sharedMyLifeCornDiamond()->displayHeartNum(PlayerState::readInt(heartKey));
     saveSystemTimeWhenLifeIsBuyOrAutoCountDownMakeLifeFull();
 }

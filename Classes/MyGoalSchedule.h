@@ -2,8 +2,9 @@
 // The heart timer: while hearts are below five it ticks once a second, counts
 // the minutes-and-seconds countdown down on the wallet bar and gives one heart
 // back when it runs out (1800 ticks per heart). The countdown is stored after
-// every tick. Starting it first credits the hearts earned while it was not
-// running, measured against the stored wall-clock second "SystemTime".
+// every tick, and reaches the disk with the next flush: it follows from
+// "SystemTime", which is flushed whenever it moves. Starting it first credits
+// the hearts earned while it was not running, measured against that mark.
 //
 // "SystemTime" marks where the current 30-minute wait began: it moves on when a
 // heart is credited (at a tick, for time away, when a bought heart fills the

@@ -295,6 +295,7 @@ void MyLevel::touchButton(ui::Widget* button, ui::TouchEventType type) {
     button->setVisible(true);
     const int level = button->getTag();
     if (type != ui::TouchEventType::Ended) return;
+    MyOptions::playMusic(kButtonTapSound);
     // Hearts are the popup's affair: with none, its play button opens the store.
     MyLevelNum = level;
     initMyLevelGoal();
@@ -309,12 +310,14 @@ void MyLevel::initMyLevelGoal() {
 
 void MyLevel::buyLevelBarrier(ui::Widget* barButton, ui::TouchEventType type) {
     if (type != ui::TouchEventType::Ended) return;
+    MyOptions::playMusic(kButtonTapSound);
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     if (!frames->hasSpriteFrame("gmgkbg.png")) frames->addSpriteFramesWithFile("MyStore.plist", "MyStore.pvr.ccz");
 
     Sprite* dialog = MenuHelpers::frameOrBlank("gmgkbg.png", Size(visibleSize.width * 0.7f, visibleSize.width * 0.5f));
     dialog->setPosition(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
     addChild(dialog, 16);
+    MenuHelpers::addDimBehind(dialog);
     // The dialog holds the screen: a second touch on the bar or a level must not
     // reach the map while it is up.
     auto* modal = EventListenerTouchOneByOne::create();
@@ -327,10 +330,9 @@ void MyLevel::buyLevelBarrier(ui::Widget* barButton, ui::TouchEventType type) {
                                                  [this, barButton, dialog](Ref*) { buyLevelBar(barButton, dialog); },
                                                  Size(200, 80));
     MenuHelpers::menuOf(buy, dialog, Vec2(dw * 0.5f, dh * 0.15f), 3);
-    if (LabelAtlas* price = MenuHelpers::numberLabel(MenuHelpers::number(kLevelBarPrice), "HerCorDiaNum.png", 16, 25)) {
+    if (LabelAtlas* price = MenuHelpers::priceTag(kLevelBarPrice)) {
         const Size image = buy->getContentSize();
         price->setPosition(image.width * 0.25f, image.height * 0.2f);
-        price->setScale(1.5f);
         buy->addChild(price, 6);
     }
 
@@ -349,7 +351,7 @@ void MyLevel::buyLevelBar(ui::Widget* barButton, Sprite* dialog) {
         brightAndShow(barButton);
         barButton->setTouchEnabled(false);
         for (const char* name : kBarImages) brightAndShow(childWidget(barButton, name));
-        const int next = PlayerState::readInt("MyLevelLatestNum") + 1;
+        const int next = PlayerState::addClamped(PlayerState::readInt("MyLevelLatestNum"), 1);
         latestLevel = next;
         PlayerState::writeInt("MyLevelLatestNum", next);
         levelEnableTouchWithReplaceItUseLevelPassResource(next);

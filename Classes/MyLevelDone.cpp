@@ -1,14 +1,17 @@
 #include "MyLevelDone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "GameGlobals.h"
 #include "MainGame.h"
+#include "MenuHelpers.h"
 #include "MyGoalSchedule.h"
 #include "MyLevel.h"
 #include "MyLifeCornDiamond.h"
+#include "MyOptions.h"
 #include "MyStoreLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
@@ -17,6 +20,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "engine/ParticleSystem.h"
 #include "engine/ProgressTimer.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -59,6 +63,9 @@ void MyLevelDone::onEnter() {
     LayerColor::onEnter();
     visibleSize = Director::getInstance()->getVisibleSize();
     setContentSize(visibleSize);
+    // The level behind a result recedes.
+    setColor(MenuHelpers::kDimColor);
+    setOpacity(MenuHelpers::kDimOpacity);
     dialogListener = EventListenerTouchOneByOne::create();
     dialogListener->setSwallowTouches(true);
     dialogListener->onTouchBegan = [](Touch*) { return true; };
@@ -130,7 +137,7 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
     Node* rewardLabel = atlas(format("%d", reward), "MyScore.png", 18, 31, '0');
     rewardLabel->setPosition(w * 0.5f, h * 0.38f);
     dialog->addChild(rewardLabel, 3);
-    const int coins = PlayerState::readInt("cornNumName") + reward;
+    const int coins = PlayerState::addClamped(PlayerState::readInt("cornNumName"), reward);
     PlayerState::writeInt("cornNumName", coins);
     if (cornLable) cornLable->setString(format("%d", coins));
 
@@ -161,6 +168,49 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
     dialog->addChild(bar, 3, kBarTag);
 
     schedule([this](float dt) { displayPercentStar(dt); }, 0.001f, "displayPercentStar");
+    celebrate(dialog, progress);
+}
+
+int MyLevelDone::starsForProgress(float p) {
+    const int stars = static_cast<int>(std::floor(static_cast<double>(p) * 3.3 / 100.0 + 1e-4));
+    return std::clamp(stars, 1, 3);
+}
+
+void MyLevelDone::celebrate(Sprite* dialog, float progress) {
+    MyOptions::playMusic(kLevelWinSound);
+    const float w = dialog->getContentSize().width, h = dialog->getContentSize().height;
+    const int stars = starsForProgress(progress);
+    for (int k = 0; k < 3; ++k) {
+        const Vec2 at(w * (0.5f + 0.2f * (k - 1)), h * 0.625f);
+        if (Sprite* place = Sprite::createWithSpriteFrameName("winStarPlace.png")) {
+            place->setPosition(at);
+            dialog->addChild(place, 3, kStarPlaceTag + k);
+        }
+        if (k >= stars) continue;
+        Sprite* star = Sprite::createWithSpriteFrameName("winStar.png");
+        if (!star) continue;
+        star->setPosition(at);
+        star->setScale(0.f);
+        dialog->addChild(star, 4, kWonStarTag + k);
+        const bool last = k == stars - 1;
+        star->runAction(Sequence::create({
+            DelayTime::create(kFirstStarDelay + kStarInterval * k),
+            CallFunc::create([] { MyOptions::playMusic(kStarPopSound); }),
+            ScaleTo::create(0.18, 1.3f),
+            ScaleTo::create(0.12, 1.0f),
+            CallFunc::create([dialog, last, w, h] {
+                if (!last) return;
+                // The burst over the stars once the last one is in.
+                ParticleSystem* burst = ParticleSystem::create("winBurst.plist");
+                if (!burst) return;
+                burst->setTexture(TextureCache::getInstance()->addImage("Desktop.png"));
+                burst->setBlendMode(BlendMode::Additive);
+                burst->setPosition(w * 0.5f, h * 0.625f);
+                burst->setAutoRemoveOnFinish(true);
+                dialog->addChild(burst, 5);
+            }),
+        }));
+    }
 }
 
 void MyLevelDone::displayPercentStar(float dt) {
@@ -249,6 +299,7 @@ void MyLevelDone::removeLevelFail() { removeDialog(kRetryTag); }
 
 void MyLevelDone::levelFailedSinceNoMoreMoves(int c0, int c1, int c2, int c3, int c4, MyTileMap* forBoard) {
     visibleSize = Director::getInstance()->getVisibleSize();
+    MyOptions::playMusic(kLevelLoseSound);
     Sprite* dialog =
         makeDialog("buyMovesBg.png", Vec2(visibleSize.width * 0.5f, visibleSize.height * 1.5f), 12, kBuyMovesTag);
     const float w = dialog->getContentSize().width, h = dialog->getContentSize().height;
@@ -276,10 +327,10 @@ void MyLevelDone::levelFailedSinceNoMoreMoves(int c0, int c1, int c2, int c3, in
         icon->setPosition(w * 0.5f - buy->getContentSize().width * 0.5f, h * 0.2f);
         dialog->addChild(icon, 6);
     }
-    Node* price = atlas("600", "HerCorDiaNum.png", 16, 25, '0');
-    price->setScale(1.5f);
-    price->setPosition(buy->getContentSize().width * 0.25f, buy->getContentSize().height * 0.2f);
-    buy->addChild(price, 6);
+    if (LabelAtlas* price = MenuHelpers::priceTag(kMovesPrice)) {
+        price->setPosition(buy->getContentSize().width * 0.25f, buy->getContentSize().height * 0.2f);
+        buy->addChild(price, 6);
+    }
 
     board = forBoard;
 }
@@ -318,7 +369,8 @@ void MyLevelDone::displayMySp_Num(const char* frame, Sprite* dialog, Vec2 positi
     std::snprintf(text, sizeof text, "%d/%d", collected, goal);
     Label* label = Label::createWithSystemFont(text, "Arial", 24);
     label->setHorizontalAlignment(Label::HAlign::Center);
-    label->setTextColor(done ? Color4B(0, 200, 0, 255) : Color4B(220, 0, 0, 255));
+    // Dark enough to read on the parchment.
+    label->setTextColor(done ? Color4B(20, 130, 20, 255) : Color4B(200, 20, 10, 255));
     label->setPosition(position - Vec2(0, h * 0.08f));
     dialog->addChild(label, 6);
 }
@@ -336,7 +388,7 @@ void MyLevelDone::buyMovesNum() {
         }));
         PlayerState::writeInt("cornNumName", coins - kMovesPrice);
         if (cornLable) cornLable->setString(format("%d", coins - kMovesPrice));
-        MovesNum += 6;
+        MovesNum = PlayerState::addClamped(MovesNum, 6);
         if (board) {
             board->levelActive = true;
             board->displayMyMovesNum();

@@ -46,6 +46,13 @@ public:
     void onExit() override;
 
     static constexpr int kWinTag = 9, kBarTag = 10, kPercentTag = 11, kPercentSignTag = 12;
+    // The win's celebration: three star places under the bar (tags 13..15), the
+    // stars earned popping into them one by one (tags 16..18), then a burst.
+    static constexpr int kStarPlaceTag = 13, kWonStarTag = 16;
+    static constexpr float kFirstStarDelay = 0.6f, kStarInterval = 0.35f;
+    // Stars earned at star progress p: one per third of the bar's marks (at
+    // 100 / 3.3 % each), at least the one that meeting the goals earns.
+    static int starsForProgress(float p);
     static constexpr int kBuyMovesTag = 8, kRetryTag = 7;
     static constexpr int kMovesPrice = 600;
 
@@ -64,6 +71,7 @@ private:
                             int z, bool wide, std::function<void()> onPress);
     void showMap();
     void removeDialog(int tag);
+    void celebrate(engine::Sprite* dialog, float progress);
     // The store over this layer at drawing order z, at its heart page (closing
     // it reloads the scene by the heart count) or its coin page; nothing while
     // the store is up somewhere already.

@@ -24,6 +24,25 @@ std::string countDownText(int minutes, int tens, int units) {
     std::snprintf(text, sizeof text, "%d:%d%d", minutes, tens, units);
     return text;
 }
+
+// The countdown, coins and diamonds stand on their slots from the left end, so
+// that a long number grows toward its plus button instead of over its icon,
+// and shrinks to keep clear of that button.
+constexpr float kCountScale = 1.2f;
+constexpr float kPlusGap = 6.f;
+
+// Where a pair's plus button begins, in the bar's space.
+float plusLeftEdge(Menu* pair) {
+    if (!pair || pair->getChildren().size() < 2) return 0;
+    Node* plus = pair->getChildren().back();
+    return pair->getPositionX() + plus->getPositionX() - plus->getContentSize().width * 0.5f;
+}
+
+void standOnSlot(LabelAtlas* label, float x, float y, Menu* pair, float scale) {
+    label->setAnchorPoint(Vec2(0.f, 0.5f));
+    label->setPosition(x, y);
+    MenuHelpers::fitNumber(label, plusLeftEdge(pair) - kPlusGap - x, scale);
+}
 }  // namespace
 
 MyLifeCornDiamond* MyLifeCornDiamond::sharedMyLifeCornDiamond() {
@@ -106,7 +125,8 @@ void MyLifeCornDiamond::initMyLifeCornDiamond() {
         const int tens = PlayerState::readInt("second1StrKey", 5);
         const int units = PlayerState::readInt("second2StrKey", 9);
         if (LabelAtlas* countDown = MenuHelpers::numberLabel(countDownText(minutes, tens, units), "countDown.png", 16, 25)) {
-            countDown->setPosition(bw * 0.12f, bh * 0.41f);
+            // Beside the heart and its count, not over them.
+            standOnSlot(countDown, bw * 0.12f, bh * 0.41f, hearts, 1.f);
             bar->addChild(countDown, 3, kCountDownTag);
         }
         removeFullIcon();
@@ -114,30 +134,41 @@ void MyLifeCornDiamond::initMyLifeCornDiamond() {
         MyGoalSchedule::start(1.0f, 0.0f);
     }
 
-    pairMenu(tagged(frameItem("corn.png", "corn.png", buy), kCornItemTag),
-             tagged(frameItem("add00.png", "add01.png", buy), kCornAddTag), bw * 0.44f, bh * 0.6f, kCornMenuTag);
+    Menu* corn = pairMenu(tagged(frameItem("corn.png", "corn.png", buy), kCornItemTag),
+                          tagged(frameItem("add00.png", "add01.png", buy), kCornAddTag), bw * 0.44f, bh * 0.6f,
+                          kCornMenuTag);
     PlayerState::KeyName<32> cornKey("cornNumName");
     if (!isKeyExist(cornKey)) change_SaveKey(cornKey, 500);
     cornLable = MenuHelpers::numberLabel("0", "HerCorDiaNum.png", 16, 25);
     if (cornLable) {
-        cornLable->setPosition(bw * 0.39f, bh * 0.41f);
         cornLable->setString(number(PlayerState::readInt(cornKey)));
-        cornLable->setScale(1.2f);
+        standOnSlot(cornLable, bw * 0.39f, bh * 0.41f, corn, kCountScale);
         bar->addChild(cornLable, 3, kCornLabelTag);
     }
 
-    pairMenu(tagged(frameItem("diamond.png", "diamond.png", buy), kDiamondItemTag),
-             tagged(frameItem("add00.png", "add01.png", buy), kDiamondAddTag), bw * 0.74f, bh * 0.6f,
-             kDiamondMenuTag);
+    Menu* diamonds = pairMenu(tagged(frameItem("diamond.png", "diamond.png", buy), kDiamondItemTag),
+                              tagged(frameItem("add00.png", "add01.png", buy), kDiamondAddTag), bw * 0.74f,
+                              bh * 0.6f, kDiamondMenuTag);
     PlayerState::KeyName<32> diamondKey("diamondNumName");
     if (!isKeyExist(diamondKey)) change_SaveKey(diamondKey, 30);
     diamondLable = MenuHelpers::numberLabel("0", "HerCorDiaNum.png", 16, 25);
     if (diamondLable) {
-        diamondLable->setPosition(bw * 0.71f, bh * 0.41f);
         diamondLable->setString(number(PlayerState::readInt(diamondKey)));
-        diamondLable->setScale(1.2f);
+        standOnSlot(diamondLable, bw * 0.71f, bh * 0.41f, diamonds, kCountScale);
         bar->addChild(diamondLable, 3, kDiamondLabelTag);
     }
+
+    // The store, the panels and the dialogs set these labels directly: a count
+    // that grows a digit is fitted to its slot again at the next frame.
+    schedule(
+        [this, hearts, corn, diamonds](float) {
+            const float bw = bar ? bar->getContentSize().width : 0, bh = bar ? bar->getContentSize().height : 0;
+            if (auto* countDown = bar ? dynamic_cast<LabelAtlas*>(bar->getChildByTag(kCountDownTag)) : nullptr)
+                standOnSlot(countDown, bw * 0.12f, bh * 0.41f, hearts, 1.f);
+            if (cornLable) standOnSlot(cornLable, bw * 0.39f, bh * 0.41f, corn, kCountScale);
+            if (diamondLable) standOnSlot(diamondLable, bw * 0.71f, bh * 0.41f, diamonds, kCountScale);
+        },
+        0.f, "fitCounts");
 }
 
 void MyLifeCornDiamond::addFullIcon() {

@@ -46,13 +46,20 @@ void MyOptions::playMusic(const char* file) {
     if (PlayerState::readInt(key) == 0) Audio::stopAllEffects();
 }
 
+void MyOptions::playTapsOnButtons() {
+    Menu::setTapObserver([](MenuItem&) { playMusic(kButtonTapSound); });
+}
+
 // ---- the overlay -------------------------------------------------------------------
 
 MyOptions* MyOptions::sharedMyOptions() {
     static MyOptions* overlay = [] {
         auto* o = new MyOptions();
         o->visibleSize = Director::getInstance()->getVisibleSize();
-        o->initWithColor(Color4B(128, 128, 128, 55), o->visibleSize.width, o->visibleSize.height);
+        // The screen behind the panel recedes.
+        const Color3B dim = MenuHelpers::kDimColor;
+        o->initWithColor(Color4B(dim.r, dim.g, dim.b, MenuHelpers::kDimOpacity), o->visibleSize.width,
+                         o->visibleSize.height);
         return o;
     }();
     return overlay;

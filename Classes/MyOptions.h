@@ -24,6 +24,12 @@
 class MainGame;
 class MyLevel;
 
+// The effect of a tapped button; a win, a lost level, each star of a win.
+constexpr const char* kButtonTapSound = "ButtonTap.mp3";
+constexpr const char* kLevelWinSound = "LevelWin.mp3";
+constexpr const char* kLevelLoseSound = "LevelLose.mp3";
+constexpr const char* kStarPopSound = "StarPop.mp3";
+
 class MyOptions : public engine::LayerColor {
 public:
     static constexpr int kPanelTag = 333, kPanelZ = 21;
@@ -39,6 +45,8 @@ public:
     static void playVoice();
     // Plays one effect; stops all effects at once when effects are off.
     static void playMusic(const char* file);
+    // Plays the tap effect whenever a tap activates a button of any menu.
+    static void playTapsOnButtons();
 
     // The map's panel: back to the title, or close.
     void initMyOptionsForMyLevelChoose(MyLevel* map);

@@ -75,8 +75,9 @@ void MyPopUp::initMyPopUp() {
     // Content left from a showing that ended with its scene, not through close or play.
     removeAllChildrenWithCleanup(true);
 
-    setColor(Color3B(128, 128, 128));
-    setOpacity(50);
+    // Dimmed enough that the map recedes behind the popup.
+    setColor(MenuHelpers::kDimColor);
+    setOpacity(MenuHelpers::kDimOpacity);
     visibleSize = Director::getInstance()->getVisibleSize();
     setContentSize(visibleSize);
     const float w = visibleSize.width, h = visibleSize.height;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "GameGlobals.h"
+#include "MenuHelpers.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 
@@ -30,6 +31,20 @@ Sprite* frameSprite(const char* frame) {
 Node* slotNumber(const std::string& text, const char* atlas, int w, int h) {
     if (LabelAtlas* l = LabelAtlas::create(text, atlas, w, h, '0')) return l;
     return Node::create();
+}
+
+// A slot reads goal, slash, collected: the goal ends just left of the slash and
+// the collected count starts just right of it, so that three-digit counts do
+// not run into each other (centred on their places they overlapped from 10 on).
+// Numbers wider than kSlotNumberWidth shrink so that a slot keeps clear of the
+// next one, 0.15 of the panel's width away.
+constexpr float kSlotNumberWidth = 40.f;
+constexpr float kSlashGap = 1.f;
+// The moves count fits the plaque's circle.
+constexpr float kMovesCircleWidth = 40.f;
+
+void fit(Node* n, float width) {
+    if (auto* label = dynamic_cast<LabelAtlas*>(n)) MenuHelpers::fitNumber(label, width, 1.f);
 }
 }  // namespace
 
@@ -67,13 +82,17 @@ void MyScore::initMyScore(Sprite* host) {
         slash->setAnchorPoint(Vec2(0.5f, 0.f));
         slash->setPosition(is.width * 0.95f, is.height * -0.3f);
         icon->addChild(slash);
+        const float half = slash->getContentSize().width * 0.5f + kSlashGap;
 
         Node* goal = slotNumber(number(goalOf(k)), "MySpNum.png", 16, 23);
-        goal->setPosition(is.width * 0.1f, is.height * -0.3f);
+        goal->setAnchorPoint(Vec2(1.f, 0.5f));
+        goal->setPosition(is.width * 0.95f - half, is.height * -0.3f);
+        fit(goal, kSlotNumberWidth);
         icon->addChild(goal, 3);
 
         Node* collected = slotNumber("0", "MySpNum.png", 16, 23);
-        collected->setPosition(is.width * 1.2f, is.height * -0.3f);
+        collected->setAnchorPoint(Vec2(0.f, 0.5f));
+        collected->setPosition(is.width * 0.95f + half, is.height * -0.3f);
         icon->addChild(collected, 3, kCollectedTag + k);
     }
 }
@@ -98,6 +117,7 @@ void MyScore::initMyScoreAndProgress(Sprite* host) {
     Node* moves = slotNumber(number(MovesNum), "moves.png", 27, 48);
     const Size ps = panel->getContentSize();
     moves->setPosition(ps.width * 0.1f, ps.height * 0.55f);
+    fit(moves, kMovesCircleWidth);
     panel->addChild(moves, 9, kMovesLabelTag);
 }
 
@@ -108,6 +128,7 @@ void MyScore::displayCollected(int k, int count) {
     auto* label = dynamic_cast<LabelAtlas*>(icon->getChildByTag(kCollectedTag + k));
     if (!label) return;
     label->setString(number(count));
+    fit(label, kSlotNumberWidth);
     if (count >= goalOf(k)) {
         Node* box = icon->getChildByTag(kGoalBoxTag + k);
         if (!box) return;
@@ -130,7 +151,10 @@ void MyScore::displayMyMovesNumChange(int moves) {
     if (!panel) return;
     auto* label = dynamic_cast<LabelAtlas*>(panel->getChildByTag(kMovesLabelTag));
     if (!label) return;
-    if (MovesNum >= 0) label->setString(number(moves));
+    if (MovesNum >= 0) {
+        label->setString(number(moves));
+        fit(label, kMovesCircleWidth);
+    }
 }
 
 void MyScore::displayMyScore(float progress) {

@@ -39,8 +39,7 @@ public:
     unsigned char stolen = 0;   // a robber mouse has it
     unsigned char eaten = 0;    // an eat-man flower holds it
     unsigned char trapped = 0;  // a sand trap holds it
-    unsigned char landingPending = 0;   // falling into its cell; the board waits for its landing
-    unsigned char landformPending = 0;  // its landform picture change has not reported back yet
+    unsigned char landingPending = 0;  // falling into its cell; the board waits for its landing
 
     // Type 0..4 and not under ice.
     bool isMatchable() const { return type >= 0 && type <= 4 && cover != kMySpCoverFrozen; }

@@ -55,6 +55,16 @@ std::string defaultPriceText(int pack) {
     return text;
 }
 
+// A price text reads dark on its light plate, left of its buy button, and a
+// long one (the platform's own currency format) shrinks to the plate.
+constexpr float kPricePlateWidth = 76.f;
+const Color4B kPriceInk(24, 64, 130, 255);
+
+void fitPrice(Label* label) {
+    const float w = label->getContentSize().width;
+    label->setScale(w > kPricePlateWidth ? kPricePlateWidth / w : 1.f);
+}
+
 // Store art comes from its own sheet, loaded when a frame is not there yet.
 void needStoreFrame(const char* frame) { MenuHelpers::needFrame(frame, kStoreSheet); }
 
@@ -121,8 +131,10 @@ void MyStoreLayer::onEnter() {
     LayerColor::onEnter();
     visibleSize = Director::getInstance()->getVisibleSize();
     setContentSize(visibleSize);
-    setColor(Color3B(128, 128, 128));
-    setOpacity(50);
+    // Whatever the store opens over recedes, and only the store's close button shows.
+    setColor(MenuHelpers::kDimColor);
+    setOpacity(MenuHelpers::kDimOpacity);
+    MenuHelpers::hideCloseButtonsBehind(this, coveredCloseButtons);
     removeTouchListener();
     touchListener = EventListenerTouchOneByOne::create();
     touchListener->setSwallowTouches(true);
@@ -136,6 +148,8 @@ void MyStoreLayer::onExit() {
     unschedule(kPriceWaitKey);
     removeAllChildrenWithCleanup(true);
     forgetPriceLabels();
+    closeButtonsUnderSuccess.clear();  // they went with the pages
+    MenuHelpers::showCloseButtonsAgain(coveredCloseButtons);
     LayerColor::onExit();
 }
 
@@ -169,6 +183,8 @@ Sprite* MyStoreLayer::addPage(const char* frame, Vec2 position, int z, int tag) 
     page->setPosition(position);
     page->setScale(0.8f * w / page->getContentSize().width);
     addChild(page, z, tag);
+    // A page opened over another one (too few diamonds) is the only one to close.
+    if (isRunning()) MenuHelpers::hideCloseButtonsBehind(page, coveredCloseButtons);
     return page;
 }
 
@@ -201,10 +217,9 @@ void MyStoreLayer::buyHeart(int closeMode) {
     MenuItemSprite* buy = storeItem("buyHeaPri00.png", "buyHeaPri01.png", [this](Ref* item) { buyHeartItem(item); },
                                     kHeartBuyTag, Size(220, 96));
     Menu* menu = menuAt({buy}, page, Vec2(pw * 0.5f, ph * 0.13f), 3);
-    if (LabelAtlas* price = MenuHelpers::numberLabel(number(kHeartPriceInDiamonds), "HerCorDiaNum.png", 16, 25)) {
+    if (LabelAtlas* price = MenuHelpers::priceTag(kHeartPriceInDiamonds)) {
         const Size image = buy->getContentSize();
         price->setPosition(menu->getPositionX() - image.width * 0.2f, menu->getPositionY() - image.height * 0.25f);
-        price->setScale(1.5f);
         page->addChild(price, 6);
     }
 }
@@ -274,12 +289,18 @@ void MyStoreLayer::buyDiamond() {
         addChild(sign, 1, kWaitingTag);
         sign->startAnimation();
         sign->setVisible(true);
+        // The player is told what the sign waits for.
+        Label* words = Label::createWithSystemFont("Getting the prices...", "Arial", 28);
+        words->setPosition(sign->getContentSize().width * 0.5f, -30.f);
+        sign->addChild(words);
     }
 
     Sprite* page = addPage("buyDiamondBg.png", Vec2(w * 0.5f, h * 1.5f), 3, kDiamondPageTag);
     const float pw = page->getContentSize().width, ph = page->getContentSize().height;
     for (int i = 0; i < kDiamondPackCount; ++i) {
         Label* label = Label::createWithSystemFont(defaultPriceText(i), "Arial", 32);
+        label->setTextColor(kPriceInk);
+        fitPrice(label);
         label->setPosition(pw * 0.62f, ph * kPriceRows[i]);
         page->addChild(label, 3);
         *priceLabel(i) = label;
@@ -326,6 +347,7 @@ bool MyStoreLayer::fillDeliveredPrices() {
     for (int i = 0; i < kDiamondPackCount; ++i) {
         if (Label* label = *priceLabel(i)) {
             label->setString((*theArr)[static_cast<size_t>(i)]);
+            fitPrice(label);
             label->setVisible(true);
         }
     }
@@ -471,7 +493,8 @@ void MyStoreLayer::buySuccess() {
                       Size(160, 70))},
            dialog, Vec2(dw * 0.5f, dh * 0.3f), 3);
 
-    // The page under the dialog takes nothing until OK.
+    // The page under the dialog takes nothing until OK, nor shows its close button.
+    MenuHelpers::hideCloseButtonsBehind(dialog, closeButtonsUnderSuccess);
     auto* modal = EventListenerTouchOneByOne::create();
     modal->setSwallowTouches(true);
     modal->onTouchBegan = [](Touch*) { return true; };
@@ -484,6 +507,7 @@ void MyStoreLayer::afterBuySuccess(Node* dialog) {
     dialog->removeAllChildrenWithCleanup(true);
     Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(dialog);
     dialog->removeFromParentAndCleanup(true);
+    MenuHelpers::showCloseButtonsAgain(closeButtonsUnderSuccess);
 }
 
 void MyStoreLayer::buyHeartHaloEffect(Node* sprite, Vec2 position) {

@@ -10,6 +10,7 @@
 // that its pages do not take. Leaving the scene, or closing, takes all its
 // pages with it, so a later showing starts empty.
 #include <string>
+#include <vector>
 
 #include "StorePlatform.h"
 #include "engine/EventDispatcher.h"
@@ -94,6 +95,10 @@ private:
     void removeTouchListener();
 
     bool waitingForPrices = false;
+    // Close buttons of what the store covers, hidden while it is shown, and of
+    // the page under a success dialog, hidden until its OK.
+    std::vector<engine::RefPtr<engine::Node>> coveredCloseButtons;
+    std::vector<engine::RefPtr<engine::Node>> closeButtonsUnderSuccess;
 };
 
 // Credits a bought diamond pack 0..4 (10, 52, 105, 556 or 1257 diamonds) and

@@ -1,8 +1,11 @@
 #include "MyTeachLayer.h"
 
 #include "GameGlobals.h"
+#include "MenuHelpers.h"
+#include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 
 using namespace engine;
@@ -62,4 +65,45 @@ void MyTeachLayer::selectHighLightRect(Vec2 p) {
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, clipper);
     log("selectHighLight!");
+}
+
+void MyTeachLayer::showTaughtSwap(Vec2 from, Vec2 to, const std::string& line, float boardTop) {
+    MenuHelpers::needFrame("teachTip.png", "Guide.plist");
+    const Rect& hole = teachRect;
+    Sprite* tip = MenuHelpers::frameOrBlank("teachTip.png", Size(520, 96));
+    const Size ts = tip->getContentSize();
+    // The top panel's lower edge is at about 0.89 of the screen's height.
+    const float gap = 20.f, panelBottom = visibleSize.height * 0.89f;
+    float y;
+    if (panelBottom - boardTop >= ts.height + 2 * gap) {
+        y = (panelBottom + boardTop) * 0.5f;
+    } else if (hole.maxY() + gap + ts.height < panelBottom) {
+        y = hole.maxY() + gap + ts.height * 0.5f;
+    } else {
+        y = hole.minY() - gap - ts.height * 0.5f;
+    }
+    tip->setPosition(visibleSize.width * 0.5f, y);
+    addChild(tip, 3, kTipTag);
+    Label* words = Label::createWithSystemFont(line, "Arial", 26);
+    words->setHorizontalAlignment(Label::HAlign::Center);
+    words->setTextColor(Color4B(90, 52, 24, 255));
+    if (words->getContentSize().width > ts.width * 0.9f) words->setScale(ts.width * 0.9f / words->getContentSize().width);
+    words->setPosition(ts.width * 0.5f, ts.height * 0.5f);
+    tip->addChild(words);
+
+    Sprite* hand = MenuHelpers::frameOrBlank("teachHand.png", Size(80, 96));
+    hand->setAnchorPoint(Vec2(kFingerX, kFingerY));
+    hand->setPosition(from);
+    addChild(hand, 4, kHandTag);
+    // Press on the piece, drag it over, let go, and again after a breath.
+    hand->runAction(RepeatForever::create(Sequence::create({
+        Place::create(from),
+        CallFunc::create([hand] { hand->setVisible(true); }),
+        ScaleTo::create(0.2, 0.88f),
+        MoveTo::create(0.7, to),
+        ScaleTo::create(0.2, 1.0f),
+        DelayTime::create(0.3),
+        CallFunc::create([hand] { hand->setVisible(false); }),
+        DelayTime::create(0.5),
+    })));
 }

@@ -6,8 +6,13 @@
 //
 // The board shows it in a scene of its own on the play layer (z 36) after the
 // goal banner has left, and takes it down when the first move has settled.
+// Over the veil a card says what the move teaches and a hand drags the piece
+// the way the move goes.
+#include <string>
+
 #include "engine/DrawNode.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 
 class MyTeachLayer : public engine::Layer {
 public:
@@ -20,6 +25,15 @@ public:
     void initMyTeachBackgroundColor();
     // Builds the veil, its hole at teachRect (drawn offset by p) and its touch filter.
     void selectHighLightRect(engine::Vec2 p);
+
+    // The move to make: `line` on a card and a hand that drags from `from` to
+    // `to` (points of the play layer) again and again. The card stands in the
+    // sky between the top panel and `boardTop`, the board's upper edge, when it
+    // fits there; else just above the hole, or below it.
+    void showTaughtSwap(engine::Vec2 from, engine::Vec2 to, const std::string& line, float boardTop);
+    static constexpr int kTipTag = 361, kHandTag = 362;
+    // The hand's finger tip, as a fraction of its picture (the hand points up).
+    static constexpr float kFingerX = 0.34f, kFingerY = 0.95f;
 
     engine::Size visibleSize;
     // The veil's clipping node, a child of this layer; its listener filters the touches.

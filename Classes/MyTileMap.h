@@ -9,11 +9,17 @@
 // the map's lower-left corner, y up.
 //
 // Every stage of a move is a chain of actions ending in a callback; a stage that
-// waits for many animations counts them and goes on only in the callback that
-// brings its count to zero.
+// waits for many animations counts them (engine::WaitCount: a count no lost
+// callback can leave open) and goes on when the count comes down to zero.
+//
+// Whether the board is busy has one owner: its phase (setPhase). The input switch
+// (the engine's touch dispatch) follows from the phase alone, in one place.
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "BoardRules.h"
 #include "GameGlobals.h"
 #include "MySpTileBox.h"
 #include "MySprite.h"
@@ -21,6 +27,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TileMap.h"
+#include "engine/Wait.h"
 
 class MainGame;
 class MouseSprite;
@@ -35,6 +42,41 @@ public:
     ~MyTileMap();
     MyTileMap(const MyTileMap&) = delete;
     MyTileMap& operator=(const MyTileMap&) = delete;
+
+    // ---- the busy state ----------------------------------------------------------
+    // What the board is doing. Input is on exactly while it is Idle.
+    enum class BoardPhase {
+        Idle,        // the player's turn
+        GoalBanner,  // idle, but the level's goals come in and go
+        Swapping,    // a swap, or its undoing, is animating
+        Clearing,    // a pass: its waits and landform changes, its lines, effects and removal animations
+        Falling,     // the refill's pieces fall
+        Settling,    // the settle's own landform pictures turn before the board is handed back
+        Booster,     // a booster's animation plays before it clears
+        SandTrap,    // a piece slides onto a sand trap, or back
+    };
+    static const char* phaseName(BoardPhase p);
+    BoardPhase phase() const { return m_phase; }
+
+    // ---- validation ----------------------------------------------------------------
+    // A validating build (MEADOW_VALIDATE) checks the board's invariants at every phase
+    // change, after every settle and at the play scene's idle tick, and reports a broken
+    // one with the board drawn as text: by default it logs the report and aborts.
+    static constexpr bool kValidating =
+#ifdef MEADOW_VALIDATE
+        true;
+#else
+        false;
+#endif
+    // What is wrong with the board now (empty when every invariant holds). In any build.
+    std::vector<std::string> invariantProblems() const;
+    // The board as text, one row per line (see MyTileMapValidate.cpp for the legend).
+    std::string drawBoard() const;
+    // Validating builds: reports the problems found at `where`, if any.
+    void validate(const char* where) const;
+    using FailureHandler = std::function<void(const std::string& report)>;
+    // Replaces the report's handler (tests); an empty one restores the default.
+    static void setInvariantFailureHandler(FailureHandler handler);
 
     // ---- the grid --------------------------------------------------------------
     // The cell (i, j), or null off the board or where no cell was made.
@@ -96,6 +138,14 @@ public:
     static constexpr int kNumberBadgeTag = 148;  // a piece's number badge, a child of its picture
 
     // ---- match detection -------------------------------------------------------
+    // The rules of BoardRules.h read the board through this view (no copy).
+    struct RulesGrid {
+        const MyTileMap* board;
+        int width() const { return tileWidthNum; }
+        int height() const { return tileHeightNum; }
+        BoardRules::Cell at(int i, int j) const;
+    };
+    RulesGrid rulesGrid() const { return RulesGrid{this}; }
     int check_row(int i, int j);
     int check_line(int i, int j);
     bool couldRow_MergeOrnot(int i, int j);
@@ -154,10 +204,15 @@ public:
     MySprite* getNewSpFromLeftIfUpRightIsBarrier(int i0, int j0);
     void fallAnimationFromUp(int i, int j);
     void doMergeOver();
-    void refilledPieceLanded(MySprite* piece);  // clears its landingPending, then doMergeOver
-    void handBackAfterTheSettlesLandforms();
-    // A move is still being played out: a pass waiting, an effect, pieces clearing or falling.
+    // A move is still being played out: a pass, its effects and clearing, or the refill.
     bool cascadeRunning() const;
+    // Something of a pass is still to come: waits, landform changes, an effect, a clearing.
+    bool passRunning() const;
+    // A pass that found nothing to take ends where it is (no clearing, refill or settle);
+    // so do the settle's landform changes, when their pictures have turned.
+    void passOverIfNothingLeft();
+    // Pieces queued for clearing, of every kind.
+    bool removalPending() const;
     // A line of ordinary pieces is on the board (the cascade goes on for these only).
     bool boardHasLineToClear();
 
@@ -313,6 +368,18 @@ public:
     void removeMyTeachLayerWhenTheTaughtMoveIsOver();
     // The veil's scene on the play layer while it is shown (teachShown is then set), else empty.
     engine::RefPtr<engine::Scene> teachOverlay;
+    // After the goal banner: a card for each thing on the board the player has
+    // not met yet (MyIntroCard), one after another, then the veil when `tutorial`.
+    void showIntroductionsThenTheTutorial(bool tutorial);
+    // The introduction card on the play layer while one is up, else empty.
+    engine::RefPtr<engine::Node> introCard;
+    // The move a teaching level teaches: the two neighbouring cells under
+    // teachRect, `from` holding the piece whose arrival at `to` makes the line.
+    // False when teachRect does not cover two such cells.
+    bool taughtSwap(MySpTileBox** from, MySpTileBox** to);
+    // What that move teaches, in one line for the player (a line of three,
+    // four or five, a cross, breaking ice).
+    std::string taughtLesson();
 
     // ---- board props (boosters) ---------------------------------------------------
     // While the play scene offers or arms a booster, a touch only picks the target
@@ -373,11 +440,13 @@ public:
     engine::Vec2 mapPosition;
     engine::TileMap* tileMap = nullptr;        // child of the play layer; retained here too
     engine::TileMapLayer* mapLayer = nullptr;  // the layer "map"
-    int mergeWaitCount = 0;
-    int passStarts = 0;
-    int fourEffectsRunning = 0;  // four-line effects whose pieces are not queued yet
-    bool handBackAfterLandforms = false;  // the settle left unlocking to its landform changes  // pass starts so far: tells the settle whether the move search began one
-    int landformWaitCount = 0;
+    // The waits of a cascade. Only their tokens move them; a pass starts a new round of
+    // the first two, so a report from an earlier pass counts for nothing.
+    engine::WaitCount mergeWaitCount;      // pieces whose start-of-pass 0.1 s delay runs; zero: callDomergeOver
+    engine::WaitCount landformWaitCount;   // lawn and bog conversions animating; zero: changeOver
+    engine::WaitCount fourEffectsRunning;  // four-line effects that have not taken their line yet
+    engine::WaitCount clearingWaitCount;   // removal animations; if every one goes unfinished, the pass clears anyway
+    engine::WaitCount moveWaitCount;       // the pieces a swap or a sand-trap slide moves; zero: the move goes on
     unsigned char teachLevel = 0;
 
     // Elimination
@@ -387,7 +456,7 @@ public:
     MySpTileBox* crossSourceBox = nullptr;
 
     // Cascade
-    int fallWaitCount = 0;
+    engine::WaitCount fallWaitCount;  // pieces still falling in the refill; zero: doMergeOver
     unsigned char spawnNeeded = 0;
     int spawnColumn = 0;
     unsigned char boardSettled = 1;
@@ -419,22 +488,50 @@ public:
     unsigned char teachShown = 0;
 
 private:
+    BoardPhase m_phase = BoardPhase::Idle;
+    bool m_goalBannerShown = false;
+    // Every change of the busy state goes through here; it sets the input switch.
+    void setPhase(BoardPhase p);
+    // The player's turn, or the goal banner's while it shows.
+    void enterIdle();
+    // A stage is over: the board goes on with what is still running (a pass, a refill),
+    // else it is the player's.
+    void stageOver();
+    // The goal banner comes (true) or has gone (false).
+    void showGoalBanner(bool shown);
+    // The one place that sets the input switch for the board.
+    void applyInput() const;
+    // This board's phase decides the input switch: it is the running play layer's board.
+    bool ownsInput() const;
     void releaseBoard();
     // The pieces that got a hint pulse, with the tag it runs under, so that the pulse
     // can be stopped even after the piece has left the cell it started in.
     std::vector<std::pair<engine::RefPtr<MySprite>, int>> hintPieces;
-    // Movable for the move search: a piece, neither blocked nor trapped, not frozen.
-    bool hintMovable(int i, int j) const;
     // The hint pair holds two pieces that may take part in a hint.
     bool hintPairUsable() const;
-    // Two cells match for counting: both hold pieces, the centre's type is not 5, equal types.
-    bool matches(const MySpTileBox* centre, const MySpTileBox* other) const;
     // The goal of kind k (MySpGoal0..4), 0 for other kinds.
     static int goalOfKind(int k);
     engine::Sprite* selectMarker() const;
     // Takes the row (or column) run through (i, j) into the removal lists.
     void takeRunThrough(int i, int j, bool horizontal);
+    // Takes the piece the refill's search found out of its cell, and records the search's
+    // spawn flag and column; null when it found none.
+    MySprite* takeRefillSource(const BoardRules::Source& source);
     // Replaces a piece's picture for a landform conversion; false when the frame cannot be had.
     bool replacePicture(int i, int j, const char* frame, const char* atlas, const char* texture, bool hop,
                         bool rotten);
 };
+
+inline BoardRules::Cell MyTileMap::RulesGrid::at(int i, int j) const {
+    BoardRules::Cell c;
+    const MySpTileBox* cell = board->cellAt(i, j);
+    if (!cell) return c;
+    c.exists = true;
+    if (const MySprite* p = cell->piece) {
+        c.hasPiece = true;
+        c.type = p->type;
+        c.cover = p->cover;
+        c.marked = p->marked != 0;
+    }
+    return c;
+}

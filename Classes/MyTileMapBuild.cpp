@@ -1,16 +1,64 @@
 // Building a level's board from its map.
 #include <cstdio>
+#include <memory>
 
 #include "MainGame.h"
 #include "MyLevelDone.h"
 #include "MyScore.h"
 #include "CreatureAnimations.h"
+#include "LevelFileCodes.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 
 using namespace engine;
+
+namespace {
+
+// The largest board the play scene draws: 9 x 9 cells of 72 points between its
+// panels. The shipped maps have one tile layer and at most 71 objects.
+constexpr int kMaxColumns = 9, kMaxRows = 9;
+constexpr int kMaxCellSize = 72;
+constexpr size_t kMaxTileLayers = 8;
+constexpr size_t kMaxObjects = 512;
+
+// Reads the level's map and checks it against what the board holds before a
+// single tile is made: null, with one log line, when it cannot be played.
+TileMap* loadBoardMap(const char* mapName) {
+    auto info = std::make_unique<TmxMapInfo>();
+    if (!info->load(mapName)) return nullptr;  // the reader said why
+    if (info->width() > kMaxColumns || info->height() > kMaxRows) {
+        log("board: map \"%s\" is %d x %d cells, more than the %d x %d a board holds", mapName, info->width(),
+            info->height(), kMaxColumns, kMaxRows);
+        return nullptr;
+    }
+    if (info->tileWidth() > kMaxCellSize || info->tileHeight() > kMaxCellSize) {
+        log("board: map \"%s\" has %d x %d cells, larger than the %d points a cell is drawn at", mapName,
+            info->tileWidth(), info->tileHeight(), kMaxCellSize);
+        return nullptr;
+    }
+    if (info->layers().size() > kMaxTileLayers) {
+        log("board: map \"%s\" has %zu tile layers, more than %zu", mapName, info->layers().size(), kMaxTileLayers);
+        return nullptr;
+    }
+    for (const TmxTileLayer& layer : info->layers()) {
+        if (layer.width > kMaxColumns || layer.height > kMaxRows) {
+            log("board: layer \"%s\" of map \"%s\" is %d x %d cells, more than the %d x %d a board holds",
+                layer.name.c_str(), mapName, layer.width, layer.height, kMaxColumns, kMaxRows);
+            return nullptr;
+        }
+    }
+    size_t objects = 0;
+    for (const TmxObjectGroup& group : info->objectGroups()) objects += group.objects.size();
+    if (objects > kMaxObjects) {
+        log("board: map \"%s\" has %zu objects, more than %zu", mapName, objects, kMaxObjects);
+        return nullptr;
+    }
+    return TileMap::createWithMapInfo(std::move(info));
+}
+
+}  // namespace
 
 void MyTileMap::initMyTileMap(Vec2, MainGame* owner) {
     visibleSize = Director::getInstance()->getVisibleSize();
@@ -24,9 +72,9 @@ void MyTileMap::initMyTileMap(Vec2, MainGame* owner) {
 
     char mapName[16] = {};
     std::snprintf(mapName, sizeof mapName, "map%d.tmx", level);
-    TileMap* map = TileMap::create(mapName);
+    TileMap* map = loadBoardMap(mapName);
     if (!map) {
-        log("board: level %d has no readable map \"%s\"; no board is built", MyLevelNum, mapName);
+        log("board: level %d has no playable map \"%s\"; no board is built", MyLevelNum, mapName);
         return;
     }
     if (!map->getLayer("map")) {
@@ -137,19 +185,19 @@ void MyTileMap::addIceLawnAndOthersToTileMapForReadTmx() {
     const Vec2 halfCell(tileSizeWidth * scale_Tile / 2, tileSizeHeight * scale_Tile / 2);
     for (const TmxObjectGroup& group : tileMap->getObjectGroups()) {
         const int type = objectGroupType(group);
-        if (type == 5) levelHasNoRobber = group.objects.empty() ? 1 : 0;
+        if (type == levelfile::group::kMouse) levelHasNoRobber = group.objects.empty() ? 1 : 0;
         for (const TmxObject& o : group.objects) {
             const Vec2 p = o.lowerLeft * scale_Tile;
             MySpTileBox* target = targetCellOfObject(p);
             switch (type) {
-                case 1:
-                    if (teachLevel && o.name == "learn") {
+                case levelfile::group::kTeach:
+                    if (teachLevel && o.name == levelfile::kTeachObjectName) {
                         teachRect = Rect(o.lowerLeft.x + mapPosition.x * scale_Tile,
                                          o.lowerLeft.y + mapPosition.y * scale_Tile, o.width * scale_Tile,
                                          o.height * scale_Tile);
                     }
                     break;
-                case 2: {
+                case levelfile::group::kIce: {
                     checkSpriteFrameIsExistOrNot("ice.png", "MainGame.plist", "MainGame.pvr.ccz");
                     Sprite* ice = Sprite::createWithSpriteFrameName("ice.png");
                     if (!ice) ice = Sprite::create();
@@ -170,9 +218,9 @@ void MyTileMap::addIceLawnAndOthersToTileMapForReadTmx() {
                     }
                     break;
                 }
-                case 3:
-                    if (teachLevel && o.gid >= 3 && o.gid <= 7) {
-                        MySprite* piece = spriteFactory->getSprite(static_cast<int>(o.gid) - 3);
+                case levelfile::group::kPieces:
+                    if (teachLevel && o.gid >= levelfile::gid::kPiece0 && o.gid <= levelfile::gid::kPieceLast) {
+                        MySprite* piece = spriteFactory->getSprite(static_cast<int>(o.gid) - levelfile::gid::kPiece0);
                         piece->node()->setPosition(p + halfCell);
                         tileMap->addChild(piece->node(), 9);
                         if (target) {
@@ -184,33 +232,34 @@ void MyTileMap::addIceLawnAndOthersToTileMapForReadTmx() {
                         }
                     }
                     break;
-                case 4:
-                    if (o.gid == 9 || o.gid == 10) {
-                        Sprite* patch = Sprite::createWithSpriteFrameName(o.gid == 9 ? "lawn.png" : "bog.png");
+                case levelfile::group::kLandform:
+                    if (o.gid == levelfile::gid::kLawn || o.gid == levelfile::gid::kBog) {
+                        const bool lawn = o.gid == levelfile::gid::kLawn;
+                        Sprite* patch = Sprite::createWithSpriteFrameName(lawn ? "lawn.png" : "bog.png");
                         if (!patch) patch = Sprite::create();
                         patch->setPosition(p + halfCell);
                         tileMap->addChild(patch, 3);
                         if (target) {
                             patch->setPosition(target->centre);
-                            target->landform = o.gid == 9 ? kLandformLawn : kLandformBog;
+                            target->landform = lawn ? kLandformLawn : kLandformBog;
                         } else {
                             patch->removeFromParentAndCleanup(true);
                         }
                     }
                     break;
-                case 5:
+                case levelfile::group::kMouse:
                     if (target) {
                         addMySpriteToTileWhenThisLevelIsNotTeach(target->column, target->row);
                         robberInitial(target->column, target->row);
                     }
                     break;
-                case 6:
+                case levelfile::group::kFlower:
                     if (target) {
                         addMySpriteToTileWhenThisLevelIsNotTeach(target->column, target->row);
                         eatManFlowerInitial(target->column, target->row);
                     }
                     break;
-                case 7:
+                case levelfile::group::kSand:
                     if (target) {
                         addMySpriteToTileWhenThisLevelIsNotTeach(target->column, target->row);
                         sandTrapInitial(target->column, target->row);

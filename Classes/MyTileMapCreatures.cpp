@@ -9,8 +9,6 @@
 #include "CreatureAnimations.h"
 #include "MyTileMap.h"
 #include "engine/Action.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
@@ -18,8 +16,6 @@
 using namespace engine;
 
 namespace {
-
-void setInput(bool on) { Director::getInstance()->getEventDispatcher()->setEnabled(on); }
 
 bool notCovered(const MySprite* p) { return p->cover != kMySpCoverFrozen && p->cover != kMySpCoverBarrier; }
 
@@ -260,10 +256,13 @@ void MyTileMap::sandTrapMoveTo(MySpTileBox* first, MySpTileBox* second) {
     if (!node) return;
     sandTrapReady = 0;
     // The slide is a move like a swap: nothing else may start until the board is still.
-    setInput(false);
+    setPhase(BoardPhase::SandTrap);
+    moveWaitCount.begin();
+    moveWaitCount.setOnZero([this, mover] { sandTrapRemove(mover); });
+    WaitToken arrived = moveWaitCount.take();
     node->runAction(Sequence::create({
         MoveTo::create(0.2, trap->centre),
-        CallFunc::create([this, mover] { sandTrapRemove(mover); }),
+        CallFunc::create([arrived]() mutable { arrived.complete(); }),
     }));
 }
 
@@ -274,15 +273,20 @@ void MyTileMap::sandTrapRemove(MySpTileBox* box) {
         spriteFactory->freeMySprite(piece);
         box->piece = nullptr;
         displayMyMovesNum();
-        afterDelSameMySp();  // its settle unlocks input
+        afterDelSameMySp();  // its settle hands the board back
         judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
     } else if (piece && piece->node()) {
+        moveWaitCount.begin();
+        moveWaitCount.setOnZero([this] {
+            if (m_phase == BoardPhase::SandTrap) stageOver();
+        });
+        WaitToken back = moveWaitCount.take();
         piece->node()->runAction(Sequence::create({
             MoveTo::create(0.2, box->centre),
-            CallFunc::create([] { setInput(true); }),
+            CallFunc::create([back]() mutable { back.complete(); }),
         }));
-    } else {
-        setInput(true);
+    } else if (m_phase == BoardPhase::SandTrap) {
+        stageOver();
     }
     sandTrapReady = 1;
     firstBox = secondBox = lastSecondBox = nullptr;

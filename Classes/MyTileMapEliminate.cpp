@@ -190,12 +190,13 @@ void MyTileMap::EliEffect1(int i, int j) {
     tileMap->addChild(effect, 30);
     Animation* a = frameAnimation("effect1_000%d.png", 0, 7, 0.0625f);
     Animation* b = frameAnimation("effect1_000%d.png", 8, 15, 0.0625f);
-    ++fourEffectsRunning;
+    // Until it has taken its line the move is still running.
+    WaitToken pending = fourEffectsRunning.take();
     effect->runAction(Sequence::create({
         Animate::create(a),
-        CallFunc::create([this, i, j] {
-            --fourEffectsRunning;
+        CallFunc::create([this, i, j, pending]() mutable {
             fourElimMethonInRowAndLine(i, j);
+            pending.complete();
         }),
         CallFunc::create([this] { reduceMySpNum(); }),
         Spawn::create({Animate::create(b), CallFunc::create([this, i, j] { EliFourAddOneForAround(i, j); })}),
@@ -467,25 +468,31 @@ void MyTileMap::EliEffect9(int i, int j) {
 
 // ---- removal animations ---------------------------------------------------------
 
+// The first removal animation to end clears the whole pass. Each holds a token of the
+// clearing's wait, which it never completes: if every one goes unfinished (its picture
+// went), the count comes down to zero and the pass is cleared all the same.
 void MyTileMap::myAnimationOfBeganDoMerge(int i, int j, Vec2 point) {
     MySpTileBox* cell = cellAt(i, j);
     if (!cell || !cell->piece || !cell->piece->node()) return;
+    WaitToken wait = clearingWaitCount.take();
     cell->piece->node()->runAction(
-        Sequence::create({Place::create(point), CallFunc::create([this] { clearMySpriteArrAndPointer(); })}));
+        Sequence::create({Place::create(point), CallFunc::create([this, wait] { clearMySpriteArrAndPointer(); })}));
 }
 
 void MyTileMap::myAnimationOfDoMerge(int i, int j, Vec2 point) {
     MySpTileBox* cell = cellAt(i, j);
     if (!cell || !cell->piece || !cell->piece->node()) return;
-    cell->piece->node()->runAction(
-        Sequence::create({MoveTo::create(0.6, point), CallFunc::create([this] { clearMySpriteArrAndPointer(); })}));
+    WaitToken wait = clearingWaitCount.take();
+    cell->piece->node()->runAction(Sequence::create(
+        {MoveTo::create(0.6, point), CallFunc::create([this, wait] { clearMySpriteArrAndPointer(); })}));
 }
 
 void MyTileMap::myAnimationOfPlaceMerge(int i, int j, Vec2) {
     MySpTileBox* cell = cellAt(i, j);
     if (!cell || !cell->piece || !cell->piece->node()) return;
+    WaitToken wait = clearingWaitCount.take();
     cell->piece->node()->runAction(Sequence::create({
         Repeat::create(Sequence::create({ScaleTo::create(0.1, 1.2f), ScaleTo::create(0.1, 1.0f)}), 3),
-        CallFunc::create([this] { clearMySpriteArrAndPointer(); }),
+        CallFunc::create([this, wait] { clearMySpriteArrAndPointer(); }),
     }));
 }

@@ -20,7 +20,6 @@
 using namespace engine;
 
 namespace {
-void setInput(bool on) { Director::getInstance()->getEventDispatcher()->setEnabled(on); }
 bool dialogShown(MyLevelDone* d) { return d && d->getParent(); }
 }  // namespace
 
@@ -67,12 +66,12 @@ void MyTileMap::displayThisLevelGoal() {
         std::snprintf(text, sizeof text, "%d", goalOfKind(k));
         Label* label = Label::createWithSystemFont(text, "Arial", 24);
         label->setHorizontalAlignment(Label::HAlign::Center);
-        label->setTextColor(Color4B(0, 200, 0, 255));
+        label->setTextColor(Color4B(20, 130, 20, 255));  // dark enough to read on the banner's parchment
         label->setPosition(icon->getPosition() - Vec2(0, icon->getContentSize().height * 0.8f));
         banner->addChild(label);
         ++shown;
     }
-    setInput(false);
+    showGoalBanner(true);
 
     PlayerState::KeyName<32> key("MyLevel%dStar", MyLevelNum);
     const bool tutorial = teachLevel && PlayerState::readFloat(key, -1.0f) == -1.0f;
@@ -84,15 +83,13 @@ void MyTileMap::displayThisLevelGoal() {
         MoveTo::create(0.5, centre),
         DelayTime::create(1.8),
         MoveTo::create(0.5, away),
-        CallFunc::create([this, tutorial] {
-            if (tutorial) loadingMyTeachLayer();
-        }),
+        CallFunc::create([this, tutorial] { showIntroductionsThenTheTutorial(tutorial); }),
         CallFunc::create([this, keep] { TouchEnableWhenGoalBgMoveBack(keep.get()); }),
     }));
 }
 
 void MyTileMap::TouchEnableWhenGoalBgMoveBack(Node* banner) {
-    setInput(true);
+    showGoalBanner(false);
     if (!banner) return;
     Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(banner);
     banner->removeFromParentAndCleanup(true);
@@ -141,14 +138,16 @@ bool MyTileMap::finishThisLevelGoal() {
 }
 
 void MyTileMap::calculateStarAndSave() {
-    int required = 0, collected = 0;
+    // Wide sums: five goals near the integer range would overflow an int.
+    long long required = 0, collected = 0;
     for (int k = 0; k < 5; ++k) {
         if (goalOfKind(k) <= 0) continue;
         required += goalOfKind(k);
         collected += collectedCount[k];
     }
     // Single precision on purpose: meeting the goals exactly shows 30.30303, not 30.30.
-    const float ratio = required > 0 ? static_cast<float>(static_cast<double>(collected) / required * 100.0) : 0.f;
+    const float ratio =
+        required > 0 ? static_cast<float>(static_cast<double>(collected) / static_cast<double>(required) * 100.0) : 0.f;
     const float p = static_cast<float>(static_cast<double>(ratio) / 3.3);
     if (p >= 0 && p <= 100) {
         if (myScore) myScore->displayMyScore(p);

@@ -44,44 +44,17 @@ SpriteFrame* frameIfAny(const char* name, const char* atlas, const char* texture
 
 // ---- the move search ----------------------------------------------------------------
 
-bool MyTileMap::hintMovable(int i, int j) const {
-    if (!onBoard(i, j)) return false;
-    const MySpTileBox* cell = cellAt(i, j);
-    if (!cell || !cell->piece) return false;
-    return isFreeType(cell->piece->type) && cell->piece->cover != kMySpCoverFrozen;
-}
-
 int MyTileMap::checkMergeOrNotInTileMap() {
-    // Left, below, right, above.
-    static const int kNeighbours[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
-    for (int j = tileHeightNum - 1; j >= 0; --j) {
-        for (int i = 0; i < tileWidthNum; ++i) {
-            if (!hintMovable(i, j)) continue;
-            MySpTileBox* cell = cellAt(i, j);
-            if (could_MergeOrnot(i, j)) {
-                // A line is already there: clear it now rather than hint at it.
-                doMergeSameMySp_RowOrLine();
-                log("domerge.......5::...");
-                hintSourceBox = hintTargetBox = cell;
-                return 1;
-            }
-            for (const auto& d : kNeighbours) {
-                const int ni = i + d[0], nj = j + d[1];
-                if (!hintMovable(ni, nj)) continue;
-                MySpTileBox* other = cellAt(ni, nj);
-                // Only the kinds trade places for the test; the pieces stay put.
-                std::swap(cell->piece->type, other->piece->type);
-                const bool line = could_MergeOrnot(ni, nj);
-                std::swap(cell->piece->type, other->piece->type);
-                if (line) {
-                    hintSourceBox = cell;
-                    hintTargetBox = other;
-                    return 1;
-                }
-            }
-        }
+    const BoardRules::Move move = BoardRules::findMove(rulesGrid());
+    if (move.kind == BoardRules::Move::kNone) return 0;
+    if (move.kind == BoardRules::Move::kLine) {
+        // A line is already there: clear it now rather than hint at it.
+        doMergeSameMySp_RowOrLine();
+        log("domerge.......5::...");
     }
-    return 0;
+    hintSourceBox = cellAt(move.si, move.sj);
+    hintTargetBox = cellAt(move.ti, move.tj);
+    return 1;
 }
 
 bool MyTileMap::hintPairUsable() const {
@@ -97,20 +70,19 @@ bool MyTileMap::hintPairUsable() const {
 void MyTileMap::reminderAniamtion() {
     if (hintShown || !levelActive) return;
     // A long cascade outlives the idle wait: hinting, clearing or reshuffling now would run a
-    // second pass over the first one's pieces.
-    if (cascadeRunning()) return;
+    // second pass over the first one's pieces. Only an idle board gets a hint.
+    if (m_phase != BoardPhase::Idle) return;
+    // The tutorial's hand already shows the one move its veil lets through, and
+    // an introduction card hides the board: no hint may point elsewhere.
+    if (teachOverlay || introCard) return;
     hintShown = 1;
     if (checkMergeOrNotInTileMap()) {
         if (!hintPairUsable()) return;
-        MySprite* source = hintSourceBox->piece;
-        MySprite* target = hintTargetBox->piece;
+        const int si = hintSourceBox->column, sj = hintSourceBox->row;
         const int ti = hintTargetBox->column, tj = hintTargetBox->row;
-        std::swap(source->type, target->type);
-        const bool row = couldRow_MergeOrnot(ti, tj);
-        const bool line = couldLine_MergeOrnot(ti, tj);
-        std::swap(source->type, target->type);
-        if (row) reminderRowAnimation(hintSourceBox->column, hintSourceBox->row, ti, tj);
-        if (line) reminderLineAnimation(hintSourceBox->column, hintSourceBox->row, ti, tj);
+        const BoardRules::MoveLines lines = BoardRules::linesOfMove(rulesGrid(), si, sj, ti, tj);
+        if (lines.row) reminderRowAnimation(si, sj, ti, tj);
+        if (lines.column) reminderLineAnimation(si, sj, ti, tj);
         return;
     }
     if (MovesNum > 0) {
@@ -200,14 +172,10 @@ int MyTileMap::judgeCouldRandomRankOrNot() {
     const int found = checkMergeOrNotInTileMap();
     if (!found) return 1;
     if (!hintPairUsable()) return found;
-    MySprite* source = hintSourceBox->piece;
-    MySprite* target = hintTargetBox->piece;
-    const int ti = hintTargetBox->column, tj = hintTargetBox->row;
-    std::swap(source->type, target->type);
-    const bool row = couldRow_MergeOrnot(ti, tj);
-    const bool line = couldLine_MergeOrnot(ti, tj);
-    std::swap(source->type, target->type);
-    return row || line ? 0 : found;
+    const BoardRules::MoveLines lines = BoardRules::linesOfMove(rulesGrid(), hintSourceBox->column,
+                                                                hintSourceBox->row, hintTargetBox->column,
+                                                                hintTargetBox->row);
+    return lines.any() ? 0 : found;
 }
 
 // ---- the reshuffle ------------------------------------------------------------------------

@@ -5,8 +5,6 @@
 #include "MyScore.h"
 #include "MyTileMap.h"
 #include "engine/Action.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
 #include "engine/Animation.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
@@ -60,9 +58,6 @@ void MyTileMap::addMySpriteToRemoveSpArrAfterIceRupture(int i, int j) {
     const size_t k = static_cast<size_t>(piece->type);
     removeSpArr[k].push_back(piece);
     removeBoxArr[k].push_back(cell);
-    // Whatever started this clearing (a pass, an effect, a creature, the idle move search),
-    // the board is not the player's until it has settled again.
-    if (!beforeFirstTouch) Director::getInstance()->getEventDispatcher()->setEnabled(false);
 
     if (beforeFirstTouch) {
         myAnimationOfBeganDoMerge(i, j, cell->centre);
@@ -73,6 +68,9 @@ void MyTileMap::addMySpriteToRemoveSpArrAfterIceRupture(int i, int j) {
     } else {
         myAnimationOfPlaceMerge(i, j, cell->centre);
     }
+    // Whatever started this clearing (a pass, an effect, a booster, the idle move search),
+    // the board is not the player's until it has settled again.
+    if (m_phase != BoardPhase::Clearing) setPhase(BoardPhase::Clearing);
 }
 
 int MyTileMap::changeMySpSeason(int i, int j) {

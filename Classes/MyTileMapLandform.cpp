@@ -21,21 +21,13 @@ bool MyTileMap::replacePicture(int i, int j, const char* frame, const char* atla
     if (hop) steps.push_back(MoveBy::create(0.15, Vec2(0, 0.15f * old->getContentSize().height)));
     steps.push_back(Place::create(cell->centre));
     if (rotten) steps.push_back(CallFunc::create([this, i, j] { changeMySpRotToGreenIfAllTileMapLandformIsMow(i, j); }));
-    if (piece->landingPending) {
-        // It was still falling: its landing went with the old picture, and the board waits for it.
-        RefPtr<MySprite> keep(piece);
-        steps.push_back(CallFunc::create([this, keep] { refilledPieceLanded(keep.get()); }));
-    }
-    // A change still running on the old picture hands its report over to this one.
-    RefPtr<MySprite> reporter(piece);
-    steps.push_back(CallFunc::create([this, reporter] {
-        reporter->landformPending = 0;
-        changeOver();
-    }));
-    if (!piece->landformPending) ++landformWaitCount;
-    piece->landformPending = 1;
+    WaitToken turned = landformWaitCount.take();
+    steps.push_back(CallFunc::create([turned]() mutable { turned.complete(); }));
 
-    // The old picture goes with its animations and badges.
+    // The old picture goes with its animations and badges. A fall or an earlier change still
+    // running on it goes too; their tokens count down for them. The piece is at its cell's
+    // centre from now on: it no longer waits to land.
+    piece->landingPending = 0;
     RefPtr<Sprite> keepOld(old);
     old->removeAllChildrenWithCleanup(true);
     old->removeFromParentAndCleanup(true);
@@ -44,8 +36,8 @@ bool MyTileMap::replacePicture(int i, int j, const char* frame, const char* atla
     piece->setNode(picture);
     piece->rot = rotten ? kMySpRotRotten : kMySpRotNormal;
     picture->runAction(Sequence::create(steps));
-    // A piece already queued for clearing lost its removal animation with its old picture; without
-    // one the pass would never reach its clearing step.
+    // A piece already queued for clearing lost its removal animation with its old picture: it
+    // plays again on the new one.
     const auto& queued = removeSpArr[static_cast<size_t>(piece->type)];
     if (std::find(queued.begin(), queued.end(), piece) != queued.end()) myAnimationOfPlaceMerge(i, j, cell->centre);
     return true;

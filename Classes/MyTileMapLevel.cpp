@@ -1,16 +1,17 @@
 // What the board reads from a level's map file.
 #include <string>
 
+#include "LevelFileCodes.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 
 using namespace engine;
 
 int MyTileMap::objectGroupType(const TmxObjectGroup& group) {
-    const TmxProperty* type = group.properties.find("Type");
+    const TmxProperty* type = group.properties.find(levelfile::kGroupTypeProperty);
     if (!type) return 0;
     const int t = type->asInt(0);
-    return t >= 1 && t <= 7 ? t : 0;
+    return t >= levelfile::group::kFirst && t <= levelfile::group::kLast ? t : 0;
 }
 
 namespace {
@@ -27,7 +28,7 @@ bool MyTileMap::isTeachingLevel(const TileMap& map, int level) {
     const bool neverFinished = PlayerState::readFloat(star, -1.0f) == -1.0f;
     for (const TmxObjectGroup& group : map.getObjectGroups()) {
         for (const TmxObject& o : group.objects) {
-            if (o.name != "learn") continue;
+            if (o.name != levelfile::kTeachObjectName) continue;
             if (neverFinished) teach = learnTypeIsTrue(o);
             break;
         }

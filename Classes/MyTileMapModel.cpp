@@ -12,7 +12,17 @@
 
 using namespace engine;
 
-MyTileMap::MyTileMap() { spriteFactory = new MySpriteFactory(); }
+MyTileMap::MyTileMap() {
+    spriteFactory = new MySpriteFactory();
+    // Each wait goes on when its count comes down to zero.
+    mergeWaitCount.setOnZero([this] { callDomergeOver(); });
+    landformWaitCount.setOnZero([this] { changeOver(); });
+    fallWaitCount.setOnZero([this] { doMergeOver(); });
+    fourEffectsRunning.setOnZero([this] { passOverIfNothingLeft(); });
+    clearingWaitCount.setOnZero([this] {
+        if (removalPending()) clearMySpriteArrAndPointer();
+    });
+}
 
 MyTileMap::~MyTileMap() {
     releaseBoard();

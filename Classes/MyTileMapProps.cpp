@@ -7,10 +7,10 @@
 #include "MainGame.h"
 #include "MyScore.h"
 #include "MyTileMap.h"
+#include "PlayerState.h"
 #include "engine/Action.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
 #include "engine/SpriteFrameCache.h"
 
 using namespace engine;
@@ -21,8 +21,6 @@ constexpr float kArrowCellsLeft = 1.8f;
 constexpr int kShovelFrames = 36;  // 0..35, a second in all
 constexpr int kWindFrames = 54;    // 0..53, half a second in all
 constexpr int kGustFirst = 1, kGustLast = 15;
-
-void setInput(bool on) { Director::getInstance()->getEventDispatcher()->setEnabled(on); }
 
 // A sprite from a sheet's frame, loading the sheet when needed; blank without the art.
 Sprite* effectSprite(const char* frame, const char* sheet, const char* texture) {
@@ -47,12 +45,6 @@ Animation* effectAnimation(const char* format, int first, int last, float delay)
 bool targetable(const MySpTileBox* cell) {
     return cell && cell->piece && cell->piece->type != kMySpTypeBlocked;
 }
-
-bool removalPending(const MyTileMap& board) {
-    for (const auto& list : board.removeSpArr)
-        if (!list.empty()) return true;
-    return false;
-}
 }  // namespace
 
 // ---- the target and its arrow ------------------------------------------------------
@@ -61,17 +53,43 @@ Vec2 MyTileMap::directArrowPlace(const MySpTileBox* cell) {
     return cell->centre - Vec2(tileSizeWidth * scale_Tile * kArrowCellsLeft, 0);
 }
 
+namespace {
+// The arrow stands at its place, 1.8 cells left of the target, and reaches to
+// just short of the target cell's left edge: its tip points at the target, not
+// at the piece beside it. Where the place lies off the screen's left edge (a
+// target in the first column of a wide board), the arrow points from the right
+// instead, mirrored.
+constexpr float kArrowTipGap = 4.f;
+
+void aimArrow(Node* arrow, const MySpTileBox* cell, Node* tileMap, bool glide) {
+    const float cellWidth = tileSizeWidth * scale_Tile;
+    const float length = arrow->getContentSize().width;
+    if (length <= 0) return;
+    const float reach = cellWidth * (kArrowCellsLeft - 0.5f) - kArrowTipGap;
+    arrow->setAnchorPoint(Vec2(1.f - reach / length, 0.5f));
+    Vec2 place = MyTileMap::directArrowPlace(cell);
+    const float tail = place.x - (1.f - reach / length) * length;
+    const bool mirrored = tileMap->convertToWorldSpace(Vec2(tail, place.y)).x < 0;
+    if (mirrored) place = cell->centre + Vec2(cellWidth * kArrowCellsLeft, 0);
+    arrow->setScaleX(mirrored ? -1.f : 1.f);
+    arrow->stopAllActionsByTag(kArrowMoveTag);
+    if (!glide) {
+        arrow->setPosition(place);
+        return;
+    }
+    Action* move = MoveTo::create(0.5, place);
+    move->setTag(kArrowMoveTag);
+    arrow->runAction(move);
+}
+}  // namespace
+
 void MyTileMap::popDirectArrow(Ref*) {
     if (!tileMap) return;
     if (Node* old = tileMap->getChildByTag(kDirectArrowTag)) old->removeFromParentAndCleanup(true);
     Sprite* arrow = Sprite::createWithSpriteFrameName("seleGoal.png");
     if (!arrow) arrow = Sprite::create();
-    if (firstBox) {
-        arrow->setPosition(directArrowPlace(firstBox));
-    } else if (MySpTileBox* middle = cellAt(tileWidthNum / 2, tileHeightNum / 2)) {
-        arrow->setPosition(directArrowPlace(middle));
-        firstBox = middle;
-    }
+    if (!firstBox) firstBox = cellAt(tileWidthNum / 2, tileHeightNum / 2);
+    if (firstBox) aimArrow(arrow, firstBox, tileMap, false);
     tileMap->addChild(arrow, 16, kDirectArrowTag);
     arrow->runAction(RepeatForever::create(Blink::create(3.0, 3)));
 }
@@ -93,10 +111,7 @@ void MyTileMap::pickMySpWhenUseProp(Vec2 viewPoint) {
 void MyTileMap::DirectArrowMoveWithTouch() {
     Node* arrow = tileMap ? tileMap->getChildByTag(kDirectArrowTag) : nullptr;
     if (!arrow || !firstBox) return;
-    arrow->stopAllActionsByTag(kArrowMoveTag);
-    Action* glide = MoveTo::create(0.5, directArrowPlace(firstBox));
-    glide->setTag(kArrowMoveTag);
-    arrow->runAction(glide);
+    aimArrow(arrow, firstBox, tileMap, true);
 }
 
 void MyTileMap::removeDirectArrow() {
@@ -115,7 +130,7 @@ void MyTileMap::prop1_shovel(Vec2 p) {
     if (!tileMap) return;
     // No touch until the shovel is done: the target must stay, and nothing may swap
     // the piece it is about to clear.
-    setInput(false);
+    setPhase(BoardPhase::Booster);
     Sprite* shovel = effectSprite("shovel_0000.png", "shovel.plist", "shovel.pvr.ccz");
     shovel->setPosition(p + Vec2(0, tileSizeHeight * 0.5f));
     tileMap->addChild(shovel, 32);
@@ -131,8 +146,8 @@ void MyTileMap::prop1_removeSp(Sprite* sprite) {
     if (mainGame) mainGame->reduceProp1Num();
     if (targetable(firstBox)) addMySpriteToRemoveSpArr(firstBox->column, firstBox->row);
     if (sprite) sprite->removeFromParentAndCleanup(true);
-    // A cleared piece brings the refill, which gives input back when the board settles.
-    if (!removalPending(*this)) setInput(true);
+    // A cleared piece brings the refill, which gives the board back when it settles.
+    if (m_phase == BoardPhase::Booster) stageOver();
 }
 
 // ---- booster 2, the wind -------------------------------------------------------------
@@ -143,7 +158,7 @@ void MyTileMap::prop2_RemoveRowOnTile() {
 
 void MyTileMap::prop2_clearRow(Vec2 p) {
     if (!tileMap) return;
-    setInput(false);
+    setPhase(BoardPhase::Booster);
     Sprite* wind = effectSprite("feng_0000.png", "clearOneRowAni.plist", "clearOneRowAni.pvr.ccz");
     wind->setPosition(p);
     tileMap->addChild(wind, 32);
@@ -184,7 +199,7 @@ void MyTileMap::prop2_removeRow2Sp(Sprite* sprite) {
         for (int i = 0; i < tileWidthNum; ++i) addMySpriteToRemoveSpArr(i, j);
     }
     if (mainGame) mainGame->reduceProp2Num();
-    if (!removalPending(*this)) setInput(true);
+    if (m_phase == BoardPhase::Booster) stageOver();
 }
 
 // ---- booster 4, every piece of one kind ------------------------------------------------
@@ -198,14 +213,13 @@ void MyTileMap::prop4_RemoveSameOnTile() {
         for (int i = 0; i < tileWidthNum; ++i)
             if (MySpTileBox* cell = cellAt(i, j); cell && cell->piece && cell->piece->type == kind)
                 addMySpriteToRemoveSpArr(i, j);
-    // Nothing may swap a piece that is on its way out; the settled board gives input back.
-    if (removalPending(*this)) setInput(false);
+    // Nothing may swap a piece that is on its way out: queueing one made the board busy.
 }
 
 // ---- booster 5, five more moves ----------------------------------------------------------
 
 void MyTileMap::prop5_AddMovesOnTile() {
     if (mainGame) mainGame->reduceProp5Num();
-    MovesNum += 5;
+    MovesNum = PlayerState::addClamped(MovesNum, 5);
     if (myScore) myScore->displayMyMovesNumChange(MovesNum);
 }

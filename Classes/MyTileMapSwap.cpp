@@ -1,5 +1,5 @@
 // Selection and swap: picking a piece, dragging it onto a neighbour, the swap
-// and the swap back, and the input lock around a move.
+// and the swap back; the board is busy from the swap on.
 #include <cstdlib>
 
 #include "MainGame.h"
@@ -8,13 +8,8 @@
 #include "engine/Action.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
-#include "engine/EventDispatcher.h"
 
 using namespace engine;
-
-namespace {
-void setInput(bool on) { Director::getInstance()->getEventDispatcher()->setEnabled(on); }
-}  // namespace
 
 Sprite* MyTileMap::selectMarker() const {
     return tileMap ? dynamic_cast<Sprite*>(tileMap->getChildByTag(kSelectMarkerTag)) : nullptr;
@@ -98,24 +93,31 @@ bool MyTileMap::moveStepNums() {
 void MyTileMap::exchangeMySprite(MySpTileBox* a, MySpTileBox* b) {
     std::swap(a->piece, b->piece);
     const bool line = could_MergeOrnot(a->column, a->row) || could_MergeOrnot(b->column, b->row);
-    setInput(false);
+    setPhase(BoardPhase::Swapping);
+    // The move goes on when the pieces have arrived, also when a picture changed or went
+    // on its way (a pass a reshuffle started may turn it).
+    moveWaitCount.begin();
     if (line) {
+        moveWaitCount.setOnZero([this] {
+            displayMyMovesNum();
+            doMergeSameMySp_RowOrLine();
+        });
+        WaitToken arrived = moveWaitCount.take();
         a->piece->node()->setPosition(a->centre);
         const Vec2 target = b->centre;
         b->piece->node()->runAction(Sequence::create({
             CallFunc::create([this] { stopMySpReminderAnimation(); }),
             MoveTo::create(0.3, target),
-            CallFunc::create([this] { displayMyMovesNum(); }),
-            CallFunc::create([this] { doMergeSameMySp_RowOrLine(); }),
+            CallFunc::create([arrived]() mutable { arrived.complete(); }),
         }));
     } else {
         std::swap(a->piece, b->piece);
-        a->piece->node()->runAction(Sequence::create(
-            {MoveTo::create(0.3, b->centre), MoveTo::create(0.3, a->centre),
-             CallFunc::create([this] { isRunDoneMethon(); })}));
-        b->piece->node()->runAction(Sequence::create(
-            {MoveTo::create(0.3, a->centre), MoveTo::create(0.3, b->centre),
-             CallFunc::create([this] { TouchEventEnableAgain(); })}));
+        moveWaitCount.setOnZero([this] { TouchEventEnableAgain(); });
+        WaitToken backA = moveWaitCount.take(), backB = moveWaitCount.take();
+        a->piece->node()->runAction(Sequence::create({MoveTo::create(0.3, b->centre), MoveTo::create(0.3, a->centre),
+                                                      CallFunc::create([backA]() mutable { backA.complete(); })}));
+        b->piece->node()->runAction(Sequence::create({MoveTo::create(0.3, a->centre), MoveTo::create(0.3, b->centre),
+                                                      CallFunc::create([backB]() mutable { backB.complete(); })}));
         lastSecondBox = nullptr;
     }
     firstBox = nullptr;
@@ -123,6 +125,10 @@ void MyTileMap::exchangeMySprite(MySpTileBox* a, MySpTileBox* b) {
     MyOptions::playMusic("exchange.mp3");
 }
 
-void MyTileMap::TouchEventEnableAgain() { setInput(true); }
+// The swap back is over (both its pieces are home): the board is the player's again
+// (unless something else began meanwhile).
+void MyTileMap::TouchEventEnableAgain() {
+    if (m_phase == BoardPhase::Swapping) stageOver();
+}
 
-void MyTileMap::isRunDoneMethon() { setInput(true); }
+void MyTileMap::isRunDoneMethon() { TouchEventEnableAgain(); }

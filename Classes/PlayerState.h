@@ -1,7 +1,8 @@
 #pragma once
 // The player's stored state: thin helpers over the engine's key-value store
 // that keep the game's rules in one place. Key names go through zeroed
-// fixed-size buffers; every write is flushed at once.
+// fixed-size buffers; every write is flushed at once, but for the few that say
+// why they can wait for the next flush.
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
@@ -23,7 +24,10 @@ struct KeyName {
     operator const char*() const { return text; }
 };
 
-// Reads; an absent key gives the default.
+// Reads; an absent key gives the default. A stored value that the game never
+// writes under that key (negative hearts, coins, diamonds or prop counts, a
+// star outside -1 to 100) is repaired: one log line, the nearest value the
+// game uses stored and flushed, and returned.
 int readInt(const char* key, int defaultValue = 0);
 float readFloat(const char* key, float defaultValue = 0.f);
 double readDouble(const char* key, double defaultValue = 0.0);
@@ -40,8 +44,16 @@ bool writeIntsTogether(std::initializer_list<std::pair<const char*, int>> values
 
 // The two halves of writeIntsTogether, for a caller with a step between them:
 // writes that wait for the next commit, and that commit. commitTogether() with
-// nothing waiting says whether everything written so far is on disk.
+// nothing waiting says whether everything written so far is on disk (and makes
+// no disk access).
+// Writes that wait are seen by every read at once and reach the disk with the
+// next commit, whoever makes it: besides the halves of a purchase, only values
+// that a crash may take back to their last committed state without the player
+// losing anything (state that follows from a stored time mark, or that a
+// commit soon after makes good).
 void writeIntUncommitted(const char* key, int value);
+void writeFloatUncommitted(const char* key, float value);
+void writeDoubleUncommitted(const char* key, double value);
 bool commitTogether();
 
 // "diamondNumName" before the wallet bar first stored it: the first value it stores.

@@ -1,6 +1,7 @@
 // The desktop game: a window with the game in it; with --screenshot, one
 // picture drawn offscreen after some game time (for tests and for reviewing
-// what a player sees); with --headless, the game played from a script (see
+// what a player sees); with --gallery, every screen drawn and its texts
+// checked; with --headless, the game played from a script (see
 // start/Runner.h). Everything after reading the flags is the start-up path
 // the Android library shares (start/Start.h).
 #include <SDL.h>
@@ -10,10 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "Gallery.h"
 #include "GameInfo.h"
 #include "Start.h"
 
 namespace {
+
+bool hasArg(int argc, char** argv, const char* arg) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], arg) == 0) return true;
+    return false;
+}
 
 // Generated art next to the executable (build/assets), then the data kept in
 // the source tree.
@@ -32,6 +40,8 @@ std::vector<std::string> shippedAssets() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (hasArg(argc, argv, "--gallery")) return gallery::main(argc, argv, shippedAssets());
+
     meadow::StartOptions options;
     std::string error;
     if (!meadow::parseStartOptions(argc, argv, options, error)) {
@@ -39,7 +49,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.host.help) {
-        std::printf("%s %s\n%s", meadow::kGameName, meadow::kGameVersion, meadow::startUsage().c_str());
+        std::printf("%s %s\n%s%s", meadow::kGameName, meadow::kGameVersion, meadow::startUsage().c_str(),
+                    gallery::usage());
         return 0;
     }
     options.shippedAssetDirs = shippedAssets();

@@ -1,38 +1,71 @@
 #!/usr/bin/env python3
 """Plays levels through the headless runner with a greedy player and reports
 boards that get stuck: input that never comes back while moves are left, a
-level that ends without its dialog, or a runner error.
+level that ends without its dialog, a runner error, and every play whose runner
+did not exit cleanly: a crash, a non-zero exit status, or a sanitizer report on
+its standard error (at exit, too).
 
-    scripts/soak.py [--levels 1-114] [--seeds 1,2] [--props] [--vary] [--binary build/meadow]
+    scripts/soak.py [--levels 1-114] [--seeds 1,2] [--props] [--vary] [--jobs N]
+                    [--binary build/meadow] [--report DIR] [-v]
 
-A finding names the level, seed and move, and the script that replays it is
-written next to the report, so the fault can be reproduced with
-`build/meadow --headless --seed N --data EMPTY_DIR --script FILE`.
+Each play runs in a data directory of its own, removed afterwards. A finding
+names the level, seed and move; its replay script and the runner's standard
+error are kept in the report directory, so the fault can be reproduced with
+`build/meadow --headless --seed N --data EMPTY_DIR --script FILE`. Without
+findings nothing is left behind (unless --report named the directory).
+
+The binary is a validating build (MEADOW_VALIDATE): the board checks its invariants as
+it plays and a broken one stops the run with the board drawn as text. A build directory
+configured without it is reconfigured and built with it first.
 """
 import argparse
+import collections
+import concurrent.futures
 import json
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 
 DIALOGS = ("LevelPassBg.png", "buyMovesBg.png", "levelFailBg.png")
+# What the sanitizers print when they find something (also at exit).
+SANITIZER = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer|ThreadSanitizer|MemorySanitizer)"
+                       r"|runtime error:|SUMMARY: (Address|Leak|Undefined|Thread)")
+# A play that has not finished after this long is stuck in the runner itself.
+PLAY_TIMEOUT = 900
 
 
 class Runner:
     def __init__(self, binary, seed, data):
+        self.data = data
+        self.stderr_path = os.path.join(data, "stderr.txt")
+        self.stderr_file = open(self.stderr_path, "w")
         self.proc = subprocess.Popen(
-            [binary, "--headless", "--seed", str(seed), "--data", data],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
+            [binary, "--headless", "--seed", str(seed), "--data", os.path.join(data, "store")],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.stderr_file, text=True, bufsize=1)
         self.script = []
         self.outcome = None
         self.moves = 0
         self.props_at = set()
+        self.timed_out = False
+        self.watchdog = threading.Timer(PLAY_TIMEOUT, self._kill)
+        self.watchdog.daemon = True
+        self.watchdog.start()
+
+    def _kill(self):
+        self.timed_out = True
+        self.proc.kill()
 
     def send(self, line, answers=False):
         self.script.append(line)
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
+        try:
+            self.proc.stdin.write(line + "\n")
+            self.proc.stdin.flush()
+        except (BrokenPipeError, OSError):
+            raise RuntimeError("the runner stopped before: " + line)
         if not answers:
             return None
         out = self.proc.stdout.readline()
@@ -50,12 +83,26 @@ class Runner:
         return self.send("tree", True)
 
     def close(self):
+        """Ends the run; returns the exit status (negative: the signal that ended it)."""
         try:
             self.proc.stdin.write("quit\n")
             self.proc.stdin.close()
-        except BrokenPipeError:
+        except (BrokenPipeError, OSError):
             pass
-        self.proc.wait(timeout=30)
+        try:
+            status = self.proc.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.timed_out = True
+            self.proc.kill()
+            status = self.proc.wait()
+        self.watchdog.cancel()
+        self.proc.stdout.close()
+        self.stderr_file.close()
+        return status
+
+    def stderr(self):
+        with open(self.stderr_path, errors="replace") as f:
+            return f.read()
 
 
 def frames_in(node, found):
@@ -71,6 +118,16 @@ def dialog_shown(runner):
     if shown:
         runner.outcome = shown[0]
     return bool(shown)
+
+
+def dismiss_introductions(runner):
+    """Presses OK on each card that introduces what the level brings (a fresh
+    store meets them all)."""
+    for _ in range(8):
+        if "introCard.png" not in frames_in(runner.tree()["tree"], set()):
+            return
+        runner.send("press ok00.png")
+        runner.send("wait 0.3")
 
 
 def movable(c):
@@ -146,72 +203,118 @@ def use_prop(r, k, cells, move):
     r.send("wait 1")
 
 
-def play(binary, level, seed, report_dir, verbose=False, props=False, vary=False):
-    """Returns None when the level played out cleanly, else a finding."""
-    data = tempfile.mkdtemp(prefix="soak-")
-    r = Runner(binary, seed, data)
-    try:
-        r.send("set MyLevelLatestNum int %d" % level)
-        if props:
-            for k in range(1, 6):
-                r.send("set prop%dKeyName int 99" % k)
-        r.send("level %d" % level)
-        r.send("wait 4")
-        refused = set()  # swaps the board did not take (a teaching veil, say)
-        for move in range(200):
-            b = r.board()
-            waited = 0
-            while not b["input"] and waited < 30:
-                if dialog_shown(r):
-                    return None
-                r.send("wait 1")
-                waited += 1
-                b = r.board()
+def play_level(r, level, seed, props, vary):
+    """Plays one level on runner r; returns None when it played out cleanly, else a finding."""
+    r.send("set MyLevelLatestNum int %d" % level)
+    if props:
+        for k in range(1, 6):
+            r.send("set prop%dKeyName int 99" % k)
+    r.send("level %d" % level)
+    r.send("wait 4")
+    dismiss_introductions(r)
+    refused = set()  # swaps the board did not take (a teaching veil, say)
+    for move in range(200):
+        b = r.board()
+        waited = 0
+        while not b["input"] and waited < 30:
             if dialog_shown(r):
                 return None
-            if not b["input"]:
-                return "level %d seed %d move %d: input never came back (%d moves left)" % (
-                    level, seed, move, b["moves"])
-            if b["moves"] <= 0:
-                r.send("wait 10")
-                return None if dialog_shown(r) else "level %d seed %d: no moves left and no dialog" % (level, seed)
-            if props and r.moves % 4 == 3 and r.moves not in r.props_at:
-                r.props_at.add(r.moves)
-                use_prop(r, (r.moves // 4) % 5 + 1, b["cells"], move)
-                continue
-            swap = best_swap(b["cells"], refused, (move * 7919 + seed) if vary else None)
-            if swap is None and refused:
-                return "level %d seed %d move %d: every swap refused" % (level, seed, move)
-            if swap is None:
-                # No move seen: the game reshuffles on its own, and after four idle
-                # reshuffles that find nothing it ends the level.
-                for _ in range(20):
-                    r.send("wait 3")
-                    b2 = r.board()
-                    if dialog_shown(r) or best_swap(b2["cells"]) is not None or not b2["input"]:
-                        break
-                else:
-                    return "level %d seed %d move %d: no move on the board, no reshuffle and no end" % (
-                        level, seed, move)
-                continue
-            r.send("swap %d %d %d %d" % swap)
             r.send("wait 1")
-            after = r.board()
-            if after["moves"] == b["moves"] and after["cells"] == b["cells"]:
-                refused.add(swap)
+            waited += 1
+            b = r.board()
+        if dialog_shown(r):
+            return None
+        if not b["input"]:
+            return "move %d: input never came back (%d moves left)" % (move, b["moves"])
+        if b["moves"] <= 0:
+            r.send("wait 10")
+            return None if dialog_shown(r) else "no moves left and no dialog"
+        if props and r.moves % 4 == 3 and r.moves not in r.props_at:
+            r.props_at.add(r.moves)
+            use_prop(r, (r.moves // 4) % 5 + 1, b["cells"], move)
+            continue
+        swap = best_swap(b["cells"], refused, (move * 7919 + seed) if vary else None)
+        if swap is None and refused:
+            return "move %d: every swap refused" % move
+        if swap is None:
+            # No move seen: the game reshuffles on its own, and after four idle
+            # reshuffles that find nothing it ends the level.
+            for _ in range(20):
+                r.send("wait 3")
+                b2 = r.board()
+                if dialog_shown(r) or best_swap(b2["cells"]) is not None or not b2["input"]:
+                    break
             else:
-                refused.clear()
-                r.moves += 1
-        return "level %d seed %d: still playing after 200 moves" % (level, seed)
-    except (RuntimeError, ValueError) as e:
-        return "level %d seed %d: %s" % (level, seed, e)
+                return "move %d: no move on the board, no reshuffle and no end" % move
+            continue
+        r.send("swap %d %d %d %d" % swap)
+        r.send("wait 1")
+        after = r.board()
+        if after["moves"] == b["moves"] and after["cells"] == b["cells"]:
+            refused.add(swap)
+        else:
+            refused.clear()
+            r.moves += 1
+    return "still playing after 200 moves"
+
+
+Play = collections.namedtuple("Play", "level seed findings status outcome moves stderr_lines sanitizer")
+
+
+def keep(report_dir, name, text):
+    os.makedirs(report_dir, exist_ok=True)
+    path = os.path.join(report_dir, name)
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
+def play(binary, level, seed, report_dir, props=False, vary=False):
+    """Plays one level in a data directory of its own and removes it afterwards.
+    Keeps the replay script and the standard error in report_dir when anything
+    was found."""
+    data = tempfile.mkdtemp(prefix="soak-play-")
+    try:
+        os.mkdir(os.path.join(data, "store"))
+        r = Runner(binary, seed, data)
+        findings = []
+        try:
+            f = play_level(r, level, seed, props, vary)
+            if f:
+                findings.append(f)
+        except (RuntimeError, ValueError) as e:
+            findings.append(str(e))
+        status = r.close()
+        err = r.stderr()
+        if r.timed_out:
+            findings.append("the runner did not finish within %d s and was killed" % PLAY_TIMEOUT)
+        elif status < 0:
+            findings.append("the runner died of signal %d" % -status)
+        elif status != 0:
+            findings.append("the runner exited with status %d" % status)
+        reports = [line for line in err.splitlines() if SANITIZER.search(line)]
+        if reports:
+            findings.append("sanitizer: " + reports[0].strip())
+        if findings:
+            base = "level%d-seed%d" % (level, seed)
+            script = keep(report_dir, base + ".script", "\n".join(r.script) + "\n")
+            log = keep(report_dir, base + ".stderr", err)
+            findings.append("replay %s; standard error in %s" % (script, log))
+        return Play(level, seed, findings, status, r.outcome, r.moves, len(err.splitlines()), bool(reports))
     finally:
-        r.close()
-        if verbose:
-            print("level %d seed %d: %s after %d moves" % (level, seed, r.outcome, r.moves), flush=True)
-        name = os.path.join(report_dir, "level%d-seed%d.script" % (level, seed))
-        with open(name, "w") as f:
-            f.write("\n".join(r.script) + "\n")
+        shutil.rmtree(data, ignore_errors=True)
+
+
+def ensure_validating(binary):
+    build_dir = os.path.dirname(os.path.abspath(binary))
+    cache = os.path.join(build_dir, "CMakeCache.txt")
+    if not os.path.exists(cache):
+        return  # not one of our build directories: played as it is
+    with open(cache) as f:
+        if "MEADOW_VALIDATE:BOOL=ON" in f.read():
+            return
+    build = os.path.join(os.path.dirname(os.path.abspath(__file__)), "build.sh")
+    subprocess.check_call([build, build_dir, "-DMEADOW_VALIDATE=ON"])
 
 
 def parse_range(text):
@@ -233,17 +336,39 @@ def main():
     ap.add_argument("-v", "--verbose", action="store_true")
     ap.add_argument("--props", action="store_true", help="use a booster every fourth turn")
     ap.add_argument("--vary", action="store_true", help="play any line-making swap, not the longest")
-    ap.add_argument("--report", default=tempfile.mkdtemp(prefix="soak-report-"))
+    ap.add_argument("--jobs", type=int, default=1, help="plays run at the same time")
+    ap.add_argument("--report", help="where findings are kept (default: a new temporary directory)")
     args = ap.parse_args()
-    findings = []
-    for level in parse_range(args.levels):
-        for seed in parse_range(args.seeds):
-            f = play(args.binary, level, seed, args.report, args.verbose, args.props, args.vary)
-            if f:
-                findings.append(f)
-                print("FOUND " + f, flush=True)
-    print("%d findings; replay scripts in %s" % (len(findings), args.report))
-    return 1 if findings else 0
+    ensure_validating(args.binary)
+    if not os.access(args.binary, os.X_OK):
+        ap.error("no runner at %s" % args.binary)
+    report_dir = args.report or tempfile.mkdtemp(prefix="soak-report-")
+
+    plays = [(level, seed) for level in parse_range(args.levels) for seed in parse_range(args.seeds)]
+    results = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        futures = [pool.submit(play, args.binary, level, seed, report_dir, args.props, args.vary)
+                   for level, seed in plays]
+        for fut in concurrent.futures.as_completed(futures):
+            p = fut.result()
+            results.append(p)
+            if args.verbose:
+                print("level %d seed %d: %s after %d moves, exit status %d, %d lines on standard error" % (
+                    p.level, p.seed, p.outcome, p.moves, p.status, p.stderr_lines), flush=True)
+            for f in p.findings:
+                print("FOUND level %d seed %d: %s" % (p.level, p.seed, f), flush=True)
+
+    results.sort(key=lambda p: (p.level, p.seed))
+    found = [p for p in results if p.findings]
+    statuses = collections.Counter(p.status for p in results)
+    print("%d plays, %d with findings; exit statuses: %s; %d with a sanitizer report" % (
+        len(results), len(found), ", ".join("%d x%d" % (s, n) for s, n in sorted(statuses.items())),
+        sum(p.sanitizer for p in results)))
+    if found:
+        print("replay scripts and standard error in %s" % report_dir)
+    elif not args.report:
+        shutil.rmtree(report_dir, ignore_errors=True)
+    return 1 if found else 0
 
 
 if __name__ == "__main__":

@@ -18,6 +18,7 @@
 #include "MainGame.h"
 #include "MyTileMap.h"
 #include "SandboxStore.h"
+#include "SceneQueries.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -64,12 +65,7 @@ bool parseNumber(const std::string& s, double& out) {
     return *end == '\0' && std::isfinite(out);
 }
 
-// The picture a node shows, as the game names it: a frame or an image file.
-std::string shownPicture(Node* n) {
-    if (auto* s = dynamic_cast<Sprite*>(n)) return s->getDisplayName();
-    if (auto* w = dynamic_cast<ui::Widget*>(n)) return w->getDisplayName();
-    return "";
-}
+using nodes::shownPicture;
 
 std::string shownText(Node* n) {
     if (auto* l = dynamic_cast<LabelAtlas*>(n)) return l->getString();
@@ -78,17 +74,7 @@ std::string shownText(Node* n) {
     return "";
 }
 
-bool visibleInTree(const Node* n) {
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
-// Centre and size of a node's content box in scene coordinates.
-Rect worldBox(Node* n) {
-    const Size s = n->getContentSize();
-    return n->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
-}
+using nodes::worldBox;
 
 // The step of a purchase at which the game is killed (kill-at), as a power cut
 // or the system's task killer would stop it: nothing is flushed or unwound.
@@ -264,14 +250,7 @@ private:
     void press(const std::string& picture, int nth) {
         Scene* scene = Director::getInstance()->getRunningScene();
         if (!scene) return (void)fail("press: no scene is running");
-        Node* found = nullptr;
-        int seen = 0;
-        scene->walkInDrawOrder(
-            [&](Node* n) {
-                if (found || !visibleInTree(n) || shownPicture(n) != picture) return;
-                if (++seen == nth) found = n;
-            },
-            true);
+        Node* found = nodes::nthShowing(scene, picture, nth);
         if (!found) return (void)fail("press: no visible node number " + std::to_string(nth) + " shows \"" + picture + "\"");
         const Rect box = worldBox(found);
         m_host.tap(m_host.sceneToView(Vec2(box.midX(), box.midY())));

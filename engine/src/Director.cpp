@@ -7,6 +7,7 @@
 #include "engine/Scheduler.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/Wait.h"
 
 namespace engine {
 
@@ -36,7 +37,11 @@ Director::Director()
     : m_scheduler(std::make_unique<Scheduler>()),
       m_actionManager(std::make_unique<ActionManager>()),
       m_dispatcher(std::make_unique<EventDispatcher>()) {
-    m_scheduler->setAfterTimers([this](float dt, uint64_t frame) { m_actionManager->update(dt, frame); });
+    m_scheduler->setAfterTimers([this](float dt, uint64_t frame) {
+        m_actionManager->update(dt, frame);
+        // Actions stopped during the frame have let go of their wait tokens by now.
+        WaitCount::settleGone();
+    });
 }
 
 void Director::setView(View* view) { m_view = view; }
@@ -100,6 +105,8 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::reset() {
+    // The loader thread goes first: nothing may be decoding while the run ends.
+    TextureCache::getInstance()->shutdownLoader();
     RefPtr<Scene> old = m_running;
     m_running.reset();
     m_next.reset();
@@ -110,6 +117,7 @@ void Director::reset() {
     }
     old.reset();
     m_actionManager->removeAllActions();
+    WaitCount::dropGone();
     m_scheduler->unscheduleAll();
     m_dispatcher->removeAllEventListeners();
     m_dispatcher->setEnabled(true);

@@ -78,6 +78,38 @@ int pragmaInt(sqlite3* db, const char* sql, int& value) {
     return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
 }
 
+// PRAGMA integrity_check (the store is a few pages: the full check costs
+// nothing, and unlike quick_check it sees an index that has lost its table's
+// rows, which makes keys that are stored read as absent). SQLITE_OK with
+// `damaged` set and `why` filled when the pages do not hold together.
+int checkPages(sqlite3* db, bool& damaged, std::string& why) {
+    damaged = false;
+    Statement s(db, "PRAGMA integrity_check");
+    int rc = s.step();
+    if (rc == SQLITE_ROW) {
+        std::string verdict = s.text(0);
+        if (verdict != "ok") {
+            damaged = true;
+            why = "damaged pages: " + verdict;
+        }
+        return SQLITE_OK;
+    }
+    why = sqlite3_errmsg(db);
+    return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+}
+
+// As checkPages; a damaged index is built again from the key table, which
+// holds every value, so that a bit gone wrong there costs the player nothing.
+int checkPagesMendingTheIndex(sqlite3* db, bool& damaged, std::string& why) {
+    int rc = checkPages(db, damaged, why);
+    if (rc != SQLITE_OK || !damaged) return rc;
+    if (sqlite3_exec(db, "REINDEX kv", nullptr, nullptr, nullptr) != SQLITE_OK) return SQLITE_OK;
+    const std::string before = why;
+    rc = checkPages(db, damaged, why);
+    if (rc == SQLITE_OK && !damaged) log("store: the key index was damaged (%s); built it again", before.c_str());
+    return rc;
+}
+
 // Checks that an existing database is a healthy store. Returns an SQLite code;
 // `foreign` is set when the file is readable but holds something else.
 int inspect(sqlite3* db, bool& fresh, bool& foreign, std::string& why) {
@@ -93,7 +125,14 @@ int inspect(sqlite3* db, bool& fresh, bool& foreign, std::string& why) {
         }
     }
     if (objects.empty()) {
-        fresh = true;
+        // Empty as far as its schema says: a new file, or a store whose schema
+        // page was damaged. Only the first may become a fresh store in place;
+        // writing a schema over the second would bury the player's progress.
+        bool damaged = false;
+        int rc = checkPages(db, damaged, why);
+        if (rc != SQLITE_OK) return rc;
+        foreign = damaged;
+        fresh = !damaged;
         return SQLITE_OK;
     }
     int appId = 0, version = 0;
@@ -123,20 +162,38 @@ int inspect(sqlite3* db, bool& fresh, bool& foreign, std::string& why) {
             return SQLITE_OK;
         }
     }
+    bool damaged = false;
+    rc = checkPagesMendingTheIndex(db, damaged, why);
+    foreign = damaged;
+    return rc;
+}
+
+// The write-ahead log with a full sync on every commit: a flush is one append
+// to the log and one sync of it, and no file a power cut brings back can undo
+// it (the rollback journal under FULL can come back after its deletion, which
+// is not synced, and roll an acknowledged commit back). Where the log cannot be
+// used, the rollback journal with EXTRA (the directory is synced once the
+// journal is gone) is as safe at four more syncs per commit.
+int chooseDurableJournal(sqlite3* db, std::string& why) {
+    std::string mode;
     {
-        Statement s(db, "PRAGMA quick_check");
-        rc = s.step();
-        if (rc == SQLITE_ROW) {
-            std::string verdict = s.text(0);
-            if (verdict != "ok") {
-                foreign = true;
-                why = "damaged pages: " + verdict;
-            }
-            return SQLITE_OK;
+        Statement s(db, "PRAGMA journal_mode=WAL");
+        int rc = s.step();
+        if (rc != SQLITE_ROW) {
+            why = sqlite3_errmsg(db);
+            return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
         }
-        why = sqlite3_errmsg(db);
-        return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+        mode = s.text(0);
     }
+    if (mode == "wal") {
+        // The store is a few pages: a checkpoint every hundred pages keeps the log
+        // small, and the size limit takes back what a large batch made it grow to.
+        return execute(db, "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=100; PRAGMA journal_size_limit=524288;",
+                       why);
+    }
+    log("store: no write-ahead log on this file system (journal mode \"%s\"); using the rollback journal",
+        mode.c_str());
+    return execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA;", why);
 }
 
 int toInteger(double v) {
@@ -307,8 +364,7 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::
         why = "the file is read-only";
         return fail(OpenResult::Unusable);
     }
-    // The rollback journal plus a full sync on commit is what makes flush() durable.
-    rc = execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", why);
+    rc = chooseDurableJournal(db, why);
     if (rc != SQLITE_OK) return failWith(rc);
     if (fresh) {
         std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateSchema + "COMMIT;";
@@ -362,6 +418,8 @@ void KeyValueStore::closeLocked() {
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_delete);
     m_select = m_upsert = m_delete = nullptr;
+    m_pendingWrites = 0;
+    m_lostWrite = false;
     // Closing with the transaction still open rolls it back: unflushed writes go.
     if (m_db && sqlite3_close(m_db) != SQLITE_OK) sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -378,7 +436,7 @@ std::string KeyValueStore::moveAside(const std::string& path, bool& moved) {
     const std::string base = path + ".corrupt-" + stamp;
     std::string aside = base;
     // Earlier copies are evidence; never replace one.
-    for (int n = 2; pathExists(aside) || pathExists(aside + "-journal"); ++n) {
+    for (int n = 2; pathExists(aside) || pathExists(aside + "-journal") || pathExists(aside + "-wal"); ++n) {
         if (n > 10000) return "no free name next to it";
         aside = base + "-" + std::to_string(n);
     }
@@ -411,7 +469,12 @@ void KeyValueStore::noteFailure(int rc, const char* what) {
     }
     log("store: %s failed: %s", what, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
     // Some errors (disk full, I/O) roll the whole transaction back; keep batching writes.
-    if (m_db && sqlite3_get_autocommit(m_db)) beginTransaction();
+    if (m_db && sqlite3_get_autocommit(m_db)) {
+        // Rolled back with the transaction: the next flush must not call them kept.
+        m_lostWrite = m_lostWrite || m_pendingWrites > 0;
+        m_pendingWrites = 0;
+        beginTransaction();
+    }
 }
 
 bool KeyValueStore::readLocked(const std::string& key, ValueType& type, double& value) {
@@ -455,7 +518,12 @@ void KeyValueStore::writeLocked(const std::string& key, ValueType type, double v
     int rc = sqlite3_step(m_upsert);
     sqlite3_reset(m_upsert);
     sqlite3_clear_bindings(m_upsert);
-    if (rc != SQLITE_DONE) noteFailure(rc, "writing a key");
+    if (rc == SQLITE_DONE) {
+        ++m_pendingWrites;
+    } else {
+        m_lostWrite = true;
+        noteFailure(rc, "writing a key");
+    }
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
@@ -508,19 +576,44 @@ void KeyValueStore::removeKey(const std::string& key) {
     int rc = sqlite3_step(m_delete);
     sqlite3_reset(m_delete);
     sqlite3_clear_bindings(m_delete);
-    if (rc != SQLITE_DONE) noteFailure(rc, "removing a key");
+    if (rc == SQLITE_DONE) {
+        m_pendingWrites += sqlite3_changes(m_db) > 0;
+    } else {
+        m_lostWrite = true;
+        noteFailure(rc, "removing a key");
+    }
 }
 
 bool KeyValueStore::flush() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!ensureOpenLocked()) return false;
+    // A write that failed since the last flush was logged then; this flush must not call it kept.
+    const bool lostWrite = m_lostWrite;
+    m_lostWrite = false;
+    // Nothing written since the last commit: nothing to make durable, no sync.
+    if (m_pendingWrites == 0) {
+        if (sqlite3_get_autocommit(m_db)) beginTransaction();
+        return !lostWrite;
+    }
     int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         noteFailure(rc, "flushing");
         return false;
     }
+    m_pendingWrites = 0;
+    ++m_commits;
     if (!beginTransaction()) log("store: cannot start the next batch of writes: %s", sqlite3_errmsg(m_db));
-    return true;
+    return !lostWrite;
+}
+
+size_t KeyValueStore::pendingWrites() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pendingWrites;
+}
+
+uint64_t KeyValueStore::commitCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_commits;
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::entries() {

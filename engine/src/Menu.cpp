@@ -8,6 +8,13 @@
 
 namespace engine {
 
+namespace {
+Menu::TapObserver& tapObserver() {
+    static Menu::TapObserver observer;
+    return observer;
+}
+}  // namespace
+
 // ---- MenuItem ---------------------------------------------------------------
 
 MenuItem::MenuItem() { m_anchorPoint = Vec2(0.5f, 0.5f); }
@@ -253,8 +260,12 @@ void Menu::onTouchEnded(Touch* t) {
     RefPtr<Node> keepMenu(this);
     item->unselected();
     // The finger must still be on the item that it pressed.
-    if (item->getParent() == this && itemForLocation(t->getLocation()) == item.get()) item->activate();
+    if (item->getParent() != this || itemForLocation(t->getLocation()) != item.get()) return;
+    if (item->isEnabled() && tapObserver()) tapObserver()(*item);
+    item->activate();
 }
+
+void Menu::setTapObserver(TapObserver observer) { tapObserver() = std::move(observer); }
 
 void Menu::onTouchCancelled(Touch*) {
     if (m_selectedItem) m_selectedItem->unselected();

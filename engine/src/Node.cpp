@@ -344,6 +344,12 @@ void Node::resume() {
 
 void Node::visit(RenderQueue& queue, const DrawContext& parent) {
     if (!m_visible) return;
+    if (m_hasClipRect) {
+        const Rect& r = m_clipRect;
+        const Vec2 a = parent.world.apply({r.minX(), r.minY()}), b = parent.world.apply({r.maxX(), r.minY()});
+        const Vec2 c = parent.world.apply({r.minX(), r.maxY()}), d = parent.world.apply({r.maxX(), r.maxY()});
+        queue.beginClip({a, b, c, c, b, d}, false);
+    }
     sortAllChildren();
     DrawContext ctx;
     ctx.world = parent.world * getNodeToParentTransform();
@@ -355,6 +361,7 @@ void Node::visit(RenderQueue& queue, const DrawContext& parent) {
     for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) m_children[i]->visit(queue, childCtx);
     draw(queue, ctx);
     for (; i < m_children.size(); ++i) m_children[i]->visit(queue, childCtx);
+    if (m_hasClipRect) queue.endClip();
 }
 
 void Node::walkInDrawOrder(const std::function<void(Node*)>& fn, bool visibleOnly) {

@@ -1,6 +1,8 @@
 #include "engine/TextureCache.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -75,15 +77,38 @@ struct TextureCache::Loader {
     size_t inFlight = 0;  // requested and not yet delivered
 
     ~Loader() { stop(); }
+    // Joins the thread; jobs it had not started are forgotten (their completions never run).
     void stop() {
+        std::deque<Job> dropped;
         {
             std::lock_guard<std::mutex> lock(mutex);
             quit = true;
+            dropped.swap(jobs);
+            inFlight -= std::min(inFlight, dropped.size());
         }
         wake.notify_all();
         if (thread.joinable()) thread.join();
+        // Outside the lock: a completion may hold the last reference to a layer.
+        dropped.clear();
     }
 };
+
+namespace {
+// The cache itself is never destroyed, but what its thread reads through (file
+// search paths, the log) are statics: a process that exits while an image is
+// being decoded must stop the thread before those go.
+void stopLoaderAtExit() { TextureCache::getInstance()->shutdownLoader(); }
+
+void stopLoaderBeforeStaticsGo() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    // Built before the handler is registered, so destroyed after it has run.
+    FileUtils::instance();
+    setLogSink(setLogSink(LogSink()));
+    std::atexit(stopLoaderAtExit);
+}
+}  // namespace
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache* cache = new TextureCache();
@@ -137,6 +162,7 @@ void TextureCache::addImageAsync(const std::string& fileName, std::function<void
         L.quit = false;
         L.jobs.push_back(Loader::Job{fileName, m_defaultFormat, m_pvrPremultiplied, m_decodePixels, std::move(done)});
         if (!L.thread.joinable()) {
+            stopLoaderBeforeStaticsGo();
             L.thread = std::thread([this, scheduler] {
                 Loader& loader = *m_loader;
                 for (;;) {

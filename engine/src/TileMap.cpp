@@ -22,6 +22,11 @@ Vec2 TileMapLayer::getPositionAt(int col, int row) const {
 TileMap* TileMap::create(const std::string& tmxFile) {
     auto info = std::make_unique<TmxMapInfo>();
     if (!info->load(tmxFile)) return nullptr;
+    return createWithMapInfo(std::move(info));
+}
+
+TileMap* TileMap::createWithMapInfo(std::unique_ptr<TmxMapInfo> info) {
+    if (!info || !info->isLoaded()) return nullptr;
     auto* map = new TileMap();
     map->m_info = std::move(info);
     map->build();

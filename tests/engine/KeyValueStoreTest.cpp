@@ -278,6 +278,13 @@ TEST_F(KeyValueStoreTest, DamagedFilesAreMovedAsideAndReplacedByAFreshStore) {
              writeBytes(p, bytes);
          }},
         {"another program's database", [](const std::string& p) { makeForeignDatabase(p); }},
+        {"schema page that reads as empty",
+         [](const std::string& p) {
+             makeLargeStore(p);
+             std::string bytes = readBytes(p);
+             bytes[103] = bytes[104] = '\0';  // the schema page's cell count: no table at all
+             writeBytes(p, bytes);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -304,6 +311,44 @@ TEST_F(KeyValueStoreTest, DamagedFilesAreMovedAsideAndReplacedByAFreshStore) {
         EXPECT_EQ(s.getIntegerForKey("heartNumName"), 5);
         EXPECT_EQ(logs.lines().size(), 1u);
     }
+}
+
+// The key index is a copy of what the key table holds: when it is damaged
+// (stored keys would read as absent) it is built again and nothing is lost.
+TEST_F(KeyValueStoreTest, ADamagedKeyIndexIsBuiltAgainFromTheKeys) {
+    for (int level = 1; level <= 20; ++level) store.setIntegerForKey("MyLevel" + std::to_string(level) + "Star", level);
+    ASSERT_TRUE(store.flush());
+    store.close();
+    int root = 0, pageSize = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_kv_1'", -1, &s,
+                           nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        root = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        pageSize = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(root, 1);
+    std::string bytes = readBytes(path);
+    const size_t header = static_cast<size_t>(root - 1) * static_cast<size_t>(pageSize);
+    ASSERT_EQ(bytes[header], '\x0a') << "a leaf of an index";
+    bytes[header + 3] = bytes[header + 4] = '\0';  // the index leaf now holds no key at all
+    writeBytes(path, bytes);
+
+    test::LogCapture logs;
+    reopen();
+    EXPECT_EQ(logs.count("key index was damaged"), 1u);
+    EXPECT_EQ(logs.lines().size(), 1u);
+    EXPECT_TRUE(movedAside(path).empty());
+    for (int level = 1; level <= 20; ++level)
+        EXPECT_EQ(store.getIntegerForKey("MyLevel" + std::to_string(level) + "Star", -1), level) << level;
 }
 
 TEST_F(KeyValueStoreTest, EarlierCorruptCopiesAreNeverOverwritten) {
@@ -333,20 +378,28 @@ TEST_F(KeyValueStoreTest, AnEmptyFileBecomesAFreshStoreWithoutComplaint) {
     EXPECT_TRUE(store.flush());
 }
 
-TEST_F(KeyValueStoreTest, FileDamagedWhileOpenIsMovedAsideOnNextUse) {
+TEST_F(KeyValueStoreTest, FileDamagedWhileOpenIsMovedAsideByTheNextOpen) {
     store.setIntegerForKey("x", 1);
     ASSERT_TRUE(store.flush());
-    // Another hand overwrites the file between two batches.
+    reopen();  // the values now live in the file itself, not only in its log
+    EXPECT_EQ(store.getIntegerForKey("x"), 1);
+    // Another hand overwrites the file while the game holds it. The log keeps
+    // serving what was written since; the damage shows when the file is read
+    // again, at the latest when it is next opened.
     writeBytes(path, std::string(4096, '#'));
     test::LogCapture logs;
-    EXPECT_EQ(store.getIntegerForKey("x", -1), -1);
-    EXPECT_EQ(logs.count("became unreadable"), 1u);
+    store.setIntegerForKey("y", 2);
+    store.flush();
+    EXPECT_FALSE(store.isInMemory());
+    reopen();
+    EXPECT_EQ(logs.count("moved it to"), 1u);
     EXPECT_EQ(movedAside(path).size(), 1u);
     EXPECT_FALSE(store.isInMemory());
-    store.setIntegerForKey("y", 2);
+    store.setIntegerForKey("z", 3);
     ASSERT_TRUE(store.flush());
     reopen();
-    EXPECT_EQ(store.getIntegerForKey("y"), 2);
+    EXPECT_EQ(store.getIntegerForKey("z"), 3);
+    EXPECT_EQ(logs.lines().size(), 1u);
 }
 
 TEST_F(KeyValueStoreTest, UnopenablePlacesFallBackToMemory) {

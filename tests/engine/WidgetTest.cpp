@@ -92,6 +92,27 @@ TEST_F(MenuTest, DisabledItemsAndMenusIgnoreTouches) {
     EXPECT_EQ(activations, 1);
 }
 
+// The observer hears a player's taps on enabled items, before the item acts,
+// and nothing else: not a missed tap, a disabled item or a call from code.
+TEST_F(MenuTest, TheTapObserverHearsEveryTapThatActivatesAnItem) {
+    std::vector<int> heard;  // activations seen when the observer was called
+    Menu::setTapObserver([&](MenuItem& tapped) {
+        EXPECT_EQ(&tapped, item);
+        heard.push_back(activations);
+    });
+    host.tap(at(200, 300));
+    host.tap(at(400, 300));
+    item->activate();
+    item->setEnabled(false);
+    host.tap(at(200, 300));
+    item->setEnabled(true);
+    host.tap(at(200, 300));
+    Menu::setTapObserver(nullptr);
+    host.tap(at(200, 300));
+    EXPECT_EQ(heard, (std::vector<int>{0, 2}));
+    EXPECT_EQ(activations, 4);
+}
+
 TEST_F(MenuTest, MenuSwallowsTheTouchesItTakes) {
     Node* behind = Node::create();
     scene->addChild(behind, -1);

@@ -54,6 +54,74 @@ TEST_F(BoardConstructionTest, NoBoardAboveLevel114) {
     EXPECT_TRUE(layer->board->cells.empty());
 }
 
+// Maps bigger than any board the play scene draws are refused before a tile is
+// made (a 1000 x 1000 map took a minute and gigabytes to enter), with one line
+// that says why; the scene comes up without a board, as for a missing map.
+TEST_F(BoardConstructionTest, MapsBeyondTheLargestBoardAreRefusedWhereTheyEnter) {
+    auto withSize = [](int w, int h, int tile) {
+        std::string t = test::mapText(std::vector<std::string>(1, std::string(1, '.')));
+        auto put = [&t](const std::string& from, const std::string& to) {
+            for (size_t at = t.find(from); at != std::string::npos; at = t.find(from, at + to.size()))
+                t.replace(at, from.size(), to);
+        };
+        put("width=\"1\"", "width=\"" + std::to_string(w) + "\"");
+        put("height=\"1\"", "height=\"" + std::to_string(h) + "\"");
+        put("tilewidth=\"72\"", "tilewidth=\"" + std::to_string(tile) + "\"");
+        put("tileheight=\"72\"", "tileheight=\"" + std::to_string(tile) + "\"");
+        std::string csv;
+        for (int k = 0; k < w * h; ++k) csv += k ? ",1" : "1";
+        put("<data encoding=\"csv\">1</data>", "<data encoding=\"csv\">" + csv + "</data>");
+        return t;
+    };
+    std::string manyObjects = test::mapText(std::vector<std::string>(9, std::string(9, '.')));
+    {
+        std::string group = "<objectgroup name=\"ice\"><properties><property name=\"Type\" type=\"int\" value=\"2\"/>"
+                            "</properties>";
+        for (int k = 0; k < 600; ++k) group += "<object id=\"" + std::to_string(k + 1) + "\" gid=\"1\" x=\"0\" y=\"72\"/>";
+        manyObjects.insert(manyObjects.find("</map>"), group + "</objectgroup>\n");
+    }
+    std::string bigLayer = test::mapText(std::vector<std::string>(9, std::string(9, '.')));
+    {
+        std::string csv;
+        for (int k = 0; k < 400; ++k) csv += k ? ",1" : "1";
+        bigLayer.insert(bigLayer.find("</map>"),
+                        "<layer id=\"2\" name=\"decor\" width=\"20\" height=\"20\"><data encoding=\"csv\">" + csv +
+                            "</data></layer>\n");
+    }
+    struct Case {
+        const char* what;
+        std::string map;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"1000 x 1000", withSize(1000, 1000, 72), "1000 x 1000 cells, more than the 9 x 9"},
+        {"10 columns", withSize(10, 9, 72), "10 x 9 cells"},
+        {"10 rows", withSize(9, 10, 72), "9 x 10 cells"},
+        {"cells of 200 points", withSize(9, 9, 200), "200 x 200 cells, larger than the 72 points"},
+        {"600 objects", manyObjects, "600 objects, more than 512"},
+        {"a layer larger than the map", bigLayer, "layer \"decor\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText("map1.tmx", c.map);
+        writeText("tollgate.json", "{\"MyLevel1\": [1, 20, 10, 0, 0, 0, 0, 1]}");
+        MyLevelNum = 1;
+        test::LogCapture logs;
+        RefPtr<MainGame> layer(MainGame::create());
+        ASSERT_NE(layer, nullptr);
+        ASSERT_NE(layer->board, nullptr);
+        EXPECT_EQ(layer->board->tileMap, nullptr);
+        EXPECT_TRUE(layer->board->cells.empty());
+        EXPECT_EQ(logs.count(c.why), 1u);
+        EXPECT_EQ(logs.count("no board is built"), 1u);
+    }
+    // The largest board itself is built.
+    writeText("map1.tmx", withSize(9, 9, 72));
+    RefPtr<MainGame> layer(MainGame::create());
+    ASSERT_NE(layer->board->tileMap, nullptr);
+    EXPECT_EQ(layer->board->cells.size(), 9u);
+}
+
 // A teaching level: a "learn" rectangle and fixed pieces on some cells.
 std::string teachingGroups(const std::vector<std::array<int, 3>>& pieces, int h) {
     return "<objectgroup name=\"learn\"><properties><property name=\"Type\" type=\"int\" value=\"1\"/>"

@@ -685,13 +685,7 @@ protected:
     void SetUp() override {
         withArt = false;
         CreaturesTest::SetUp();
-        const std::string generated = std::string(MEADOW_BINARY_DIR) + "/assets";
-        const std::string shipped = std::string(MEADOW_SOURCE_DIR) + "/assets";
-        if (!FileUtils::instance().isFileExist(generated + "/MainGame.plist") ||
-            !FileUtils::instance().isFileExist(shipped + "/map1.tmx"))
-            GTEST_SKIP() << "the art or the levels are not generated";
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        FileUtils::instance().setSearchPaths({generated, shipped});
+        if (!onShippedLevels()) GTEST_SKIP() << "the art or the levels are not generated";
         // Any creature frame the generated art lacks shows up as an error line.
         SpriteFrameCache::getInstance()->setStrict(true);
         TextureCache::getInstance()->setStrict(true);

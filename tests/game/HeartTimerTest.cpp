@@ -1,5 +1,5 @@
 // The heart timer: the countdown ticking on the virtual clock and stored after
-// every tick, a heart when it runs out, the time away credited at start, a wall
+// every tick (flushed with the next flush), a heart when it runs out, the time away credited at start, a wall
 // clock that goes backwards, the cap of five hearts, and the application going
 // to the background and coming back.
 #include <gtest/gtest.h>
@@ -93,6 +93,42 @@ TEST_F(HeartTimerTest, TheCountdownTicksOnceASecondAndIsStoredAfterEveryTick) {
         EXPECT_EQ(storedCountDown(), t.stored) << t.shown;
         EXPECT_EQ(hearts(), 3);
     }
+}
+
+// The countdown follows from the time mark, so it rides along with the next
+// flush: a minute of ticking on the map makes no commit of its own, and a crash
+// that loses the stored countdown costs nothing, the next start finding the
+// same countdown again from the mark.
+TEST_F(HeartTimerTest, TheCountdownMakesNoFlushOfItsOwnAndACrashLosesNothing) {
+    alignWallClock();
+    mapWithCountDown(3);
+    const uint64_t commits = KeyValueStore::shared().commitCount();
+    for (int k = 0; k < 60; ++k) tick();
+    EXPECT_EQ(KeyValueStore::shared().commitCount(), commits);
+    EXPECT_EQ(shown(MyLifeCornDiamond::kCountDownTag), "29:00");
+    auto seconds = [](CountDown c) { return c.minutes * 60 + c.tens * 10 + c.units; };
+    const CountDown reached = storedCountDown();
+
+    KeyValueStore::shared().close();  // the process dies: what was not flushed goes
+    EXPECT_FALSE(storedCountDown() == reached);
+    MyGoalSchedule::stop();
+    MyGoalSchedule::start(1.0f, 0.0f);  // the next start
+    EXPECT_NEAR(seconds(storedCountDown()), seconds(reached), 1);
+    EXPECT_EQ(hearts(), 3);
+    tick();
+    EXPECT_EQ(shown(MyLifeCornDiamond::kCountDownTag), "29:00");
+
+    // A heart coming back is flushed at once, with its new time mark in the same commit.
+    storeCountDown({0, 0, 1});
+    restart(3, 0);
+    const uint64_t beforeHeart = KeyValueStore::shared().commitCount();
+    tick();
+    tick();
+    EXPECT_EQ(hearts(), 4);
+    EXPECT_EQ(KeyValueStore::shared().commitCount(), beforeHeart + 1);
+    KeyValueStore::shared().close();
+    EXPECT_EQ(hearts(), 4);
+    EXPECT_EQ(systemTime(), now());
 }
 
 TEST_F(HeartTimerTest, TheCountdownBorrowsAcrossTensAndMinutes) {

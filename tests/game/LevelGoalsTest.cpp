@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GameGlobals.h"
+#include "LevelGoals.h"
 #include "MainGame.h"
 #include "MyLevel.h"
 #include "MyTileMap.h"
@@ -66,6 +67,36 @@ TEST_F(LevelGoalsTest, BadFilesChangeNothing) {
     setGlobals(9);
     game->initMyGoal();
     expectGlobals(9, 9, 9, 9, 9, 9, 9);
+}
+
+// Numbers no level can be played with are clamped where they enter, with a
+// log line: a negative move count would stop every level-end decision, goals
+// near the integer range would overflow the goal sum.
+TEST_F(LevelGoalsTest, RecordsOutOfBoundsAreClampedAndLogged) {
+    struct Case {
+        const char* record;
+        LevelGoals::Record expected;
+        size_t logged;
+    };
+    const Case cases[] = {
+        {"[7, -5, 10, 0, 0, 0, 0, 1]", {0, {10, 0, 0, 0, 0}, 1}, 1},
+        {"[7, 2147483647, 10, 0, 0, 0, 0, 2]", {999, {10, 0, 0, 0, 0}, 2}, 1},
+        {"[7, 20, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 3]",
+         {20, {9999, 9999, 9999, 9999, 9999}, 3}, 5},
+        {"[7, 20, -2147483648, -1, 0, 9999, 10000, 4]", {20, {0, 0, 0, 9999, 9999}, 4}, 3},
+        {"[7, 0, 1, 0, 0, 0, 0, 77]", {0, {1, 0, 0, 0, 0}, 77}, 0},  // a season out of range plays as spring
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        const std::string text = std::string("{\"MyLevel7\": ") + c.record + "}";
+        LevelGoals::Record r;
+        test::LogCapture logs;
+        ASSERT_TRUE(LevelGoals::parse(text.data(), text.size(), 7, r));
+        EXPECT_EQ(r.moves, c.expected.moves);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(r.goals[k], c.expected.goals[k]) << k;
+        EXPECT_EQ(r.season, c.expected.season);
+        EXPECT_EQ(logs.count("goals: \"MyLevel7\" asks for"), c.logged);
+    }
 }
 
 TEST_F(LevelGoalsTest, DeeplyNestedFileFailsCleanly) {

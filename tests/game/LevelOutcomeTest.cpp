@@ -8,8 +8,12 @@
 #include "MyScore.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
+#include "engine/Audio.h"
 #include "engine/Label.h"
+#include "engine/ParticleDef.h"
+#include "engine/ParticleSystem.h"
 #include "engine/ProgressTimer.h"
+#include "engine/SpriteFrameCache.h"
 #include "support/PlayFixture.h"
 
 using namespace engine;
@@ -71,6 +75,17 @@ TEST_F(LevelOutcomeTest, StarProgressScoreAndRewardInSinglePrecision) {
     board()->collectedCount[1] = 34;
     board()->calculateStarAndSave();
     EXPECT_EQ(board()->starProgress, 100.0f);
+}
+
+// Goals and counts near the integer range (globals set by hand: the goals file
+// cannot bring them in) still give a star progress, without an overflow in
+// the sums on the way.
+TEST_F(LevelOutcomeTest, TheGoalSumCannotOverflow) {
+    oneGoalLevel();
+    MySpGoal0 = MySpGoal1 = MySpGoal2 = MySpGoal3 = MySpGoal4 = 2147483647;
+    for (int& c : board()->collectedCount) c = 2147483647;
+    board()->calculateStarAndSave();
+    EXPECT_FLOAT_EQ(board()->starProgress, 100.f / 3.3f);
 }
 
 TEST_F(LevelOutcomeTest, TheBestStarProgressIsKept) {
@@ -245,6 +260,76 @@ TEST_F(LevelOutcomeTest, CountUpToAFullStar) {
     host.step(120);
     EXPECT_FLOAT_EQ(bar->getPercentage(), 99);
     EXPECT_EQ(digits->getString(), "330%");
+}
+
+// A win celebrates: the stars it earned pop into their places one by one, each
+// with its sound, after the win's own sound; a burst follows the last.
+TEST_F(LevelOutcomeTest, AWinsStarsPopInOneByOneThenBurst) {
+    auto* frames = SpriteFrameCache::getInstance();
+    for (const char* name : {"winStar.png", "winStarPlace.png"})
+        frames->addSpriteFrame(SpriteFrame::create(solidTexture(8, 8), Rect(0, 0, 8, 8), false, {}, Size(84, 84)), name);
+    ParticleDef burst;
+    burst.maxParticles = 10;
+    burst.duration = 0.4f;
+    burst.particleLifespan = 0.5f;
+    ASSERT_TRUE(particledef::save(burst, assets.file("winBurst.plist")));
+    struct Case {
+        float progress;
+        int stars;
+    };
+    for (const Case c : {Case{30.30303f, 1}, Case{61.f, 2}, Case{95.f, 3}, Case{100.f, 3}}) {
+        SCOPED_TRACE(c.progress);
+        EXPECT_EQ(MyLevelDone::starsForProgress(c.progress), c.stars);
+        oneGoalLevel();
+        Audio::setBackend(nullptr);
+        game->addChild(dialog(), 9);
+        dialog()->initMyLevelDone(9900, 7, c.progress);
+        const double opened = host.virtualTime();
+        Node* win = dialog()->getChildByTag(MyLevelDone::kWinTag);
+        ASSERT_NE(win, nullptr);
+        auto popped = [win] {
+            int n = 0;
+            for (int k = 0; k < 3; ++k)
+                if (Node* s = win->getChildByTag(MyLevelDone::kWonStarTag + k); s && s->getScale() > 0.5f) ++n;
+            return n;
+        };
+        auto sounds = [](const char* file) {
+            size_t n = 0;
+            for (const std::string& call : Audio::recorder()->calls())
+                n += call.rfind(std::string("playEffect ") + file, 0) == 0;
+            return n;
+        };
+        auto bursts = [win] {
+            int n = 0;
+            for (Node* child : win->getChildren()) n += dynamic_cast<ParticleSystem*>(child) != nullptr;
+            return n;
+        };
+        for (int k = 0; k < 3; ++k) EXPECT_NE(win->getChildByTag(MyLevelDone::kStarPlaceTag + k), nullptr);
+        EXPECT_EQ(sounds("LevelWin.mp3"), 1u);
+        for (int k = 0; k < c.stars; ++k) {
+            const double at = MyLevelDone::kFirstStarDelay + MyLevelDone::kStarInterval * k;
+            while (host.virtualTime() - opened < at - 0.05) host.step();
+            EXPECT_EQ(popped(), k) << "star " << k + 1 << " not yet";
+            host.advance(0.35);
+            EXPECT_EQ(popped(), k + 1) << "star " << k + 1 << " in";
+            EXPECT_EQ(sounds("StarPop.mp3"), static_cast<size_t>(k + 1));
+        }
+        EXPECT_EQ(bursts(), 1) << "the burst after the last star";
+        host.advance(1.0);
+        EXPECT_EQ(popped(), c.stars) << "no star more than earned";
+        dialog()->removeFromParentAndCleanup(true);
+        dialog()->removeAllChildrenWithCleanup(true);
+    }
+}
+
+TEST_F(LevelOutcomeTest, RunningOutOfMovesSoundsTheLoss) {
+    oneGoalLevel(0);
+    Audio::setBackend(nullptr);
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    ASSERT_TRUE(shown(MyLevelDone::kBuyMovesTag));
+    size_t n = 0;
+    for (const std::string& call : Audio::recorder()->calls()) n += call.rfind("playEffect LevelLose.mp3", 0) == 0;
+    EXPECT_EQ(n, 1u);
 }
 
 TEST_F(LevelOutcomeTest, NoMoveLevelEndOnTheFourthReshuffle) {

@@ -57,6 +57,32 @@ TEST_F(MoveTest, NewPiecesForTheTopRowStartAboveTheColumnTop) {
     EXPECT_TRUE(runUntil([&] { return top->piece->node()->getPosition() == top->centre; }));
 }
 
+// They show only over the board while they come in, never over the sky above
+// it; once landed nothing holds them in (a goal piece flies out to its slot).
+TEST_F(MoveTest, NewPiecesShowOnlyOverTheBoardUntilTheyLand) {
+    topRowBoard();
+    swap(0, 1, 0, 0);
+    const MySprite* cleared[3] = {board()->cellAt(0, 0)->piece, board()->cellAt(1, 0)->piece,
+                                  board()->cellAt(2, 0)->piece};
+    const Size map = board()->tileMap->getContentSize();
+    std::vector<Sprite*> seen;
+    ASSERT_TRUE(runUntil([&] {
+        for (int i = 0; i < 3; ++i) {
+            MySprite* p = board()->cellAt(i, 0)->piece;
+            if (!p || p == cleared[i] || !p->node() || !p->node()->isVisible() ||
+                p->node()->getPositionY() <= board()->cellAt(i, 0)->centre.y)
+                continue;
+            // A new piece above its cell: on its way in.
+            EXPECT_TRUE(p->node()->hasClipRect()) << "column " << i;
+            EXPECT_EQ(p->node()->getClipRect(), Rect(0, 0, map.width, map.height));
+            if (std::find(seen.begin(), seen.end(), p->node()) == seen.end()) seen.push_back(p->node());
+        }
+        return seen.size() == 3;
+    }));
+    ASSERT_GE(untilInput(), 0);
+    for (Node* n : board()->tileMap->getChildren()) EXPECT_FALSE(n->hasClipRect());
+}
+
 TEST_F(MoveTest, SwapWithoutALineSpendsNothingAndRestoresBothPiecesAfterSixTenths) {
     topRowBoard();
     MySprite* a = board()->cellAt(2, 2)->piece;

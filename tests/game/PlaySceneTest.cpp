@@ -67,30 +67,41 @@ TEST_F(PlaySceneTest, LayoutTouchesTheEdgesAndTheOptionsButtonSitsTopRight) {
     EXPECT_EQ(board()->myScore->getParent(), game);
 }
 
-TEST_F(PlaySceneTest, TickDrivesIdleAnimationAndReenablesInputAfterSixIdleSeconds) {
+// The board owns the input switch; the idle tick is no safety net. A validating build
+// reports an idle board whose input is off (something else switched it), with the board.
+TEST_F(PlaySceneTest, TheIdleTickLeavesInputAloneAndReportsAnIdleBoardWithoutInput) {
     play({"....", "....", "...."});
+    ASSERT_EQ(board()->phase(), MyTileMap::BoardPhase::Idle);
+    ASSERT_TRUE(inputOn());
+    std::vector<std::string> reports;
+    MyTileMap::setInvariantFailureHandler([&reports](const std::string& r) { reports.push_back(r); });
     game->idleTime = 0;
     host.advance(0.01);  // in step with the one-second tick
-    Director::getInstance()->getEventDispatcher()->setEnabled(false);
+    Director::getInstance()->getEventDispatcher()->setEnabled(false);  // a stray lock
     host.advance(6.0);
-    EXPECT_FALSE(inputOn()) << "strictly more than six seconds";
+    EXPECT_TRUE(reports.empty()) << "strictly more than six seconds";
     host.advance(1.0);
-    EXPECT_TRUE(inputOn());
+    MyTileMap::setInvariantFailureHandler(nullptr);
+    EXPECT_FALSE(inputOn()) << "the tick does not switch input on";
     EXPECT_FLOAT_EQ(game->idleTime, 0);
+    if (!MyTileMap::kValidating) GTEST_SKIP() << "only a validating build reports";
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("(idle tick)"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("input is off while the board is idle"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("phase idle, input off"), std::string::npos) << "the board is drawn: " << reports[0];
 }
 
-TEST_F(PlaySceneTest, TheIdleTickLeavesALongCascadeAlone) {
+TEST_F(PlaySceneTest, TheIdleTickLeavesABusyBoardAlone) {
     play({"....", "....", "...."});
-    game->idleTime = 0;
-    host.advance(0.01);
-    Director::getInstance()->getEventDispatcher()->setEnabled(false);
-    board()->fallWaitCount = 1;  // a piece still on its way down
-    host.advance(7.0);
+    board()->beforeFirstTouch = 0;
+    board()->addMySpriteToRemoveSpArrAfterIceRupture(1, 1);  // a clearing outside any move
+    ASSERT_TRUE(board()->cascadeRunning());
+    game->idleTime = 6.5f;
+    game->tick(0.f);
     EXPECT_FALSE(inputOn()) << "no swap may start over a running cascade";
     EXPECT_EQ(board()->hintShown, 0) << "no hint either";
-    board()->fallWaitCount = 0;
-    host.advance(7.0);
-    EXPECT_TRUE(inputOn()) << "the safety net still works once the board is still";
+    EXPECT_GE(untilInput(), 0) << "the board hands itself back when it has settled";
+    EXPECT_EQ(board()->phase(), MyTileMap::BoardPhase::Idle);
 }
 
 TEST_F(PlaySceneTest, LeavingTheSceneDeletesTheBoardOnce) {

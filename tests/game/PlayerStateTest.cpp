@@ -5,6 +5,7 @@
 #include "PlayerState.h"
 #include "engine/KeyValueStore.h"
 #include "support/GameFixture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -53,6 +54,47 @@ TEST_F(PlayerStateTest, PassedLevelsHaveAStarValueAboveZero) {
     EXPECT_TRUE(PlayerState::levelPassed(2));
     EXPECT_FALSE(PlayerState::levelPassed(3));
     EXPECT_EQ(PlayerState::readInt("heartNumName"), 0) << "an absent count reads as 0";
+}
+
+// Numbers the game never stores under a key, found there (a damaged or
+// hand-edited store), are put back in range when read, once, with a log line,
+// and the repair is kept. In-range values, and keys whose readers check their
+// own range, are left as they are.
+TEST_F(PlayerStateTest, StoredNumbersTheGameNeverWritesAreRepairedWhenRead) {
+    struct Case {
+        const char* key;
+        bool isFloat;
+        double stored, read;
+    };
+    const Case cases[] = {
+        {"heartNumName", false, -3, 0},          {"cornNumName", false, -2147483647.0 - 1, 0},
+        {"diamondNumName", false, -1, 0},        {"prop3KeyName", false, -7, 0},
+        {"MyLevel5Star", true, 250, 100},        {"MyLevel6Star", true, -55, -1},
+        {"heartNumName", false, 7, 7},           {"cornNumName", false, 2147483647.0, 2147483647.0},
+        {"MyLevel7Star", true, -1, -1},          {"MyLevel8Star", true, 0, 0},
+        {"MyLevelLatestNum", false, -4, -4},     {"minitStrKey", false, 99, 99},
+    };
+    auto readBack = [](const Case& c) {
+        return c.isFloat ? static_cast<double>(PlayerState::readFloat(c.key, -10.f))
+                         : static_cast<double>(PlayerState::readInt(c.key, -10));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        KeyValueStore& store = KeyValueStore::shared();
+        if (c.isFloat) {
+            store.setFloatForKey(c.key, static_cast<float>(c.stored));
+        } else {
+            store.setIntegerForKey(c.key, static_cast<int>(c.stored));
+        }
+        ASSERT_TRUE(store.flush());
+        const bool repairs = c.read != c.stored;
+        test::LogCapture logs;
+        EXPECT_EQ(readBack(c), c.read);
+        EXPECT_EQ(logs.count("repaired"), repairs ? 1u : 0u);
+        store.close();  // the repair was flushed
+        EXPECT_EQ(readBack(c), c.read);
+        EXPECT_EQ(logs.count("repaired"), repairs ? 1u : 0u) << "repaired once";
+    }
 }
 
 }  // namespace

@@ -303,6 +303,31 @@ TEST_F(PropsTest, EmptyPropsRechargeOverPlayTimeFromWhereTheyStopped) {
     EXPECT_NEAR(rechargeShown(1), 100.f, 0.2f);
 }
 
+// Five recharges running reach the disk together once 18 s of recharge (a per
+// cent) have gone unflushed, not five commits at every save; a crash in between
+// takes back about a per cent.
+TEST_F(PropsTest, RunningRechargesReachTheDiskOncePerPerCent) {
+    for (int k = 1; k <= 5; ++k) {
+        PlayerState::writeInt(countKey(k).c_str(), 0);
+        PlayerState::writeFloat(rechargeKey(k).c_str(), 50.f + k * 0.3f);
+    }
+    play(kOpen5, kGoals);
+    const uint64_t commits = KeyValueStore::shared().commitCount();
+    host.advance(60.0);
+    const uint64_t made = KeyValueStore::shared().commitCount() - commits;
+    EXPECT_GE(made, 2u);
+    EXPECT_LE(made, 3u);
+    float shown[5];
+    for (int k = 1; k <= 5; ++k) shown[k - 1] = rechargeShown(k);
+
+    KeyValueStore::shared().close();  // the process dies
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE("prop " + std::to_string(k));
+        EXPECT_GE(storedRecharge(k), shown[k - 1]);
+        EXPECT_LT(storedRecharge(k), shown[k - 1] + 1.f + 4.f / 18.f);
+    }
+}
+
 TEST_F(PropsTest, LeavingTheSceneStoresTheRechargeAndTheNextSceneResumesIt) {
     struct Case {
         float stored;
@@ -398,6 +423,48 @@ TEST_F(PropsTest, OfferingShowsThePopupAndTheArrowAndIgnoresASecondProp) {
     EXPECT_EQ(game->usePropTag, 107) << "a second prop is ignored while one is offered";
     EXPECT_EQ(popupsShown(), 1);
     EXPECT_EQ(storedCount(4), 1);
+}
+
+// The arrow stands 1.8 cells left of its target and its tip stops just short
+// of the target's left edge, over no other cell's middle; where that place lies
+// off the screen (the first column of a wide board) it points from the right.
+TEST_F(PropsTest, TheArrowsTipPointsAtItsTarget) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        int i, j;
+        bool fromTheRight;
+    };
+    const Case cases[] = {
+        {"the middle of a small board", {".....", ".....", ".....", ".....", "....."}, 2, 2, false},
+        {"its first column", {".....", ".....", ".....", ".....", "....."}, 0, 4, false},
+        {"the first column of a full-width board", {".........", ".........", "........."}, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play(c.rows, kGoals);
+        offer(1);
+        touchCell(c.i, c.j);
+        host.advance(0.6);
+        ASSERT_NE(arrow(), nullptr);
+        const Size s = arrow()->getContentSize();
+        const Rect box = arrow()->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
+        const Rect cell = board()->cellRect(c.i, c.j);
+        const float left = board()->tileMap->convertToWorldSpace(Vec2(cell.minX(), 0)).x;
+        const float right = board()->tileMap->convertToWorldSpace(Vec2(cell.maxX(), 0)).x;
+        if (c.fromTheRight) {
+            EXPECT_EQ(arrow()->getScaleX(), -1.f);
+            EXPECT_GE(box.minX(), right);
+            EXPECT_LE(box.minX(), right + 8);
+        } else {
+            EXPECT_EQ(arrow()->getPosition(), MyTileMap::directArrowPlace(board()->cellAt(c.i, c.j)));
+            EXPECT_LE(box.maxX(), left);
+            EXPECT_GE(box.maxX(), left - 8);
+        }
+        EXPECT_GE(box.minX(), 0.f) << "on the screen";
+        game->notUsePropFrame(nullptr);
+        host.advance(0.6);
+    }
 }
 
 TEST_F(PropsTest, TouchesWhileArmedMoveTheTargetButNeverSwapAndBlockedCellsKeepIt) {

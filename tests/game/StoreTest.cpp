@@ -11,6 +11,7 @@
 
 #include "AdmobHelper.h"
 #include "MyTileMap.h"
+#include "MenuHelpers.h"
 #include "MyWaitting.h"
 #include "SandboxStore.h"
 #include "engine/Clock.h"
@@ -89,8 +90,9 @@ TEST_F(StoreTest, TheWalletButtonsOpenTheirPageOverTheMap) {
         ASSERT_EQ(store()->getParent(), wallet());
         EXPECT_EQ(store()->getLocalZOrder(), MyLifeCornDiamond::kStoreZ);
         EXPECT_EQ(storeChildTags(), c.children);
-        EXPECT_EQ(store()->getOpacity(), 50);
-        EXPECT_EQ(store()->getColor(), Color3B(128, 128, 128));
+        // Dimmed, so that the page stands out from the map behind it.
+        EXPECT_EQ(store()->getOpacity(), MenuHelpers::kDimOpacity);
+        EXPECT_EQ(store()->getColor(), MenuHelpers::kDimColor);
         EXPECT_EQ(store()->getPosition(), Vec2(0, 0));
         EXPECT_EQ(store()->getContentSize(), visible());
         // Nothing under the store takes a touch: a level button opens no popup.

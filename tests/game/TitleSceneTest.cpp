@@ -35,6 +35,8 @@ protected:
     }
     void TearDown() override {
         MyGoalSchedule::stop();
+        Menu::setTapObserver(nullptr);
+        Audio::setBackend(nullptr);
         GameTest::TearDown();
     }
     MyLoading* launch() {
@@ -108,6 +110,21 @@ TEST_F(TitleSceneTest, PlayPressedTwiceReplacesTheSceneOnce) {
     EXPECT_TRUE(title->leaving);
     EXPECT_EQ(TextureCache::getInstance()->getTextureForKey("OptionsMenu.pvr.ccz"), nullptr)
         << "leaving the title frees its art";
+}
+
+// Every button of the game clicks when a tap activates it: the launch sets that up.
+TEST_F(TitleSceneTest, ATappedButtonClicks) {
+    Audio::setBackend(nullptr);  // a fresh recorder
+    MyLoading* title = launch();
+    ASSERT_NE(title, nullptr);
+    auto taps = [] {
+        size_t n = 0;
+        for (const std::string& call : Audio::recorder()->calls()) n += call.rfind("playEffect ButtonTap.mp3", 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(taps(), 0u);
+    host.tap(playButton(title));
+    EXPECT_EQ(taps(), 1u);
 }
 
 TEST_F(TitleSceneTest, ForegroundStartsTheHeartTimerOnlyForZeroToFourStoredHearts) {

@@ -15,6 +15,7 @@
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
@@ -165,14 +166,16 @@ TEST_F(TutorialTest, VeilDarkensTheScreenExceptTheTaughtCells) {
         EXPECT_TRUE(darkened(out)) << out.x << "," << out.y;
     }
 
-    // What the frame draws last: the black screen, clipped to all but the rectangle.
+    // The last clip of the frame: the black screen, clipped to all but the
+    // rectangle (only the tutorial's card and hand come after it).
     Director::getInstance()->buildRenderQueue();
     const RenderQueue& q = Director::getInstance()->getRenderQueue();
     const std::vector<DrawCommand>& cmds = q.commands();
-    ASSERT_GE(cmds.size(), 3u);
-    const DrawCommand& begin = cmds[cmds.size() - 3];
-    const DrawCommand& fill = cmds[cmds.size() - 2];
-    EXPECT_EQ(cmds.back().kind, DrawCommand::Kind::ClipEnd);
+    size_t end = cmds.size();
+    while (end > 0 && cmds[end - 1].kind != DrawCommand::Kind::ClipEnd) --end;
+    ASSERT_GE(end, 3u);
+    const DrawCommand& begin = cmds[end - 3];
+    const DrawCommand& fill = cmds[end - 2];
     ASSERT_EQ(begin.kind, DrawCommand::Kind::ClipBegin);
     EXPECT_TRUE(begin.inverted);
     ASSERT_EQ(begin.count % 3, 0u);
@@ -195,6 +198,58 @@ TEST_F(TutorialTest, VeilDarkensTheScreenExceptTheTaughtCells) {
         const Vec2 p = q.vertices()[k].pos;
         EXPECT_TRUE((p.x == 0 || p.x == visible.width) && (p.y == 0 || p.y == visible.height));
     }
+}
+
+// Over the veil a card says what the move teaches, and a hand presses the piece
+// whose arrival makes the line and drags it onto its neighbour, again and again.
+TEST_F(TutorialTest, ALineAndAHandShowTheTaughtMove) {
+    enterAndWait();
+    MyTeachLayer* v = veil();
+    ASSERT_NE(v, nullptr);
+    MySpTileBox *from = nullptr, *to = nullptr;
+    ASSERT_TRUE(board()->taughtSwap(&from, &to));
+    EXPECT_EQ(Cell(from->column, from->row), Cell(2, 2)) << "the 3 that lines up row 3";
+    EXPECT_EQ(Cell(to->column, to->row), Cell(2, 3));
+
+    Node* tip = v->getChildByTag(MyTeachLayer::kTipTag);
+    ASSERT_NE(tip, nullptr);
+    Label* line = tip->getChildren().empty() ? nullptr : dynamic_cast<Label*>(tip->getChildren().front());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->getString(), "Drag a piece to line up three of a kind!");
+    // Clear of the hole, in front of the veil.
+    const Rect tipBox = tip->getBoundingBox();
+    EXPECT_FALSE(tipBox.intersectsRect(teachRect));
+    EXPECT_GT(tip->getLocalZOrder(), v->clipper->getLocalZOrder());
+
+    Node* hand = v->getChildByTag(MyTeachLayer::kHandTag);
+    ASSERT_NE(hand, nullptr);
+    const Vec2 a = cellInScene(2, 2), b = cellInScene(2, 3);
+    std::vector<float> ys;
+    for (int f = 0; f < 180; ++f) {  // three seconds: more than one drag
+        if (hand->isVisible()) {
+            EXPECT_NEAR(hand->getPositionX(), a.x, 0.01f);
+            ys.push_back(hand->getPositionY());
+        }
+        host.step();
+    }
+    ASSERT_FALSE(ys.empty());
+    EXPECT_NEAR(*std::max_element(ys.begin(), ys.end()), a.y, 0.01f) << "it starts on the piece to drag";
+    EXPECT_NEAR(*std::min_element(ys.begin(), ys.end()), b.y, 0.01f) << "and lets go on its neighbour";
+    EXPECT_LT(ys.size(), 180u) << "it rests, hidden, between drags";
+}
+
+// The idle hint may only ever point at the move the veil lets through: while
+// the veil is up the hand is the hint; once it has gone the hint comes again.
+TEST_F(TutorialTest, NoHintPointsPastTheVeil) {
+    enterAndWait();
+    ASSERT_NE(veil(), nullptr);
+    host.advance(10.0);
+    EXPECT_TRUE(board()->hintBoxes.empty()) << "no piece pulses a hint";
+    swap(2, 3, 2, 2);
+    ASSERT_GT(untilInput(), 0);
+    ASSERT_EQ(veil(), nullptr);
+    host.advance(10.0);
+    EXPECT_FALSE(board()->hintBoxes.empty()) << "an ordinary board is hinted after a while";
 }
 
 TEST_F(TutorialTest, TouchesBeginningOutsideTheRectangleReachNothing) {

@@ -23,7 +23,8 @@ protected:
         std::ofstream(data.file("script.txt")) << script;
         return test::runProgram(std::string(MEADOW_BINARY_DIR) + "/meadow",
                                 "--headless " + extra + " --data " + data.path() + " --assets " + assets.path() +
-                                    " --script " + data.file("script.txt"));
+                                    " --script " + data.file("script.txt"),
+                                true, data.file("stderr.txt"));
     }
     static rapidjson::Document json(const std::string& line) { return test::parseJson(line); }
     void smallLevel(int moves) { test::writeSmallLevel(assets.path(), moves); }
@@ -113,6 +114,49 @@ TEST_F(RunnerTest, OutOfMovesThroughTheRunner) {
     ASSERT_EQ(r.status, 0);
     ASSERT_EQ(r.lines.size(), 1u);
     EXPECT_NE(r.lines[0].find("\"frame\":\"buyMovesBg.png\""), std::string::npos);
+}
+
+// The game quits at any moment: while the title still loads its images on the
+// loader thread, on the map, in the popup, while a level is built, in the middle
+// of a move, with a dialog up, in the background. Every run must end by itself
+// with status 0 and nothing from the sanitizers (their reports at exit are the
+// faults this catches on the sanitizer build).
+TEST_F(RunnerTest, QuittingAtAnyMomentEndsCleanly) {
+    smallLevel(1);
+    struct Moment {
+        std::string what, script;
+        int runs;
+    };
+    std::vector<Moment> moments = {{"at once", "quit\n", 3}};
+    // The title asks for one image every 0.1 s for 1.2 s: quit around each request.
+    for (int tenths = 0; tenths <= 14; ++tenths) {
+        const std::string t = std::to_string(tenths * 0.1 + 0.03);
+        moments.push_back({"title at " + t + " s", "wait " + t + "\nquit\n", 3});
+    }
+    const std::string move = "level 1\nwait 3\n" + knownBoard() + "swap 0 1 0 0\n";
+    const std::vector<Moment> later = {
+        {"title left for the map", "press play1.png\nquit\n", 2},
+        {"on the map", "press play1.png\nwait 1\nquit\n", 1},
+        {"popup", "press play1.png\nwait 0.2\npress mapLevelOpen.png\nwait 0.4\nquit\n", 1},
+        {"shipped level being built", "level 5\nquit\n", 1},
+        {"goal banner", "level 5\nwait 1\nquit\n", 1},
+        {"mid move", move + "wait 0.2\nquit\n", 1},
+        {"mid cascade", move + "wait 0.6\nquit\n", 1},
+        {"out-of-moves dialog", move + "wait 3\nquit\n", 1},
+        {"in the background", "press play1.png\nwait 0.2\nbackground\nquit\n", 1},
+        {"back from the background", "level 5\nwait 2\nbackground\nwait 1\nforeground\nwait 0.1\nquit\n", 1},
+    };
+    moments.insert(moments.end(), later.begin(), later.end());
+    for (const Moment& m : moments) {
+        for (int k = 0; k < m.runs; ++k) {
+            SCOPED_TRACE(m.what);
+            Result r = run(m.script);
+            EXPECT_EQ(r.status, 0) << r.err;
+            for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
+                EXPECT_EQ(r.err.find(report), std::string::npos) << r.err;
+            std::remove(data.file("meadow-store.sqlite").c_str());
+        }
+    }
 }
 
 // ---- diamond purchases through the sandbox store -------------------------------------

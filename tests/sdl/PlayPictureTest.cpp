@@ -61,14 +61,8 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        Director::getInstance()->reset();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeAllTextures();
-        TextureCache::getInstance()->setDefaultPixelFormat(PixelFormat::RGBA8888);
-        TextureCache::getInstance()->setPvrImagesHavePremultipliedAlpha(false);
-        FileUtils::instance().setSearchPaths(savedPaths);
         KeyValueStore::setSharedDirectory("");
-        Director::getInstance()->setView(View::create("headless"));
+        test::forgetTheGame(savedPaths);
     }
     // The picture of a level's play scene after its goal banner has left.
     Image playLevel(int level) {

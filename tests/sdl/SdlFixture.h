@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "support/EngineFixture.h"
@@ -53,6 +56,20 @@ inline void keepForLooking(const engine::Image& img) {
     for (char& ch : name)
         if (ch == '/') ch = '_';
     img.saveToFile(std::string(dir) + "/" + name + ".png");
+}
+
+// After a test that ran the game on the generated art: the director, the caches
+// and the search paths as the next test expects them.
+inline void forgetTheGame(const std::vector<std::string>& searchPaths) {
+    engine::Director* d = engine::Director::getInstance();
+    d->reset();
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    textures->removeAllTextures();
+    textures->setDefaultPixelFormat(engine::PixelFormat::RGBA8888);
+    textures->setPvrImagesHavePremultipliedAlpha(false);
+    engine::FileUtils::instance().setSearchPaths(searchPaths);
+    d->setView(engine::View::create("headless"));
 }
 
 // A software renderer drawing onto a surface of w x h pixels.

@@ -127,6 +127,31 @@ TEST_F(NodesTest, TextInsideAClipIsCutWithIt) {
     EXPECT_EQ(countIn(img, Rect(360, 500, 360, 280), ink), 0);
 }
 
+// A piece dropping in from above its board: only what is over the board shows,
+// wherever the piece has got to, and nothing once the clip is lifted.
+TEST_F(NodesTest, ANodeWithAClipRectShowsOnlyInsideItWhereverItMoves) {
+    Node* board = Node::create();
+    board->setPosition(100, 200);
+    scene->addChild(board);
+    LayerColor* piece = layer(board, kRed, Rect(0, 0, 100, 100));
+    piece->setClipRect(Rect(0, 0, 400, 300));  // the board, in its own space
+    auto red = [&](const Rect& r) { return countIn(draw(), r, [](Color4B p) { return p == kRed; }); };
+    const struct {
+        const char* what;
+        Vec2 at;       // the piece's corner in the board
+        int inside;    // red pixels over the board (50 x 50 for a whole piece)
+    } cases[] = {{"over the board", {100, 100}, 50 * 50},
+                 {"half above it", {100, 250}, 50 * 25},
+                 {"wholly above it", {100, 320}, 0}};
+    for (const auto& c : cases) {
+        piece->setPosition(c.at);
+        EXPECT_EQ(red(Rect(100, 200, 400, 300)), c.inside) << c.what;
+        EXPECT_EQ(red(Rect(0, 500, 720, 780)), 0) << c.what << ": nothing above the board";
+    }
+    piece->clearClipRect();
+    EXPECT_EQ(red(Rect(0, 0, 720, 1280)), 50 * 50) << "the whole piece once the clip is lifted";
+}
+
 TEST_F(NodesTest, ProgressDisplaysShowTheirShare) {
     Texture2D* white = test::solid(8, 8, kWhite);
     struct Case {

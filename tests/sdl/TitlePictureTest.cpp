@@ -41,13 +41,7 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        Director::getInstance()->reset();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeAllTextures();
-        TextureCache::getInstance()->setDefaultPixelFormat(PixelFormat::RGBA8888);
-        TextureCache::getInstance()->setPvrImagesHavePremultipliedAlpha(false);
-        FileUtils::instance().setSearchPaths(savedPaths);
-        Director::getInstance()->setView(View::create("headless"));
+        test::forgetTheGame(savedPaths);
     }
     // Launches the game on a 360 x 640 offscreen picture and lets it run a while.
     Image launchAndLook(double seconds) {

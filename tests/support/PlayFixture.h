@@ -10,6 +10,7 @@
 
 #include "MainGame.h"
 #include "MyGoalSchedule.h"
+#include "MyIntroCard.h"
 #include "MyLevelDone.h"
 #include "MyTileMap.h"
 #include "engine/Director.h"
@@ -69,6 +70,18 @@ inline std::vector<std::string> frameRun(const char* format, int first, int last
 
 class PlayTest : public GameTest {
 protected:
+    // A player who has met every obstacle and creature already: no
+    // introduction card waits after the goal banner.
+    void SetUp() override {
+        GameTest::SetUp();
+        if (metEverything)
+            for (MyIntroCard::Topic t : kAllIntroTopics) PlayerState::writeInt(MyIntroCard::seenKey(t), 1);
+    }
+    bool metEverything = true;  // a fixture of a new player clears it before SetUp
+    static constexpr MyIntroCard::Topic kAllIntroTopics[] = {
+        MyIntroCard::Topic::Ice,      MyIntroCard::Topic::Lawn,   MyIntroCard::Topic::Bog,
+        MyIntroCard::Topic::Mouse,    MyIntroCard::Topic::SandTrap, MyIntroCard::Topic::Winter,
+        MyIntroCard::Topic::Flower};
     void TearDown() override {
         engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
         // The result dialog and the hearts timer outlive a play scene; the next test starts clean.
@@ -91,6 +104,18 @@ protected:
         return game;
     }
     MyTileMap* board() const { return game ? game->board : nullptr; }
+    // Plays the shipped levels on the generated art from now on; false when
+    // either has not been made.
+    static bool onShippedLevels() {
+        const std::string generated = std::string(MEADOW_BINARY_DIR) + "/assets";
+        const std::string shipped = std::string(MEADOW_SOURCE_DIR) + "/assets";
+        if (!engine::FileUtils::instance().isFileExist(generated + "/MainGame.plist") ||
+            !engine::FileUtils::instance().isFileExist(shipped + "/map1.tmx"))
+            return false;
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        engine::FileUtils::instance().setSearchPaths({generated, shipped});
+        return true;
+    }
     // Sets every piece from text rows (top first): '0'..'4' a kind; other characters leave the cell.
     void setPieces(const std::vector<std::string>& rows) {
         for (int j = 0; j < static_cast<int>(rows.size()); ++j)

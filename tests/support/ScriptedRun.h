@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct ScriptResult {
     std::vector<std::string> lines;
     int status = -1;  // the exit status; -1 when a signal ended the run
     int signal = 0;   // the signal that ended it
+    std::string err;  // what it wrote to standard error, when that was kept
 };
 
 // A command line that starts a program of the build, through the emulator if any.
@@ -35,11 +37,13 @@ inline std::string underEmulator(const std::string& command) {
 
 // Runs `program` with `args`, a program of the build through the emulator if
 // there is one (a tool of the build machine, such as readelf, never); standard
-// error is dropped.
-inline ScriptResult runProgram(const std::string& program, const std::string& args, bool ofTheBuild = true) {
+// error is dropped, or kept in `errFile` and handed back.
+inline ScriptResult runProgram(const std::string& program, const std::string& args, bool ofTheBuild = true,
+                               const std::string& errFile = "") {
     const std::string line = program + " " + args;
     // exec: a signal that ends the program ends the shell's run with it.
-    const std::string cmd = "exec " + (ofTheBuild ? underEmulator(line) : line) + " 2>/dev/null";
+    const std::string cmd =
+        "exec " + (ofTheBuild ? underEmulator(line) : line) + " 2>" + (errFile.empty() ? "/dev/null" : errFile);
     ScriptResult r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -51,6 +55,10 @@ inline ScriptResult runProgram(const std::string& program, const std::string& ar
     r.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
     std::istringstream lines(out);
     for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+    if (!errFile.empty()) {
+        std::ifstream err(errFile);
+        r.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    }
     return r;
 }
 

@@ -296,24 +296,26 @@ void propButton(cairo_t* cr, int prop, double s, bool pressed) {
     }
 }
 
-// A buy button with a price plate in its lower-left corner: the game draws
-// the price as a centred label at a quarter of the width, a fifth of the height.
+// A buy button that carries its price on a plate inside its left half. The
+// game stands the price (1.2 times the "HerCorDiaNum.png" glyphs, anchored at
+// the middle of its bottom edge) on a fifth of the height at a quarter of the
+// width, or on a quarter of the height at 0.3 of the width (the heart page):
+// the plate holds both. The body sits low in the frame so that what stands
+// above the button keeps clear of it.
 void priceButton(cairo_t* cr, double w, double h, const RGB& c, bool pressed, int icon) {
-    buttonBody(cr, w * 0.18, 3, w * 0.8, h * 0.62, c, pressed);
-    const double dy = pressed ? h * 0.04 : 0;
-    text(cr, "Buy", w * 0.74, h * 0.28 + dy, h * 0.24, kWhite, darker(c, 0.6), 2.5);
-    if (icon == 0) paintCoin(cr, w * 0.5, h * 0.29 + dy, h * 0.15);
-    else if (icon == 1) paintDiamond(cr, w * 0.5, h * 0.29 + dy, h * 0.15);
-    else paintHeart(cr, w * 0.5, h * 0.29 + dy, h * 0.3);
-    // Price tag.
-    roundRect(cr, w * 0.03, h * 0.56, w * 0.46, h * 0.42, h * 0.12);
-    shadow(cr, 0, 2, 0.25);
-    fillVertical(cr, hex(0xfff6c0), hex(0xf0c860), h * 0.56, h * 0.98);
+    buttonBody(cr, 3, h * 0.11, w - 6, h * 0.86, c, pressed);
+    const double dy = pressed ? h * 0.05 : 0;
+    const double cy = h * 0.52 + dy;
+    if (icon == 0) paintCoin(cr, w * 0.6, cy, h * 0.13);
+    else if (icon == 1) paintDiamond(cr, w * 0.6, cy, h * 0.13);
+    else paintHeart(cr, w * 0.6, cy, h * 0.26);
+    text(cr, "Buy", w * 0.8, cy, h * 0.26, kWhite, darker(c, 0.6), 2.5);
+    // The price plate: x 0.09 .. 0.43 of the width, 0.14 .. 0.61 of the height from the
+    // bottom. It stays put when pressed, as the price over it does.
+    roundRect(cr, w * 0.09, h * 0.39, w * 0.34, h * 0.47, h * 0.12);
+    fillVertical(cr, hex(0xfffbe6), hex(0xf6dc98), h * 0.39, h * 0.86);
     strokeWith(cr, hex(0x9a6a1a), 2.5);
     cairo_new_path(cr);
-    circle(cr, w * 0.07, h * 0.64, h * 0.035);
-    setColor(cr, hex(0x9a6a1a));
-    cairo_fill(cr);
 }
 
 void panelHud(cairo_t* cr, double w, double top, double bottom) {
@@ -351,21 +353,25 @@ void addInterfaceArt(ArtBook& book) {
             iconGear(cr, 40, 38 + (p ? 3 : 0), 40);
         });
     }
+    // The panel is scaled to the screen's height: the switches stand at 0.65 of
+    // it, the two buttons round 0.45 (map) or 0.5 (play scene). The frame holds
+    // just those, with the switches' names over them; above and below it the
+    // picture is clear and the dimmed screen shows through.
     book.add("OptionsMenuBg.png", 440, 800, [](cairo_t* cr) {
-        panel(cr, 10, 40, 420, 750, 40, hex(0xf6e2b8), kWood);
-        ribbon(cr, 220, 48, 240, 60, "Options", kOrange);
-        text(cr, "Sound", 440 * 0.34, 800 - 800 * 0.65 + 70, 22, kInk, kParch, 0);
-        text(cr, "Music", 440 * 0.66, 800 - 800 * 0.65 + 70, 22, kInk, kParch, 0);
+        panel(cr, 14, 150, 412, 450, 40, hex(0xf6e2b8), kWood);
+        ribbon(cr, 220, 152, 240, 60, "Options", kOrange);
+        text(cr, "Sound", 440 * 0.34, 800 - 800 * 0.65 - 56, 22, kInk, kParch, 0);
+        text(cr, "Music", 440 * 0.66, 800 - 800 * 0.65 - 56, 22, kInk, kParch, 0);
         for (int i = 0; i < 6; ++i) {
-            circle(cr, 60 + i * 64, 740, 10);
+            circle(cr, 60 + i * 64, 566, 8);
             setColor(cr, i % 2 ? hex(0xffe26a) : hex(0xff9ab0));
             cairo_fill(cr);
         }
     });
-    labelButton(book, "mainmenu", 240, 76, kOrange, "Title", iconHome);
-    labelButton(book, "backtomap", 240, 76, kGreen, "Map", iconMap);
-    labelButton(book, "quitlevel", 240, 76, kRed, "Quit", iconDoor);
-    labelButton(book, "Backtogame", 240, 76, kGreen, "Resume", iconPlay);
+    labelButton(book, "mainmenu", 220, 64, kOrange, "Title", iconHome);
+    labelButton(book, "backtomap", 220, 64, kGreen, "Map", iconMap);
+    labelButton(book, "quitlevel", 220, 64, kRed, "Quit", iconDoor);
+    labelButton(book, "Backtogame", 220, 64, kGreen, "Resume", iconPlay);
     labelButton(book, "ok", 150, 64, kGreen, "OK", iconCheck);
     labelButton(book, "cancel", 150, 64, kRed, "No", [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
     book.add("quitBg.png", 560, 360, [](cairo_t* cr) {
@@ -384,16 +390,17 @@ void addInterfaceArt(ArtBook& book) {
         const bool off = s >= 2, pressed = s % 2;
         char n[32];
         std::snprintf(n, sizeof n, "voice0%d.png", s);
-        book.add(n, 96, 96, [=](cairo_t* cr) {
-            roundButton(cr, 48, 46, 42, off ? hex(0x9a9a9a) : kBlue, pressed);
-            iconNote(cr, 48, 46 + (pressed ? 3 : 0), 50);
-            if (off) iconSlash(cr, 48, 46 + (pressed ? 3 : 0), 56);
+        // Small enough to keep clear of the button under them.
+        book.add(n, 76, 76, [=](cairo_t* cr) {
+            roundButton(cr, 38, 37, 32, off ? hex(0x9a9a9a) : kBlue, pressed);
+            iconNote(cr, 38, 37 + (pressed ? 3 : 0), 38);
+            if (off) iconSlash(cr, 38, 37 + (pressed ? 3 : 0), 44);
         });
         std::snprintf(n, sizeof n, "music0%d.png", s);
-        book.add(n, 96, 96, [=](cairo_t* cr) {
-            roundButton(cr, 48, 46, 42, off ? hex(0x9a9a9a) : kOrange, pressed);
-            iconSpeaker(cr, 48, 46 + (pressed ? 3 : 0), 50);
-            if (off) iconSlash(cr, 48, 46 + (pressed ? 3 : 0), 56);
+        book.add(n, 76, 76, [=](cairo_t* cr) {
+            roundButton(cr, 38, 37, 32, off ? hex(0x9a9a9a) : kOrange, pressed);
+            iconSpeaker(cr, 38, 37 + (pressed ? 3 : 0), 38);
+            if (off) iconSlash(cr, 38, 37 + (pressed ? 3 : 0), 44);
         });
     }
 
@@ -488,11 +495,13 @@ void addInterfaceArt(ArtBook& book) {
         setColor(cr, hex(0xf0dcaa), 0.6);
         cairo_fill(cr);
     });
-    book.add("seleGoal.png", 72, 60, [](cairo_t* cr) {
-        const double a[] = {4, 20, 38, 20, 38, 6, 68, 30, 38, 54, 38, 40, 4, 40};
+    // The booster target arrow: a slim shaft whose tip is the frame's right
+    // edge, so that the game can set the tip against the target cell.
+    book.add("seleGoal.png", 88, 44, [](cairo_t* cr) {
+        const double a[] = {2, 17, 56, 17, 56, 5, 86, 22, 56, 39, 56, 27, 2, 27};
         polygon(cr, a, 7);
         shadow(cr, 0, 3, 0.3);
-        glossy(cr, kOrange, 4, 6, 64, 48, 3);
+        glossy(cr, kOrange, 2, 5, 84, 34, 3);
     });
     // Booster buttons and their badges.
     for (int k = 1; k <= 5; ++k) {
@@ -543,18 +552,22 @@ void addInterfaceArt(ArtBook& book) {
         cairo_set_source_rgba(cr, 0.05, 0.05, 0.1, 0.62);
         cairo_fill(cr);
     });
-    book.add("usePropBg.png", 620, 180, [](cairo_t* cr) {
-        panel(cr, 6, 6, 608, 168, 28, kParch, kWood);
-        text(cr, "Use this booster?", 310, 34, 26, kInk, kParch, 0);
+    // It stands on the middle of the prop bar's band (150 points high): no taller,
+    // so that it does not run off the screen's bottom edge.
+    book.add("usePropBg.png", 620, 150, [](cairo_t* cr) {
+        panel(cr, 6, 4, 608, 142, 28, kParch, kWood);
+        text(cr, "Use this booster?", 310, 32, 26, kInk, kParch, 0);
     });
     labelButton(book, "UseProp", 150, 64, kGreen, "Use", iconCheck);
     labelButton(book, "noUseProp", 150, 64, kRed, "No", [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
+    // The prop picture stands at 0.6 of the height and the buy button at 0.3:
+    // the line about the three goes above the picture, clear of the button.
     book.add("buyPropBg.png", 480, 420, [](cairo_t* cr) {
         dialog(cr, 480, 420, "Boosters");
-        circle(cr, 240, 420 - 420 * 0.6, 72);
-        fillRadial(cr, hex(0xffffff), hex(0xf0dca0), 240, 150, 80);
+        circle(cr, 240, 420 - 420 * 0.6, 60);
+        fillRadial(cr, hex(0xffffff), hex(0xf0dca0), 240, 150, 66);
         cairo_new_path(cr);
-        text(cr, "Get 3 of them", 240, 420 - 420 * 0.6 + 94, 22, kInk, kParch, 0);
+        text(cr, "Get 3 of them", 240, 94, 22, kInk, kParch, 0);
     });
     book.add("MySpNumBg.png", 40, 40, [](cairo_t* cr) {
         // The game centres the number at (0.3, 0.25) of this frame, from its lower-left corner.
@@ -628,12 +641,20 @@ void addInterfaceArt(ArtBook& book) {
     });
 
     // ---- store, wallet, popup ---------------------------------------------------
+    // The wallet: each count stands (from its left end) on a dark slot that runs
+    // from its icon to its plus button, level with the counts at 0.41 of the
+    // bar's height: the countdown from 0.12 of the width, coins from 0.39,
+    // diamonds from 0.71.
     book.add("BuyMenuBg.png", 720, 90, [](cairo_t* cr) {
         panelHud(cr, 720, 0, 76);
-        for (double x : {0.16, 0.44, 0.74}) {
-            roundRect(cr, 720 * x - 110, 14, 220, 52, 26);
-            setColor(cr, hex(0x2a5a14), 0.35);
-            cairo_fill(cr);
+        const double cy = 90 - 90 * 0.41;
+        const double slots[3][2] = {{64, 166}, {232, 382}, {448, 596}};
+        for (const auto& s : slots) {
+            roundRect(cr, s[0], cy - 16, s[1] - s[0], 32, 16);
+            setColor(cr, hex(0x1e3e0e), 0.62);
+            cairo_fill_preserve(cr);
+            strokeWith(cr, hex(0xc8f0a0), 1.5, 0.5);
+            cairo_new_path(cr);
         }
     });
     for (int p = 0; p < 2; ++p) {
@@ -648,18 +669,9 @@ void addInterfaceArt(ArtBook& book) {
     }
     // Narrow enough that the coin pair's plus button and the diamond icon do not
     // overlap on the wallet bar (each pair is spread by 12 % of the bar's width).
-    book.add("corn.png", 88, 48, [](cairo_t* cr) {
-        roundRect(cr, 4, 6, 80, 36, 18);
-        setColor(cr, hex(0x3a2410), 0.45);
-        cairo_fill(cr);
-        paintCoin(cr, 24, 24, 19);
-    });
-    book.add("diamond.png", 88, 48, [](cairo_t* cr) {
-        roundRect(cr, 4, 6, 80, 36, 18);
-        setColor(cr, hex(0x3a2410), 0.45);
-        cairo_fill(cr);
-        paintDiamond(cr, 24, 24, 19);
-    });
+    // The icon sits at the left end of its item, on the end of its slot in the bar.
+    book.add("corn.png", 88, 48, [](cairo_t* cr) { paintCoin(cr, 24, 24, 19); });
+    book.add("diamond.png", 88, 48, [](cairo_t* cr) { paintDiamond(cr, 24, 24, 19); });
     book.add("full.png", 72, 30, [](cairo_t* cr) {
         roundRect(cr, 2, 2, 68, 26, 12);
         glossy(cr, kOrange, 2, 2, 68, 26, 2);
@@ -700,27 +712,34 @@ void addInterfaceArt(ArtBook& book) {
             cairo_fill(cr);
             for (int c = 0; c <= i; ++c) paintDiamond(cr, 78 + c * 9, y - c * 3, 20);
             text(cr, amounts[i], 200, y, 28, kBlue, kParch, 0);
-            roundRect(cr, 600 * 0.62 - 52, y - 22 + 12, 104, 40, 14);
-            setColor(cr, kWhite, 0.8);
-            cairo_fill(cr);
+            // The price (dark text centred at 0.62 of the width, 12 points under the
+            // row's middle) on its plate, clear of the buy button that starts at 0.69.
+            roundRect(cr, 600 * 0.62 - 42, y - 20 + 12, 84, 40, 14);
+            setColor(cr, kWhite, 0.85);
+            cairo_fill_preserve(cr);
+            strokeWith(cr, hex(0x8ab0d8), 2);
+            cairo_new_path(cr);
         }
     });
     labelButton(book, "buy", 110, 60, kGreen, "Buy");
-    book.add("gmcgbg.png", 480, 400, [](cairo_t* cr) {
-        dialog(cr, 480, 400, "Thank you!");
-        circle(cr, 240, 400 - 400 * 0.7, 84);
-        fillRadial(cr, hex(0xffffff), hex(0xf6e0b0), 240, 120, 84);
+    // The badge stands at 0.7 of the height and the OK button at 0.3: tall
+    // enough that the badge and its glow keep below the title.
+    book.add("gmcgbg.png", 480, 500, [](cairo_t* cr) {
+        dialog(cr, 480, 500, "Thank you!");
+        circle(cr, 240, 500 - 500 * 0.7, 70);
+        fillRadial(cr, hex(0xffffff), hex(0xf6e0b0), 240, 140, 70);
         cairo_new_path(cr);
     });
-    book.add("dh_00.png", 150, 150, [](cairo_t* cr) {
-        star(cr, 75, 75, 66, 56, 12, 0, 0.4);
-        glossy(cr, kGold, 9, 9, 132, 132, 3);
-        circle(cr, 75, 75, 46);
-        glossy(cr, kGreen, 29, 29, 92, 92, 3);
-        iconCheck(cr, 75, 77, 64);
+    book.add("dh_00.png", 112, 112, [](cairo_t* cr) {
+        star(cr, 56, 56, 50, 42, 12, 0, 0.4);
+        glossy(cr, kGold, 6, 6, 100, 100, 3);
+        circle(cr, 56, 56, 35);
+        glossy(cr, kGreen, 21, 21, 70, 70, 3);
+        iconCheck(cr, 56, 58, 48);
     });
-    book.add("gmgkbg.png", 480, 380, [](cairo_t* cr) {
-        dialog(cr, 480, 380, "Open the way");
+    // The buy button stands at 0.15 of the height: tall enough that it keeps off the rim.
+    book.add("gmgkbg.png", 480, 430, [](cairo_t* cr) {
+        dialog(cr, 480, 430, "Open the way");
         text(cr, "The gate to the next", 240, 120, 24, kInk, kParch, 0);
         text(cr, "meadow opens for", 240, 154, 24, kInk, kParch, 0);
         text(cr, "20", 218, 196, 34, kBlue, kWhite, 2);
@@ -731,7 +750,7 @@ void addInterfaceArt(ArtBook& book) {
     book.add("readyPlayBg.png", 520, 640, [](cairo_t* cr) {
         const double W = 520, H = 640;
         dialog(cr, W, H, "");
-        ribbon(cr, W / 2, 44, 300, 60, "", kGreen);
+        ribbon(cr, W / 2, 44, 300, 60, "Get ready!", kGreen);
         text(cr, "Level", W * 0.38, H - H * 0.85, 32, kWhite, hex(0x2a6a1a), 3);
         text(cr, "Goals", W / 2, H - H * 0.55 - 42, 22, kInk, kParch, 0);
         roundRect(cr, W * 0.12, H - H * 0.55 - 28, W * 0.76, 56, 20);
@@ -762,6 +781,92 @@ void addInterfaceArt(ArtBook& book) {
         text(cr, "Complete!", 280, 100, 60, kWhite, hex(0x8a4a10), 5);
         for (int i = 0; i < 3; ++i) paintStar(cr, 200 + i * 80, 30 + (i == 1 ? -6 : 4), 24, true);
     });
+    // The win's stars: the places under the bar, and the stars that pop into them.
+    book.add("winStarPlace.png", 84, 84, [](cairo_t* cr) { paintStar(cr, 42, 43, 36, false); });
+    book.add("winStar.png", 84, 84, [](cairo_t* cr) {
+        paintStar(cr, 42, 43, 38, true);
+        star(cr, 30, 30, 7, 2.5, 4, 0.3);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+        cairo_fill(cr);
+    });
+
+    // ---- tutorial and introductions -------------------------------------------
+    // The hand points up; its finger tip is at (0.34, 0.05) of the frame from the
+    // top left, where the tutorial anchors it.
+    book.add("teachHand.png", 80, 96, [](cairo_t* cr) {
+        const RGB skin = hex(0xffe6cc), line = hex(0x5a3418);
+        auto part = [&](double x, double y, double w, double h, double r) {
+            roundRect(cr, x, y, w, h, r);
+            fillVertical(cr, lighter(skin, 0.3), skin, y, y + h);
+            strokeWith(cr, line, 3);
+            cairo_new_path(cr);
+        };
+        part(18, 40, 48, 46, 16);     // palm
+        part(36, 36, 14, 22, 7);      // folded fingers
+        part(49, 40, 14, 22, 7);
+        part(20, 4, 16, 54, 8);       // the pointing finger
+        ellipse(cr, 14, 62, 9, 14);   // thumb
+        fillVertical(cr, lighter(skin, 0.3), skin, 48, 76);
+        strokeWith(cr, line, 3);
+        cairo_new_path(cr);
+        roundRect(cr, 14, 82, 56, 13, 4);  // cuff
+        fillVertical(cr, hex(0x6ab0f0), hex(0x2a70c0), 82, 95);
+        strokeWith(cr, line, 2.5);
+        cairo_new_path(cr);
+    });
+    // The line that says what the move teaches stands in the middle of this card.
+    book.add("teachTip.png", 520, 96, [](cairo_t* cr) {
+        panel(cr, 4, 4, 512, 88, 26, kParch, kWood);
+    });
+    // Introduction card: picture at 0.6 of the height, the sentence at 0.3, OK at 0.12.
+    book.add("introCard.png", 520, 560, [](cairo_t* cr) {
+        dialog(cr, 520, 560, "New!", kOrange);
+        circle(cr, 260, 560 - 560 * 0.6, 112);
+        fillRadial(cr, hex(0xffffff), hex(0xf0dca0), 240, 200, 120);
+        cairo_new_path(cr);
+        roundRect(cr, 36, 560 - 560 * 0.3 - 56, 448, 112, 20);
+        setColor(cr, hex(0xf0dcaa), 0.6);
+        cairo_fill(cr);
+    });
+    book.add("introIce.png", 200, 200, [](cairo_t* cr) {
+        paintPiece(cr, 2, 100, 106, 60);
+        paintIce(cr, 30, 30, 140);
+    });
+    book.add("introLawn.png", 200, 200, [](cairo_t* cr) {
+        paintLawn(cr, 30, 30, 140);
+        paintPiece(cr, 0, 100, 104, 48);
+    });
+    book.add("introBog.png", 200, 200, [](cairo_t* cr) {
+        paintBog(cr, 30, 30, 140);
+        PieceLook rotten;
+        rotten.rotten = true;
+        paintPiece(cr, 0, 100, 104, 48, rotten);
+    });
+    book.add("introMouse.png", 200, 200, [](cairo_t* cr) { paintMouse(cr, 100, 104, 150, 0.2, 0.5); });
+    book.add("introSand.png", 200, 200, [](cairo_t* cr) { paintQuicksand(cr, 30, 30, 140, 0.4); });
+    book.add("introWinter.png", 200, 200, [](cairo_t* cr) {
+        // A snowflake over a frozen piece.
+        paintPiece(cr, 3, 112, 118, 44);
+        paintIce(cr, 58, 64, 108);
+        cairo_save(cr);
+        cairo_translate(cr, 62, 62);
+        for (int k = 0; k < 6; ++k) {
+            cairo_save(cr);
+            cairo_rotate(cr, k * kPi / 3);
+            cairo_move_to(cr, 0, 0);
+            cairo_line_to(cr, 0, -46);
+            cairo_move_to(cr, 0, -28);
+            cairo_line_to(cr, -11, -38);
+            cairo_move_to(cr, 0, -28);
+            cairo_line_to(cr, 11, -38);
+            cairo_restore(cr);
+        }
+        strokeWith(cr, hex(0x2a6ab0), 9);
+        strokeWith(cr, hex(0xeaf8ff), 5);
+        cairo_new_path(cr);
+        cairo_restore(cr);
+    });
+    book.add("introFlower.png", 200, 200, [](cairo_t* cr) { paintFlowerIcon(cr, 100, 100, 170); });
 }
 
 }  // namespace assetgen

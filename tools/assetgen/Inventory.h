@@ -71,7 +71,8 @@ inline std::vector<std::string> playOptionsFrames() {
 inline std::vector<std::string> resultDialogFrames() {
     return {"LevelPassBg.png", "buyMovesBg.png", "levelFailBg.png", "reset00.png", "reset01.png",
             "next00.png", "next01.png", "close00.png", "close01.png", "giveup00.png", "giveup01.png",
-            "retry00.png", "retry01.png", "propUseCornBuy0.png", "propUseCornBuy1.png"};
+            "retry00.png", "retry01.png", "propUseCornBuy0.png", "propUseCornBuy1.png",
+            "winStar.png", "winStarPlace.png"};
 }
 
 inline std::vector<std::string> smallPieceFrames() { return frameRun("smallMySp%d.png", 0, 4); }
@@ -138,6 +139,9 @@ inline std::vector<SheetSpec> sheetInventory() {
     s.push_back({"clearOneRowAni2", frameRun("fengtexiao_000%d.png", 1, 15)});
     s.push_back({"prop3RandomEffect", frameRun("random2_000%d.png", 0, 20)});
     s.push_back({"halo", frameRun("halo_%d.png", 0, 54)});
+    // The tutorial's hand and card, and the cards that introduce what is new on a board.
+    s.push_back({"Guide", {"teachHand.png", "teachTip.png", "introCard.png", "introIce.png", "introLawn.png",
+                           "introBog.png", "introMouse.png", "introSand.png", "introWinter.png", "introFlower.png"}});
     // Wallet bar, store, pre-level popup, prop purchase panel, level-bar dialog.
     {
         SheetSpec sh{"MyStore", {"gmgkbg.png", "buyHeaPri00.png", "buyHeaPri01.png", "readyPlayBg.png", "play00.png",
@@ -218,7 +222,9 @@ inline std::vector<AtlasSpec> atlasInventory() {
 }
 
 // Particle definitions; all draw "Desktop.png" additively.
-inline std::vector<std::string> particleInventory() { return {"heng.plist", "shu.plist", "eliSameColorSp.plist"}; }
+inline std::vector<std::string> particleInventory() {
+    return {"heng.plist", "shu.plist", "eliSameColorSp.plist", "winBurst.plist"};
+}
 constexpr const char* kParticleTexture = "Desktop.png";
 
 struct SoundSpec {
@@ -229,7 +235,9 @@ struct SoundSpec {
 
 inline std::vector<SoundSpec> soundInventory() {
     return {{"BackgroundMusic.mp3", 30.0, 90.0}, {"SelecteMusic.mp3", 0.05, 1.0}, {"exchange.mp3", 0.1, 1.0},
-            {"ThreeEli.mp3", 0.1, 1.5},         {"Effect6.mp3", 0.2, 2.0},       {"prop4Music.mp3", 0.2, 2.5}};
+            {"ThreeEli.mp3", 0.1, 1.5},         {"Effect6.mp3", 0.2, 2.0},       {"prop4Music.mp3", 0.2, 2.5},
+            {"ButtonTap.mp3", 0.03, 0.4},       {"LevelWin.mp3", 0.8, 3.0},      {"LevelLose.mp3", 0.6, 2.5},
+            {"StarPop.mp3", 0.1, 0.8}};
 }
 
 inline std::vector<std::string> layoutInventory() { return {"NewUI_1.json", "NewBtn_1.json", "NewPass_1.json"}; }

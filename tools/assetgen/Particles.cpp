@@ -71,11 +71,36 @@ engine::ParticleDef sameKindBurst() {
     return d;
 }
 
+// The win's burst of golden sparks round the stars, falling away.
+engine::ParticleDef winBurst() {
+    engine::ParticleDef d = base();
+    d.maxParticles = 160;
+    d.duration = 0.4f;
+    d.particleLifespan = 1.0f;
+    d.particleLifespanVariance = 0.3f;
+    d.angle = 90.f;
+    d.angleVariance = 180.f;
+    d.speed = 260.f;
+    d.speedVariance = 90.f;
+    d.gravity = engine::Vec2(0.f, -220.f);
+    d.sourcePositionVariance = engine::Vec2(120.f, 10.f);
+    d.startParticleSize = 28.f;
+    d.startParticleSizeVariance = 10.f;
+    d.finishParticleSize = 4.f;
+    d.rotationEnd = 360.f;
+    d.rotationEndVariance = 180.f;
+    d.startColor = engine::Color4F(1.f, 0.85f, 0.3f, 1.f);
+    d.startColorVariance = engine::Color4F(0.f, 0.15f, 0.2f, 0.f);
+    d.finishColor = engine::Color4F(1.f, 0.6f, 0.9f, 0.f);
+    return d;
+}
+
 }  // namespace
 
 bool writeParticles(const std::string& dir) {
     const std::pair<const char*, engine::ParticleDef> defs[] = {
-        {"heng.plist", lineSparks(true)}, {"shu.plist", lineSparks(false)}, {"eliSameColorSp.plist", sameKindBurst()}};
+        {"heng.plist", lineSparks(true)}, {"shu.plist", lineSparks(false)}, {"eliSameColorSp.plist", sameKindBurst()},
+        {"winBurst.plist", winBurst()}};
     for (const auto& d : defs) {
         if (!engine::particledef::save(d.second, dir + "/" + d.first)) {
             engine::log("assetgen: cannot write %s", d.first);

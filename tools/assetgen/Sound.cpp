@@ -242,6 +242,45 @@ std::vector<short> sameKindSound() {
     return finish(t.s, 0.75);
 }
 
+// A short wooden click for a tapped button.
+std::vector<short> tapSound() {
+    Track t(size_t(0.09 * kRate));
+    Rng rng(3);
+    for (long i = 0; i < long(t.s.size()); ++i) {
+        const double x = double(i) / kRate;
+        const double body = std::sin(2 * kPi * 1250 * x) * std::exp(-x * 70);
+        t.add(i, (body + rng.range(-0.3, 0.3) * std::exp(-x * 400)) * std::min(1.0, x / 0.001));
+    }
+    return finish(t.s, 0.5);
+}
+
+// A win: a rising major arpeggio into a bright chord with a shimmer.
+std::vector<short> winSound() {
+    Track t(size_t(2.0 * kRate));
+    const int arp[5] = {72, 76, 79, 84, 88};
+    for (int i = 0; i < 5; ++i) pluck(t, i * 0.1, arp[i], 0.6, 0.4, 1.4);
+    for (int n : {72, 76, 79, 84}) pad(t, 0.5, n, 1.4, 0.09);
+    for (int i = 0; i < 6; ++i) pluck(t, 0.55 + i * 0.12, 96 + (i % 2) * 3, 0.4, 0.1, 1.8);
+    return finish(t.s, 0.75);
+}
+
+// A lost level: a gentle falling minor phrase.
+std::vector<short> loseSound() {
+    Track t(size_t(1.6 * kRate));
+    const int fall[4] = {72, 70, 67, 63};
+    for (int i = 0; i < 4; ++i) pluck(t, i * 0.22, fall[i], 0.7, 0.4, 0.7);
+    pad(t, 0.66, 51, 0.9, 0.12);
+    return finish(t.s, 0.65);
+}
+
+// One star landing in its place on the win dialog.
+std::vector<short> starSound() {
+    Track t(size_t(0.4 * kRate));
+    pluck(t, 0, 88, 0.35, 0.5, 1.8);
+    pluck(t, 0.04, 95, 0.3, 0.3, 1.8);
+    return finish(t.s, 0.6);
+}
+
 }  // namespace
 
 bool writeSounds(const std::string& dir, int jobs) {
@@ -252,7 +291,9 @@ bool writeSounds(const std::string& dir, int jobs) {
     };
     const Job list[] = {{"BackgroundMusic.mp3", backgroundMusic, 128}, {"SelecteMusic.mp3", selectSound, 96},
                         {"exchange.mp3", swapSound, 96},            {"ThreeEli.mp3", lineSound, 96},
-                        {"Effect6.mp3", crossSound, 96},            {"prop4Music.mp3", sameKindSound, 96}};
+                        {"Effect6.mp3", crossSound, 96},            {"prop4Music.mp3", sameKindSound, 96},
+                        {"ButtonTap.mp3", tapSound, 96},            {"LevelWin.mp3", winSound, 96},
+                        {"LevelLose.mp3", loseSound, 96},           {"StarPop.mp3", starSound, 96}};
     const int n = int(sizeof list / sizeof list[0]);
     std::vector<char> ok(n, 0);
     parallelFor(n, jobs, [&](int i) { ok[i] = encodeMp3(list[i].make(), list[i].kbps, dir + "/" + list[i].name); });

@@ -110,9 +110,9 @@ Board snapshot(MyTileMap& b, const std::vector<uint8_t>& pinned) {
     return m;
 }
 
-// Input is on, no move is being played out and every piece stands on its cell.
+// The board is idle (input on), no booster is offered and every piece stands on its cell.
 bool atRest(MyTileMap& b, const MainGame& game) {
-    if (!dispatcher()->isEnabled() || game.isUsingProp || b.cascadeRunning() || b.handBackAfterLandforms) return false;
+    if (b.phase() != MyTileMap::BoardPhase::Idle || !dispatcher()->isEnabled() || game.isUsingProp) return false;
     for (int i = 0; i < tileWidthNum; ++i)
         for (int j = 0; j < tileHeightNum; ++j) {
             const MySpTileBox* cell = b.cellAt(i, j);
@@ -148,6 +148,17 @@ void tapNode(Node* n) {
     const Size s = n->getContentSize();
     const Rect box = n->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
     host().tap(host().sceneToView(Vec2(box.midX(), box.midY())));
+}
+
+// The first enabled button inside `root` (a card's OK), or null.
+MenuItem* buttonIn(Node* root) {
+    MenuItem* found = nullptr;
+    root->walkInDrawOrder(
+        [&](Node* n) {
+            if (auto* item = dynamic_cast<MenuItem*>(n); !found && item && item->isEnabled()) found = item;
+        },
+        true);
+    return found;
 }
 
 // The player's store for a level: a player who has reached it, with full
@@ -326,6 +337,15 @@ PlayResult playOnce(const PlayRequest& rq) {
         if (now > kBaseSeconds + kSecondsPerMove * std::max(r.movesAtStart, MovesNum) || now - lastAct > kIdleSeconds) {
             r.stuck = true;
             break;
+        }
+        // A card that introduces something new on the board waits for its OK, as a player reads and taps it.
+        if (b.introCard) {
+            if (readyAt < 0) readyAt = now + kReactionSeconds;
+            if (now >= readyAt) {
+                if (MenuItem* ok = buttonIn(b.introCard.get())) tapNode(ok);
+                readyAt = -1;
+            }
+            continue;
         }
         if (!atRest(b, *game)) {
             readyAt = -1;

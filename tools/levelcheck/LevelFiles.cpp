@@ -88,11 +88,11 @@ void build(LevelMap& m) {
     for (size_t g = 0; g < info.objectGroups().size(); ++g) {
         const engine::TmxObjectGroup& group = info.objectGroups()[g];
         for (const engine::TmxObject& o : group.objects) {
-            if (o.name != "learn") continue;
+            if (o.name != levelfile::kTeachObjectName) continue;
             m.learnObjects.push_back(&o);
         }
         for (const engine::TmxObject& o : group.objects) {
-            if (o.name == "learn") {
+            if (o.name == levelfile::kTeachObjectName) {
                 m.teaching = learnTypeIsTrue(o.type);  // the last group that has one decides
                 break;
             }
@@ -112,8 +112,8 @@ void build(LevelMap& m) {
 
     for (size_t g = 0; g < info.objectGroups().size(); ++g) {
         const engine::TmxObjectGroup& group = info.objectGroups()[g];
-        const int type = group.properties.getInt("Type", 0);
-        if (type < 1 || type > 7) {
+        const int type = group.properties.getInt(levelfile::kGroupTypeProperty, 0);
+        if (type < levelfile::group::kFirst || type > levelfile::group::kLast) {
             m.ignoredGroups.push_back(&group);
             continue;
         }
@@ -125,7 +125,7 @@ void build(LevelMap& m) {
             targetCell(m, o.lowerLeft, mo.col, mo.row);
             m.objects.push_back(mo);
             if (type == kTeach) {
-                if (m.teaching && o.name == "learn") {
+                if (m.teaching && o.name == levelfile::kTeachObjectName) {
                     m.hasTeachRect = true;
                     m.teachRect = engine::Rect(o.lowerLeft.x, o.lowerLeft.y, o.width, o.height);
                 }
@@ -139,15 +139,15 @@ void build(LevelMap& m) {
                     if (c.hasPiece) c.frozen = true;
                     break;
                 case kPieces:
-                    if (m.teaching && o.gid >= 3 && o.gid <= 7) {
+                    if (m.teaching && o.gid >= levelfile::gid::kPiece0 && o.gid <= levelfile::gid::kPieceLast) {
                         c.hasPiece = true;
-                        c.fixedKind = static_cast<int>(o.gid) - 3;
+                        c.fixedKind = static_cast<int>(o.gid) - levelfile::gid::kPiece0;
                         c.frozen = false;  // a new piece, free
                     }
                     break;
                 case kLandform:
-                    if (o.gid == 9) c.landform = kLawn;
-                    if (o.gid == 10) c.landform = kBog;
+                    if (o.gid == levelfile::gid::kLawn) c.landform = kLawn;
+                    if (o.gid == levelfile::gid::kBog) c.landform = kBog;
                     break;
                 default:  // creatures: the cell gets a random piece if it has none
                     c.hasPiece = true;

@@ -14,6 +14,7 @@
 
 #include <rapidjson/document.h>
 
+#include "LevelFileCodes.h"
 #include "engine/TmxMap.h"
 
 namespace levels {
@@ -42,7 +43,15 @@ bool readLevelGoals(const rapidjson::Value& root, int level, LevelGoals& out, st
 // ---- map<n>.tmx ---------------------------------------------------------------
 
 // Group "Type" values and what they hold.
-enum GroupType { kTeach = 1, kIce = 2, kPieces = 3, kLandform = 4, kMouse = 5, kFlower = 6, kSand = 7 };
+enum GroupType {
+    kTeach = levelfile::group::kTeach,
+    kIce = levelfile::group::kIce,
+    kPieces = levelfile::group::kPieces,
+    kLandform = levelfile::group::kLandform,
+    kMouse = levelfile::group::kMouse,
+    kFlower = levelfile::group::kFlower,
+    kSand = levelfile::group::kSand,
+};
 
 // Landform codes of a cell.
 enum Landform { kHole = 0, kPlain = 50, kLawn = 51, kBog = 52 };

@@ -104,17 +104,20 @@ const char* groupName(int type) {
 bool gidBelongsToGroup(int type, uint32_t gid) {
     switch (type) {
         case kTeach: return gid == 0;  // a plain rectangle
-        case kIce: return gid == 8;
-        case kPieces: return gid >= 3 && gid <= 7;
-        case kLandform: return gid == 9 || gid == 10;
-        case kMouse: return gid == 11;
-        case kFlower: return gid == 12;
-        case kSand: return gid == 13;
+        case kIce: return gid == levelfile::gid::kIce;
+        case kPieces: return gid >= levelfile::gid::kPiece0 && gid <= levelfile::gid::kPieceLast;
+        case kLandform: return gid == levelfile::gid::kLawn || gid == levelfile::gid::kBog;
+        case kMouse: return gid == levelfile::gid::kMouse;
+        case kFlower: return gid == levelfile::gid::kFlower;
+        case kSand: return gid == levelfile::gid::kSand;
     }
     return false;
 }
 
-bool isCellBackground(uint32_t gid) { return gid == 1 || gid == 2 || (gid >= 14 && gid <= 16); }
+bool isCellBackground(uint32_t gid) {
+    return gid == levelfile::gid::kCellLight || gid == levelfile::gid::kCellDark ||
+           (gid >= levelfile::gid::kSpareCellFirst && gid <= levelfile::gid::kSpareCellLast);
+}
 
 // A tile as the editor's tileset names it: "the ice tile", "tile 20".
 std::string tileWord(const LevelMap& m, uint32_t gid) {
@@ -388,7 +391,7 @@ std::vector<Problem> checkLevel(int level, const LevelGoals& goals, const LevelM
             p.at(o.col, o.row, rule::kUpright, "%s is flipped or rotated", objectWord(m, o).c_str());
         if (o.groupType == kTeach) {
             ++teachObjects;
-            if (s.name != "learn")
+            if (s.name != levelfile::kTeachObjectName)
                 p.add(rule::kTeachGroup, "object %d in the teaching group is not the \"learn\" object", s.id);
             continue;
         }
@@ -410,7 +413,7 @@ std::vector<Problem> checkLevel(int level, const LevelGoals& goals, const LevelM
             case kPieces: ++pieces[at]; break;
             case kLandform:
                 ++land[at];
-                bog += s.gid == 10;
+                bog += s.gid == levelfile::gid::kBog;
                 break;
             default:
                 ++creatures[at];
@@ -434,7 +437,7 @@ std::vector<Problem> checkLevel(int level, const LevelGoals& goals, const LevelM
 
     // ---- teaching or not ----
     for (const MapObject& o : m.objects)
-        if (o.source->name == "learn" && o.groupType != kTeach)
+        if (o.source->name == levelfile::kTeachObjectName && o.groupType != kTeach)
             p.add(rule::kTeachGroup, "the \"learn\" object %d is in a %s group, not a Type 1 group", o.source->id,
                   groupName(o.groupType));
     if (m.teaching) {

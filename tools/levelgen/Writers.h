@@ -4,34 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "LevelFileCodes.h"
 #include "Measured.h"
 #include "Planner.h"
 
 namespace levelgen {
 
 // Global ids of the shared board tileset (boardTiles.tsx, first gid 1).
-namespace gid {
-constexpr int kCellLight = 1;
-constexpr int kCellDark = 2;
-constexpr int kPiece0 = 3;  // kinds 0 to 4: 3 to 7
-constexpr int kIce = 8;
-constexpr int kLawn = 9;
-constexpr int kBog = 10;
-constexpr int kMouse = 11;
-constexpr int kFlower = 12;
-constexpr int kSand = 13;
-}  // namespace gid
+namespace gid = levelfile::gid;
 
 // Object group "Type" values read by the game.
-namespace group {
-constexpr int kTeach = 1;
-constexpr int kIce = 2;
-constexpr int kPieces = 3;
-constexpr int kLandform = 4;
-constexpr int kMouse = 5;
-constexpr int kFlower = 6;
-constexpr int kSand = 7;
-}  // namespace group
+namespace group = levelfile::group;
 
 std::string tilesetText();                          // assets/boardTiles.tsx
 std::string mapText(const LevelPlan& plan);         // assets/map<N>.tmx

@@ -1,9 +1,10 @@
 #pragma once
 // The director runs the frame loop and owns the running scene.
 //
-// One frame (mainLoop): timers, then actions; then a pending scene change (the
-// old scene exits and is cleaned up, the new one enters); then drawing through
-// the installed renderer, if any; then the autorelease pool is drained.
+// One frame (mainLoop): timers, then actions, then the wait tokens that went without
+// completing are settled (Wait.h); then a pending scene change (the old scene exits and
+// is cleaned up, the new one enters); then drawing through the installed renderer, if
+// any; then the autorelease pool is drained.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -82,8 +83,9 @@ public:
     ActionManager* getActionManager() const { return m_actionManager.get(); }
     EventDispatcher* getEventDispatcher() const { return m_dispatcher.get(); }
 
-    // Tears the running scene down, drops every timer, action and listener and
-    // drains the pool; the next run starts clean (tests and the runner use it).
+    // Stops the texture loader thread (loads not yet started are dropped), tears
+    // the running scene down, drops every timer, action and listener and drains
+    // the pool; the next run starts clean. Every host calls it when it ends.
     void reset();
 
     // Memory is short (the platform said so): the sprite-frame sheets and the

@@ -9,8 +9,12 @@
 //
 // Durability contract:
 // - Writes go into an open SQLite transaction and are visible to reads at once.
-// - flush() commits that transaction durably (journal, synchronous=FULL) and
-//   opens the next one. A crash or a kill loses at most what was not flushed.
+// - flush() commits that transaction durably and opens the next one: the
+//   write-ahead log with synchronous=FULL (one append and one sync per commit),
+//   or the rollback journal with synchronous=EXTRA where the log cannot be used.
+//   A crash, a kill or a power cut loses at most what was not flushed; a flush
+//   that returned true is never undone. A flush with nothing written since the
+//   last one touches no file.
 // - close(), open() of another file, and destruction do NOT flush: unflushed
 //   writes are rolled back and lost. Call flush() when a value must survive.
 //
@@ -93,11 +97,17 @@ public:
 
     // Commits every write so far durably, then opens the next transaction.
     // False (and one log line) when the commit failed; the writes then stay
-    // pending when SQLite kept the transaction, else they are lost.
+    // pending when SQLite kept the transaction, else they are lost. Also false
+    // when a write or removal since the last flush failed (it was logged then).
     bool flush();
 
     // Every key with its type and value, in byte order of the key names.
     std::vector<Entry> entries();
+
+    // Writes and removals made since the last commit (what a crash would lose).
+    size_t pendingWrites() const;
+    // Commits that wrote something, since this object was made.
+    uint64_t commitCount() const;
 
 private:
     enum class OpenResult { Ok, Corrupt, Unusable };
@@ -124,6 +134,9 @@ private:
     std::string m_path;
     bool m_inMemory = false;
     bool m_opensDefaultLazily = false;
+    size_t m_pendingWrites = 0;
+    bool m_lostWrite = false;
+    uint64_t m_commits = 0;
 };
 
 }  // namespace engine

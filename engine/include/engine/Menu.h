@@ -117,6 +117,11 @@ public:
     // The item under a scene point, front-most first; null if none.
     MenuItem* itemForLocation(const Vec2& scenePoint) const;
 
+    // Called just before a tap activates an enabled item of any menu (a click
+    // sound); empty: nothing. Not called for activate() calls made by code.
+    using TapObserver = std::function<void(MenuItem& item)>;
+    static void setTapObserver(TapObserver observer);
+
 protected:
     Menu() = default;
     bool init() override;

@@ -188,6 +188,16 @@ public:
     Rect getBoundingBox() const;
 
     // ---- drawing ------------------------------------------------------------
+    // Draws this node and its subtree only inside `r`, a rectangle of the
+    // parent's space that stays put while the node moves (a piece dropping into
+    // its board from above shows only once it is over the board).
+    void setClipRect(const Rect& r) {
+        m_clipRect = r;
+        m_hasClipRect = true;
+    }
+    void clearClipRect() { m_hasClipRect = false; }
+    bool hasClipRect() const { return m_hasClipRect; }
+    const Rect& getClipRect() const { return m_clipRect; }
     // Visits the subtree in drawing order and emits draw commands.
     virtual void visit(RenderQueue& queue, const DrawContext& parent);
     // Emits this node's own drawing; `ctx.world` already includes this node.
@@ -222,6 +232,8 @@ protected:
     float m_rotation = 0.f;
     float m_rotationCos = 1.f, m_rotationSin = 0.f;  // of -m_rotation, kept with it
     bool m_visible = true;
+    bool m_hasClipRect = false;
+    Rect m_clipRect;
     bool m_ignoreAnchorPointForPosition = false;
     Color3B m_color;
     uint8_t m_opacity = 255;

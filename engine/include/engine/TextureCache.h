@@ -52,7 +52,9 @@ public:
     // When set, a missing image logs an error line with its name (tests fail on it).
     void setStrict(bool strict) { m_strict = strict; }
 
-    // Stops the loader thread (waits for the image being decoded).
+    // Stops the loader thread: waits for the image being decoded; loads not yet
+    // started are dropped and never complete. The next addImageAsync starts it
+    // again. Director::reset() calls it, and so does process exit.
     void shutdownLoader();
 
 private:

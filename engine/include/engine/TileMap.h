@@ -41,6 +41,9 @@ public:
     // image that is missing is logged once; its tiles become empty sprites of
     // the tile size, so positions are still right.
     static TileMap* create(const std::string& tmxFile);
+    // The nodes of a map already read (so that a caller can check its sizes
+    // before a tile is made). Null for a null or unloaded map.
+    static TileMap* createWithMapInfo(std::unique_ptr<TmxMapInfo> info);
 
     const TmxMapInfo& getMapInfo() const { return *m_info; }
     Size getMapSize() const { return Size(static_cast<float>(m_info->width()), static_cast<float>(m_info->height())); }
