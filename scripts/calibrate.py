@@ -7,7 +7,7 @@ Each round writes tools/levelgen/Calibration.cpp, rebuilds and runs levelgen,
 plays every level with the casual and the greedy player of tools/autoplay, and
 moves each level's goal factor toward the casual win rate it aims at (from
 `levelgen --bands`): a level won too often asks for more, one lost too often
-for less. A level whose plays drain (end with moves left) more than allowed
+for less, in smaller steps once it has gone past its aim. A level whose plays drain (end with moves left) more than allowed
 gets fewer moves, and one the greedy player loses too often gets easier. It
 stops when every level is inside its band with a margin, or after the rounds.
 Afterwards measure with autoplay into docs/balance/ and run levelgen again.
@@ -84,6 +84,8 @@ def main():
     args = ap.parse_args()
     levelgen = os.path.join(args.build, "tools", "levelgen", "levelgen")
     state = read_table()
+    gain = {}      # per level: how hard a miss moves its goals; halved each time it overshoots
+    last_miss = {}
     for rnd in range(1, args.rounds + 1):
         write_table(state)
         run(["cmake", "--build", args.build, "--target", "levelgen"])
@@ -110,7 +112,12 @@ def main():
             if drain > MAX_DRAIN:
                 m = max(0.5, m * 0.9)
                 g *= 0.92  # fewer moves: ask for less to keep the rate
-            step = math.exp(1.5 * (p - aim))
+            miss = p - aim
+            k = gain.get(n, 1.5)
+            if last_miss.get(n, 0) * miss < 0:
+                k = max(0.3, k / 2)  # it went past the aim: smaller steps from now on
+            gain[n], last_miss[n] = k, miss
+            step = math.exp(k * miss)
             if p >= 0.995:
                 step = max(step, 1.15)  # a level always won says little about how far off it is
             g *= min(1.5, max(0.7, step))

@@ -328,7 +328,7 @@ void measuredText(std::string& s, const std::vector<LevelPlan>& plans, const Tun
         100.0 * t.designed.hardLow, 100.0 * t.designed.hardHigh, percent(lowest).c_str());
     if (greedy) add(s, ", the lowest greedy one %s (%d levels below %.0f %%)", percent(greedyLowest).c_str(), greedyLow,
                     100.0 * t.designed.greedyFloor);
-    add(s, ";\n- drains (plays ended with moves left): %ld of %ld casual plays (%.2f %%), at most %.0f %% on one "
+    add(s, ";\n- drains (plays ended with moves left): %ld of %ld casual plays (%.2f %%), at most %.1f %% on one "
            "level, %d levels above %.0f %%.\n",
         drains, plays, plays ? 100.0 * static_cast<double>(drains) / static_cast<double>(plays) : 0.0,
         100.0 * worstDrain, drainy, 100.0 * t.designed.maxDrainShare);
