@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "GameGlobals.h"
+#include "HardLevels.h"
 #include "LevelGoals.h"
 #include "MenuHelpers.h"
 #include "MyGoalSchedule.h"
@@ -262,6 +263,14 @@ void MyLevel::levelEnableTouchWithReplaceItUseLevelPassResource(int n) {
         button->setTouchEnabled(true);
         button->setTag(n);
         button->addTouchEventListener(choose);
+        if (HardLevels::isHard(n)) {
+            // A badge in the button's top right corner warns of a hard level.
+            if (Sprite* badge = Sprite::create("mapLevelHard.png")) {
+                const Size b = button->getContentSize();
+                badge->setPosition(b.width * 0.86f, b.height * 0.86f);
+                button->addChild(badge, 14);
+            }
+        }
     }
     if (auto* progress = dynamic_cast<ui::LoadingBar*>(childWidget(open, "ProgressBar_1"))) {
         brightAndShow(progress);

@@ -1,6 +1,7 @@
 #include "MyPopUp.h"
 
 #include "GameGlobals.h"
+#include "HardLevels.h"
 #include "MainGame.h"
 #include "MenuHelpers.h"
 #include "MyBuyPropLayer.h"
@@ -133,6 +134,13 @@ void MyPopUp::initMyPopUp() {
     }
 
     selectBoosterForBuyProp();
+
+    if (HardLevels::isHard(MyLevelNum)) {
+        // Between the stars and the goals: this one is hard.
+        Sprite* hard = MenuHelpers::frameOrBlank("hardLevel.png", Size(bw * 0.45f, 38));
+        hard->setPosition(bw * 0.5f, bh * 0.67f);
+        bg->addChild(hard, 3);
+    }
 
     Sprite* strip = MenuHelpers::frameOrBlank("star_0.png", Size(bw * 0.6f, 40));
     strip->setPosition(bw * 0.5f, bh * 0.75f);

@@ -477,6 +477,7 @@ public:
     MySpTileBox* hintSourceBox = nullptr;  // the piece the found move would move...
     MySpTileBox* hintTargetBox = nullptr;  // ...and the neighbour it goes to (may be the same cell)
     std::vector<MySpTileBox*> hintBoxes;   // cells whose pieces play the hint pulse
+    int reshuffleCount = 0;                // reshuffles on this board so far (settle, idle hint, booster 3)
 
     // Creatures and tutorial
     unsigned char levelHasNoRobber = 1;

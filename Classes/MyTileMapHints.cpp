@@ -188,6 +188,7 @@ Vec2 MyTileMap::reshuffleCentre() const {
 }
 
 void MyTileMap::prop3_resetMySpOnTile() {
+    ++reshuffleCount;
     anewArrangeAllValidMySpTileBoxInTileMap();
     prop3_RandomEffect(reshuffleCentre());
 }

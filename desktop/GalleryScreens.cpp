@@ -122,6 +122,14 @@ std::vector<Screen> makeScreens() {
         return true;
     });
     add("popup", [](Stage& s) { return popup(s, 16); });
+    add("map-hard-levels", [](Stage& s) {
+        passLevels(s, 17);
+        return s.map() != nullptr;
+    });
+    add("popup-hard", [](Stage& s) {
+        passLevels(s, 17);
+        return popup(s, 18);
+    });
     add("popup-5-goals", [](Stage& s) {
         const int goals[5] = {150, 120, 1350, 25, 9};
         s.goalsFile(16, 45, goals, 2);

@@ -120,6 +120,30 @@ bool inflate(const uint8_t* data, size_t length, Wrapper wrapper, size_t maxOutp
     return true;
 }
 
+bool inflatePrefix(const uint8_t* data, size_t length, Wrapper wrapper, size_t want, std::vector<uint8_t>& out,
+                   const char* what) {
+    out.assign(want, 0);
+    z_stream zs{};
+    int windowBits = wrapper == Wrapper::Zlib ? 15 : wrapper == Wrapper::Gzip ? 15 + 16 : 15 + 32;
+    if (length > 0xFFFFFFFFu || want > 0xFFFFFFFFu || inflateInit2(&zs, windowBits) != Z_OK) {
+        log("inflate: cannot start zlib for %s", what);
+        out.clear();
+        return false;
+    }
+    zs.next_in = const_cast<Bytef*>(data);
+    zs.avail_in = static_cast<uInt>(length);
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(want);
+    int rc = Z_OK;
+    while (zs.avail_out > 0 && rc == Z_OK) rc = ::inflate(&zs, Z_NO_FLUSH);  // Z_BUF_ERROR: out of input
+    const bool ok = zs.avail_out == 0;
+    if (!ok)
+        log("inflate: %s ends before its first %zu bytes (%s)", what, want, zs.msg ? zs.msg : "truncated");
+    inflateEnd(&zs);
+    if (!ok) out.clear();
+    return ok;
+}
+
 bool deflateZlib(const uint8_t* data, size_t length, std::vector<uint8_t>& out, int level) {
     uLongf bound = compressBound(static_cast<uLong>(length));
     out.resize(bound);

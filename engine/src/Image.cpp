@@ -299,7 +299,20 @@ bool Image::decodePng(const uint8_t* data, size_t length, const char* what) {
     return true;
 }
 
-bool Image::decodePvr(const uint8_t* data, size_t length, const char* what) {
+namespace {
+
+// What a PVR v3 header says, checked against the bytes that follow it.
+struct PvrHeader {
+    int width = 0, height = 0;
+    PixelFormat format = PixelFormat::RGBA8888;
+    bool premultiplied = false;
+    size_t pixelOffset = 0;  // where the first mip level starts
+    size_t pixelBytes = 0;   // bytes of the first mip level
+};
+
+// `checkPixels` = false reads a header whose pixels are not at hand (only the
+// file's first bytes were inflated): sizes and format are checked, not the length.
+bool parsePvrHeader(const uint8_t* data, size_t length, const char* what, bool checkPixels, PvrHeader& out) {
     if (length < kPvrHeaderBytes) {
         log("image: %s: %zu bytes is too short for a PVR v3 header", what, length);
         return false;
@@ -315,16 +328,17 @@ bool Image::decodePvr(const uint8_t* data, size_t length, const char* what) {
     uint32_t metadata = readLe32(data + 48);
 
     PixelFormat pixelFormat;
-    if (format == kPvrRgba8888) {
+    if (format == Image::kPvrRgba8888) {
         pixelFormat = PixelFormat::RGBA8888;
-    } else if (format == kPvrRgba4444) {
+    } else if (format == Image::kPvrRgba4444) {
         pixelFormat = PixelFormat::RGBA4444;
     } else {
         log("image: %s: unsupported PVR pixel format 0x%016llx", what, static_cast<unsigned long long>(format));
         return false;
     }
-    if (width == 0 || height == 0 || width > uint32_t(kMaxDimension) || height > uint32_t(kMaxDimension)) {
-        log("image: %s: PVR size %ux%u is outside 1..%d", what, width, height, kMaxDimension);
+    if (width == 0 || height == 0 || width > uint32_t(Image::kMaxDimension) ||
+        height > uint32_t(Image::kMaxDimension)) {
+        log("image: %s: PVR size %ux%u is outside 1..%d", what, width, height, Image::kMaxDimension);
         return false;
     }
     if (depth != 1 || surfaces != 1 || faces != 1) {
@@ -336,35 +350,38 @@ bool Image::decodePvr(const uint8_t* data, size_t length, const char* what) {
         log("image: %s: PVR has no mip levels", what);
         return false;
     }
-    size_t afterHeader = length - kPvrHeaderBytes;
-    if (metadata > afterHeader) {
-        log("image: %s: PVR metadata (%u bytes) runs past the end of the file", what, metadata);
-        return false;
-    }
-    size_t available = afterHeader - metadata;
     size_t need = size_t(width) * height * bytesPerPixel(pixelFormat);
-    if (need > available) {
-        log("image: %s: PVR %ux%u %s needs %zu bytes of pixels, file has %zu", what, width, height,
-            pixelFormatName(pixelFormat), need, available);
-        return false;
+    if (checkPixels) {
+        size_t afterHeader = length - kPvrHeaderBytes;
+        if (metadata > afterHeader) {
+            log("image: %s: PVR metadata (%u bytes) runs past the end of the file", what, metadata);
+            return false;
+        }
+        size_t available = afterHeader - metadata;
+        if (need > available) {
+            log("image: %s: PVR %ux%u %s needs %zu bytes of pixels, file has %zu", what, width, height,
+                pixelFormatName(pixelFormat), need, available);
+            return false;
+        }
     }
-    const uint8_t* pixels = data + kPvrHeaderBytes + metadata;
-    m_width = int(width);
-    m_height = int(height);
-    m_format = pixelFormat;
-    m_premultiplied = (flags & kPvrFlagPremultiplied) != 0;
-    m_pixels.assign(pixels, pixels + need);  // the first (largest) mip level only
+    out.width = int(width);
+    out.height = int(height);
+    out.format = pixelFormat;
+    out.premultiplied = (flags & Image::kPvrFlagPremultiplied) != 0;
+    out.pixelOffset = kPvrHeaderBytes + metadata;
+    out.pixelBytes = need;
     return true;
 }
 
-bool Image::decodeCcz(const uint8_t* data, size_t length, const char* what) {
+// The CCZ wrapper's header: true with the length of the PVR file it holds.
+bool parseCczHeader(const uint8_t* data, size_t length, const char* what, uint32_t& expected) {
     if (length < kCczHeaderBytes) {
         log("image: %s: %zu bytes is too short for a CCZ header", what, length);
         return false;
     }
     uint16_t compression = readBe16(data + 4);
     uint16_t version = readBe16(data + 6);
-    uint32_t expected = readBe32(data + 12);
+    expected = readBe32(data + 12);
     if (compression != 0) {
         log("image: %s: CCZ compression %u is not zlib (0)", what, compression);
         return false;
@@ -373,11 +390,31 @@ bool Image::decodeCcz(const uint8_t* data, size_t length, const char* what) {
         log("image: %s: CCZ version %u is not 2", what, version);
         return false;
     }
-    if (expected < kPvrHeaderBytes || expected > kMaxPvrBytes) {
+    if (expected < kPvrHeaderBytes || expected > Image::kMaxPvrBytes) {
         log("image: %s: CCZ uncompressed length %u is outside %zu..%zu", what, expected, kPvrHeaderBytes,
-            kMaxPvrBytes);
+            Image::kMaxPvrBytes);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool Image::decodePvr(const uint8_t* data, size_t length, const char* what) {
+    PvrHeader h;
+    if (!parsePvrHeader(data, length, what, true, h)) return false;
+    const uint8_t* pixels = data + h.pixelOffset;
+    m_width = h.width;
+    m_height = h.height;
+    m_format = h.format;
+    m_premultiplied = h.premultiplied;
+    m_pixels.assign(pixels, pixels + h.pixelBytes);  // the first (largest) mip level only
+    return true;
+}
+
+bool Image::decodeCcz(const uint8_t* data, size_t length, const char* what) {
+    uint32_t expected = 0;
+    if (!parseCczHeader(data, length, what, expected)) return false;
     std::vector<uint8_t> inflated;
     if (!codec::inflate(data + kCczHeaderBytes, length - kCczHeaderBytes, codec::Wrapper::Zlib, expected, inflated,
                         what)) {
@@ -392,6 +429,55 @@ bool Image::decodeCcz(const uint8_t* data, size_t length, const char* what) {
         return false;
     }
     return decodePvr(inflated.data(), inflated.size(), what);
+}
+
+bool readImageHeader(const uint8_t* data, size_t length, ImageHeader& out, const char* what) {
+    out = ImageHeader();
+    if (!what) what = "image";
+    if (!data) length = 0;
+    PvrHeader h;
+    switch (sniffImageKind(data, length)) {
+        case ImageFileKind::Png:
+            // The signature, then the IHDR chunk: length, "IHDR", width and height big-endian.
+            if (length < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) {
+                log("image: %s: bad PNG: no IHDR chunk first", what);
+                return false;
+            }
+            out.width = int(readBe32(data + 16));
+            out.height = int(readBe32(data + 20));
+            if (out.width <= 0 || out.height <= 0 || out.width > Image::kMaxDimension ||
+                out.height > Image::kMaxDimension) {
+                log("image: %s: PNG size %dx%d is outside 1..%d", what, out.width, out.height, Image::kMaxDimension);
+                out = ImageHeader();
+                return false;
+            }
+            return true;
+        case ImageFileKind::Pvr:
+            if (!parsePvrHeader(data, length, what, true, h)) return false;
+            break;
+        case ImageFileKind::PvrCcz: {
+            uint32_t expected = 0;
+            if (!parseCczHeader(data, length, what, expected)) return false;
+            std::vector<uint8_t> head;
+            if (!codec::inflatePrefix(data + kCczHeaderBytes, length - kCczHeaderBytes, codec::Wrapper::Zlib,
+                                      kPvrHeaderBytes, head, what))
+                return false;  // inflate logged the reason
+            if (sniffImageKind(head.data(), head.size()) != ImageFileKind::Pvr) {
+                log("image: %s: CCZ does not hold a PVR v3 file", what);
+                return false;
+            }
+            if (!parsePvrHeader(head.data(), head.size(), what, false, h)) return false;
+            break;
+        }
+        case ImageFileKind::Unknown:
+            log("image: %s is not a PNG, PVR v3 or CCZ file (%zu bytes)", what, length);
+            return false;
+    }
+    out.width = h.width;
+    out.height = h.height;
+    out.format = h.format;
+    out.premultiplied = h.premultiplied;
+    return true;
 }
 
 Color4B Image::pixelAt(int x, int y) const {

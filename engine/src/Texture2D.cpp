@@ -11,8 +11,17 @@ Texture2D* Texture2D::create(std::vector<uint8_t> pixels, PixelFormat format, in
         log("texture: %d x %d pixels do not match %zu bytes of data", width, height, pixels.size());
         return nullptr;
     }
+    Texture2D* t = createWithoutPixels(format, width, height, premultipliedAlpha);
+    if (t) t->m_data = std::move(pixels);
+    return t;
+}
+
+Texture2D* Texture2D::createWithoutPixels(PixelFormat format, int width, int height, bool premultipliedAlpha) {
+    if (width <= 0 || height <= 0) {
+        log("texture: %d x %d is not a size", width, height);
+        return nullptr;
+    }
     auto* t = new Texture2D();
-    t->m_data = std::move(pixels);
     t->m_format = format;
     t->m_width = width;
     t->m_height = height;

@@ -21,15 +21,28 @@ struct DecodedImage {
     int width = 0, height = 0;
     bool premultiplied = false;
     bool ok = false;
+    bool sizeOnly = false;  // read for its header: no pixels
 };
 
 namespace {
 // Runs on the main thread or the loader thread: touches no engine state but the file system.
-DecodedImage decode(const std::string& name, PixelFormat defaultFormat, bool pvrPremultiplied) {
+DecodedImage decode(const std::string& name, PixelFormat defaultFormat, bool pvrPremultiplied, bool pixels) {
     DecodedImage out;
     std::vector<uint8_t> bytes;
     if (!FileUtils::instance().getData(name, bytes)) return out;  // logged
     const ImageFileKind kind = sniffImageKind(bytes.data(), bytes.size());
+    if (!pixels) {
+        ImageHeader h;
+        if (!readImageHeader(bytes.data(), bytes.size(), h, name.c_str())) return out;  // logged
+        // The format and alpha the decoded texture would have had.
+        out.width = h.width;
+        out.height = h.height;
+        out.format = kind == ImageFileKind::Png ? defaultFormat : h.format;
+        out.premultiplied = kind == ImageFileKind::Png ? false : (h.premultiplied || pvrPremultiplied);
+        out.sizeOnly = true;
+        out.ok = true;
+        return out;
+    }
     Image img;
     if (!img.initWithData(bytes.data(), bytes.size(), name.c_str())) return out;  // logged
     if (kind == ImageFileKind::Png) {
@@ -53,6 +66,7 @@ struct TextureCache::Loader {
         std::string name;
         PixelFormat format;
         bool pvrPremultiplied;
+        bool pixels;
         std::function<void(Texture2D*)> done;
     };
     std::mutex mutex;
@@ -106,7 +120,9 @@ TextureCache::TextureCache() : m_loader(std::make_unique<Loader>()) {}
 TextureCache::~TextureCache() { shutdownLoader(); }
 
 Texture2D* TextureCache::makeTexture(const std::string& key, DecodedImage& img) {
-    Texture2D* t = Texture2D::create(std::move(img.pixels), img.format, img.width, img.height, img.premultiplied);
+    Texture2D* t = img.sizeOnly ? Texture2D::createWithoutPixels(img.format, img.width, img.height, img.premultiplied)
+                                : Texture2D::create(std::move(img.pixels), img.format, img.width, img.height,
+                                                    img.premultiplied);
     if (!t) return nullptr;
     t->setKey(key);
     m_textures[key] = t;
@@ -115,7 +131,7 @@ Texture2D* TextureCache::makeTexture(const std::string& key, DecodedImage& img) 
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
     if (Texture2D* t = getTextureForKey(fileName)) return t;
-    DecodedImage img = decode(fileName, m_defaultFormat, m_pvrPremultiplied);
+    DecodedImage img = decode(fileName, m_defaultFormat, m_pvrPremultiplied, m_decodePixels);
     if (!img.ok) {
         if (m_strict) log("error: missing image \"%s\"", fileName.c_str());
         return nullptr;
@@ -144,7 +160,7 @@ void TextureCache::addImageAsync(const std::string& fileName, std::function<void
     {
         std::lock_guard<std::mutex> lock(L.mutex);
         L.quit = false;
-        L.jobs.push_back(Loader::Job{fileName, m_defaultFormat, m_pvrPremultiplied, std::move(done)});
+        L.jobs.push_back(Loader::Job{fileName, m_defaultFormat, m_pvrPremultiplied, m_decodePixels, std::move(done)});
         if (!L.thread.joinable()) {
             stopLoaderBeforeStaticsGo();
             L.thread = std::thread([this, scheduler] {
@@ -158,7 +174,7 @@ void TextureCache::addImageAsync(const std::string& fileName, std::function<void
                         job = std::move(loader.jobs.front());
                         loader.jobs.pop_front();
                     }
-                    auto img = std::make_shared<DecodedImage>(decode(job.name, job.format, job.pvrPremultiplied));
+                    auto img = std::make_shared<DecodedImage>(decode(job.name, job.format, job.pvrPremultiplied, job.pixels));
                     scheduler->performInMainThread([this, job, img] {
                         {
                             std::lock_guard<std::mutex> lock(m_loader->mutex);

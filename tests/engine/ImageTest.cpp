@@ -442,6 +442,65 @@ TEST(ImageBadInput, BrokenCczWrappersFailWithOneLine) {
     for (const Case& c : cases) expectFailsWithOneLine(c.bytes, c.needle, c.name);
 }
 
+TEST(ImageHeaders, HeaderReadsAgreeWithDecodingForEveryKind) {
+    struct Case {
+        ImageFileKind kind;
+        PixelFormat format;
+        bool premultiplied;
+    } cases[] = {
+        {ImageFileKind::Pvr, PixelFormat::RGBA4444, true},
+        {ImageFileKind::PvrCcz, PixelFormat::RGBA8888, false},
+        {ImageFileKind::PvrCcz, PixelFormat::RGBA4444, true},
+        {ImageFileKind::Png, PixelFormat::RGBA4444, false},
+    };
+    for (const Case& c : cases) {
+        Image img = gradient(300, 7, c.format);  // a CCZ whose pixels run far past its header
+        img.setPremultipliedFlag(c.premultiplied);
+        std::vector<uint8_t> bytes = encode(img, c.kind);
+        Image decoded;
+        ASSERT_TRUE(decoded.initWithData(bytes.data(), bytes.size()));
+        ImageHeader h;
+        ASSERT_TRUE(readImageHeader(bytes.data(), bytes.size(), h));
+        EXPECT_EQ(h.width, 300);
+        EXPECT_EQ(h.height, 7);
+        EXPECT_EQ(h.format, decoded.pixelFormat());
+        EXPECT_EQ(h.premultiplied, decoded.hasPremultipliedAlpha());
+    }
+}
+
+TEST(ImageHeaders, BrokenHeadersFailWithOneLineAndAZeroedAnswer) {
+    const std::vector<uint8_t> png = encode(gradient(4, 4), ImageFileKind::Png);
+    std::vector<uint8_t> wide = png;
+    setPngSize(wide, 100000, 4);
+    const std::vector<uint8_t> pvr = encode(gradient(4, 4), ImageFileKind::Pvr);
+    std::vector<uint8_t> flat = pvr;
+    putLe32(flat, 28, 0);
+    std::vector<uint8_t> cut = ccz(pvr);
+    cut.resize(24);  // the stream ends long before the PVR header does
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* needle;
+    } cases[] = {
+        {"text", {'h', 'e', 'l', 'l', 'o'}, "not a PNG"},
+        {"PNG without IHDR", std::vector<uint8_t>(png.begin(), png.begin() + 14), "no IHDR"},
+        {"PNG too wide", wide, "outside 1..8192"},
+        {"PVR of width 0", flat, "outside 1..8192"},
+        {"CCZ version 1", ccz(pvr, 0, 1), "version 1"},
+        {"CCZ cut short", cut, "ends before"},
+        {"CCZ holding a PNG", ccz(png), "does not hold a PVR"},
+    };
+    for (const Case& c : cases) {
+        test::LogCapture logs;
+        ImageHeader h;
+        h.width = 99;
+        EXPECT_FALSE(readImageHeader(c.bytes.data(), c.bytes.size(), h, "bad.img")) << c.name;
+        EXPECT_EQ(h.width, 0) << c.name;
+        ASSERT_EQ(logs.lines().size(), 1u) << c.name;
+        EXPECT_NE(logs.lines()[0].find(c.needle), std::string::npos) << c.name << ": " << logs.lines()[0];
+    }
+}
+
 TEST(ImageBadInput, WritersRefuseEmptyImages) {
     test::LogCapture logs;
     Image empty;

@@ -103,6 +103,47 @@ TEST_F(ResourceCacheTest, CompressedTexturesKeepTheirFormatAndPremultipliedFlag)
     EXPECT_TRUE(t->hasPremultipliedAlpha());
 }
 
+TEST_F(ResourceCacheTest, WithoutDecodingTexturesKeepSizeFormatAndAlphaButNoPixels) {
+    writePng("plain.png", 12, 5);
+    ASSERT_TRUE(picture(16, 8).convertedTo(PixelFormat::RGBA4444).saveToFile(dir.file("sheet.pvr.ccz")));
+    TextureCache* cache = TextureCache::getInstance();
+    cache->setDefaultPixelFormat(PixelFormat::RGBA4444);
+    cache->setPvrImagesHavePremultipliedAlpha(true);
+    struct Seen {
+        int w, h;
+        PixelFormat format;
+        bool premultiplied;
+        size_t bytes;
+    };
+    auto load = [&](const char* name) {
+        Texture2D* t = cache->addImage(name);
+        EXPECT_NE(t, nullptr) << name;
+        Seen s{t->getPixelsWide(), t->getPixelsHigh(), t->getPixelFormat(), t->hasPremultipliedAlpha(),
+               t->getMemoryBytes()};
+        cache->removeTextureForKey(name);
+        return s;
+    };
+    const Seen png = load("plain.png"), pvr = load("sheet.pvr.ccz");
+    cache->setDecodePixels(false);
+    const Seen png0 = load("plain.png"), pvr0 = load("sheet.pvr.ccz");
+    test::LogCapture logs;
+    EXPECT_EQ(cache->addImage("missing.png"), nullptr);
+    cache->setDecodePixels(true);
+    cache->setPvrImagesHavePremultipliedAlpha(false);
+    EXPECT_EQ(logs.count("missing.png"), 1u);
+
+    for (auto [decoded, sized] : {std::pair{png, png0}, std::pair{pvr, pvr0}}) {
+        EXPECT_EQ(sized.w, decoded.w);
+        EXPECT_EQ(sized.h, decoded.h);
+        EXPECT_EQ(sized.format, decoded.format);
+        EXPECT_EQ(sized.premultiplied, decoded.premultiplied);
+        EXPECT_GT(decoded.bytes, 0u);
+        EXPECT_EQ(sized.bytes, 0u);
+    }
+    EXPECT_EQ(png0.format, PixelFormat::RGBA4444);
+    EXPECT_TRUE(pvr0.premultiplied);
+}
+
 TEST_F(ResourceCacheTest, AsyncLoadsCompleteOnTheMainThreadInALaterFrame) {
     std::set<std::string> requested, done;
     for (int i = 0; i < 12; ++i) {

@@ -11,6 +11,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "support/LogCapture.h"
+#include "HardLevels.h"
 #include "support/MapFixture.h"
 
 using namespace engine;
@@ -137,6 +138,42 @@ TEST_F(LevelMapTest, PassedLevelsOpenTheWayUpToTheNextLevelOrBar) {
         for (int level : c.waitingBars) EXPECT_TRUE(barWaits(level)) << level;
         for (int level : c.openBars) EXPECT_TRUE(barOpen(level)) << level;
     }
+}
+
+TEST_F(LevelMapTest, LevelsMarkedHardCarryABadgeInTheTopRightCornerOfTheirButton) {
+    // The generator marks a hard level with a map property; only a true one counts.
+    auto mapMarked = [](const char* value) {
+        std::string tmx = test::mapText(std::vector<std::string>(5, "....."));
+        if (value) {
+            const size_t after = tmx.find('>', tmx.find("<map")) + 1;
+            tmx.insert(after, std::string("\n <properties>\n  <property name=\"hard\" type=\"bool\" value=\"") +
+                                  value + "\"/>\n </properties>");
+        }
+        return tmx;
+    };
+    writeText("map2.tmx", mapMarked("true"));
+    writeText("map3.tmx", mapMarked("false"));
+    writeText("map4.tmx", mapMarked(nullptr));
+    writeText("map5.tmx", "<map broken");
+    HardLevels::forget();
+    passLevels(1, 5);
+    ASSERT_NE(openMap(), nullptr);
+    auto badgeOf = [&](int level) -> Sprite* {
+        for (Node* c : openButton(level)->getChildren())
+            if (auto* s = dynamic_cast<Sprite*>(c); s && s->getDisplayName() == "mapLevelHard.png") return s;
+        return nullptr;
+    };
+    Sprite* badge = badgeOf(2);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isVisible());
+    const Rect button = sceneBox(openButton(2)), mark = sceneBox(badge);
+    EXPECT_GT(mark.midX(), button.midX());
+    EXPECT_GT(mark.midY(), button.midY());
+    EXPECT_GT(mark.size.width, 10.f);  // the art is there
+    for (int level : {1, 3, 4, 5}) EXPECT_EQ(badgeOf(level), nullptr) << level;
+    EXPECT_TRUE(HardLevels::isHard(2));
+    EXPECT_FALSE(HardLevels::isHard(5));  // a map that cannot be read is not hard
+    HardLevels::forget();
 }
 
 TEST_F(LevelMapTest, OpenLevelsShowTheirBestStarAsTheWholePercent) {

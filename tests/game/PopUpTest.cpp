@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HardLevels.h"
 #include "MainGame.h"
 #include "engine/Label.h"
 #include "engine/ProgressTimer.h"
@@ -93,6 +94,26 @@ TEST_F(PopUpTest, ShowsTheLevelAndItsGoalKindsWithTheirCountsCentredInARow) {
         }
         popup()->removePopUpLayerFromParent();
     }
+}
+
+TEST_F(PopUpTest, AHardLevelSaysSoBetweenItsStarsAndItsGoals) {
+    std::string tmx = test::mapText(std::vector<std::string>(5, "....."));
+    tmx.insert(tmx.find('>', tmx.find("<map")) + 1,
+               "\n <properties>\n  <property name=\"hard\" type=\"bool\" value=\"true\"/>\n </properties>");
+    writeText("map2.tmx", tmx);
+    writeText("map3.tmx", test::mapText(std::vector<std::string>(5, ".....")));
+    HardLevels::forget();
+    ASSERT_NE(show(2), nullptr);
+    const std::vector<Sprite*> hard = spritesOf("hardLevel.png");
+    ASSERT_EQ(hard.size(), 1u);
+    const float stars = spritesOf("star_0.png").at(0)->getPositionY();
+    const float goals = spritesOf("smallMySp1.png").at(0)->getPositionY();
+    EXPECT_LT(hard[0]->getPositionY(), stars);
+    EXPECT_GT(hard[0]->getPositionY(), goals);
+    popup()->removePopUpLayerFromParent();
+    ASSERT_NE(show(3), nullptr);
+    EXPECT_TRUE(spritesOf("hardLevel.png").empty());
+    HardLevels::forget();
 }
 
 TEST_F(PopUpTest, TheStarStripShowsTheBestStarProgress) {

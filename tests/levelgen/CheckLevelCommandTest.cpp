@@ -2,6 +2,8 @@
 // saving: the real command, its exit status and the lines it prints.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,7 +69,11 @@ TEST_F(CheckLevelCommand, AGoodHandMadeLevelPasses) {
                     "note: level 12 differs from what the tables write and the next levelgen run overwrites it; "
                     "to keep it, add 12 to handKept in tools/levelgen/Tuning.cpp"))
         << r.out;
-    EXPECT_TRUE(has(lines, "win rate not measured: no autoplayer in this build")) << r.out;
+    // A sound level is played: 100 plays of the casual player on its own files.
+    int wins = -1, games = 0;
+    for (const std::string& l : lines) std::sscanf(l.c_str(), "win rate %*d%% (%d of %d games)", &wins, &games);
+    EXPECT_EQ(games, 100) << r.out;
+    EXPECT_GT(wins, 50) << r.out;  // an easy level: 33 goal pieces in 30 moves
 }
 
 TEST_F(CheckLevelCommand, ABrokenHandMadeLevelNamesEachCellAndRule) {
@@ -147,7 +153,7 @@ TEST_F(CheckLevelCommand, AGoalsFileIsCheckedAsAWhole) {
 TEST_F(CheckLevelCommand, TheShippedLevelsPassAsTheTablesWriteThem) {
     std::string maps;
     for (int n = 1; n <= 114; ++n) maps += " " + kSource + "/assets/map" + std::to_string(n) + ".tmx";
-    const test::CommandResult r = check(maps);
+    const test::CommandResult r = check(maps + " --plays 0");  // measured in docs/balance already
     EXPECT_EQ(r.status, 0) << r.out;
     int sound = 0, asWritten = 0;
     for (const std::string& l : r.lines()) {

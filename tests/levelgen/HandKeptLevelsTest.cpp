@@ -30,13 +30,14 @@ std::string readText(const fs::path& path) {
 
 void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// A copy of the repository's level files to run levelgen on.
+// A copy of the repository's level files to run levelgen on, with the measurements they are marked from.
 class HandKeptLevels : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::copy(kSource + "/assets", assets(), fs::copy_options::recursive);
         fs::create_directories(root() / "docs");
         fs::copy_file(kSource + "/docs/levels.md", root() / "docs" / "levels.md");
+        fs::copy(kSource + "/docs/balance", root() / "docs" / "balance", fs::copy_options::recursive);
         tuning = levelgen::tuning();
     }
     fs::path root() const { return fs::path(dir.path()); }

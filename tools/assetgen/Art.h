@@ -63,5 +63,7 @@ void paintCoin(cairo_t* cr, double cx, double cy, double r);
 void paintDiamond(cairo_t* cr, double cx, double cy, double r);
 void paintHeart(cairo_t* cr, double cx, double cy, double size);
 void paintStar(cairo_t* cr, double cx, double cy, double r, bool filled);
+// A flame, the mark of a hard level, centred on (cx, cy), `size` tall.
+void paintFlame(cairo_t* cr, double cx, double cy, double size);
 
 }  // namespace assetgen

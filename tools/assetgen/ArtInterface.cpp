@@ -758,6 +758,15 @@ void addInterfaceArt(ArtBook& book) {
         cairo_fill(cr);
         text(cr, "Boosters", W / 2, H - H * 0.36 - 62, 22, kInk, kParch, 0);
     });
+    // Between the popup's stars and its goals, on hard levels only.
+    book.add("hardLevel.png", 230, 38, [](cairo_t* cr) {
+        roundRect(cr, 3, 3, 224, 31, 15.5);
+        shadow(cr, 0, 2, 0.3);
+        glossy(cr, hex(0x7a2a8a), 3, 3, 224, 31, 2.5);
+        paintFlame(cr, 28, 19, 24);
+        paintFlame(cr, 202, 19, 24);
+        text(cr, "Hard level", 115, 19, 20, kWhite, hex(0x4a1050), 3);
+    });
     book.add("star_0.png", 300, 64, [](cairo_t* cr) {
         roundRect(cr, 4, 8, 292, 48, 24);
         setColor(cr, hex(0x5a3a1a), 0.5);

@@ -708,6 +708,31 @@ void paintStar(cairo_t* cr, double cx, double cy, double r, bool filled) {
     }
 }
 
+void paintFlame(cairo_t* cr, double cx, double cy, double s) {
+    // Outer tongue: a teardrop leaning a little, with a lick on the left.
+    auto tongue = [&](double scale, double dy) {
+        const double h = s * scale, w = h * 0.62, top = cy + dy - h * 0.5, bottom = cy + dy + h * 0.5;
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + w * 0.05, top);
+        cairo_curve_to(cr, cx + w * 0.55, top + h * 0.3, cx + w * 0.6, bottom - h * 0.25, cx, bottom);
+        cairo_curve_to(cr, cx - w * 0.6, bottom - h * 0.2, cx - w * 0.55, top + h * 0.45, cx - w * 0.28,
+                       top + h * 0.28);
+        cairo_curve_to(cr, cx - w * 0.22, top + h * 0.45, cx - w * 0.1, top + h * 0.5, cx - w * 0.02,
+                       top + h * 0.42);
+        cairo_curve_to(cr, cx - w * 0.12, top + h * 0.25, cx - w * 0.05, top + h * 0.1, cx + w * 0.05, top);
+        cairo_close_path(cr);
+    };
+    tongue(1.0, 0);
+    setColor(cr, hex(0x9a2a10));
+    cairo_set_line_width(cr, std::max(1.5, s * 0.07));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    fillVertical(cr, hex(0xffb020), hex(0xe83a1a), cy - s * 0.5, cy + s * 0.5);
+    tongue(0.55, s * 0.2);
+    fillVertical(cr, hex(0xfff6a0), hex(0xffc030), cy - s * 0.1, cy + s * 0.5);
+    cairo_new_path(cr);
+}
+
 void addPieceArt(ArtBook& book) {
     char name[64];
     for (int k = 0; k < kPieceKinds; ++k) {

@@ -500,6 +500,13 @@ void addSceneArt(ArtBook& book) {
         shadow(cr, 0, 3, 0.3);
         glossy(cr, hex(0xf05a3a), 8, 4, 48, 56, 3);
     });
+    // The badge of a hard level, in the top right corner of its button.
+    book.add("mapLevelHard.png", 40, 40, [](cairo_t* cr) {
+        circle(cr, 20, 21, 17);
+        shadow(cr, 0, 2, 0.35);
+        glossy(cr, hex(0x7a2a8a), 3, 4, 34, 34, 2.5);
+        paintFlame(cr, 20, 21, 24);
+    });
     book.add("mapGate.png", 150, 110, [](cairo_t* cr) { gate(cr, false); });
     book.add("mapGateLocked.png", 150, 110, [](cairo_t* cr) { gate(cr, true); });
     book.add("mapGateDoorLeft.png", 44, 84, [](cairo_t* cr) { door(cr, true); });

@@ -149,7 +149,7 @@ inline std::vector<SheetSpec> sheetInventory() {
                                  "star_0.png", "star_1.png", "BuyMenuBg.png", "heart00.png", "heart01.png", "add00.png",
                                  "add01.png", "corn.png", "diamond.png", "full.png", "buyHeartBg.png", "bigHeart.png",
                                  "buyCornBg.png", "buy00.png", "buy01.png", "buyDiamondBg.png", "gmcgbg.png", "dh_00.png",
-                                 "ok00.png", "ok01.png", "buyPropBg.png"}};
+                                 "ok00.png", "ok01.png", "buyPropBg.png", "hardLevel.png"}};
         append(sh.frames, smallPieceFrames());
         for (int k = 1; k <= 5; ++k) sh.frames.push_back("prop" + std::to_string(k) + "0.png");
         append(sh.frames, resultDialogFrames());
@@ -183,6 +183,7 @@ inline std::vector<ImageSpec> imageInventory() {
     v.push_back({"mapLevelOpenDown.png", 92, 92});
     v.push_back({"mapLevelBar.png", 76, 16});
     v.push_back({"mapLevelNext.png", 64, 64});
+    v.push_back({"mapLevelHard.png", 40, 40});
     v.push_back({"mapGate.png", 150, 110});
     v.push_back({"mapGateLocked.png", 150, 110});
     v.push_back({"mapGateDoorLeft.png", 44, 84});

@@ -24,6 +24,7 @@ const char* shapeName(ShapeKind kind) {
         case ShapeKind::Windows: return "windows";
         case ShapeKind::Arch: return "arch";
         case ShapeKind::Bowl: return "bowl";
+        case ShapeKind::Shield: return "shield";
     }
     return "?";
 }
@@ -55,6 +56,7 @@ Mask makeShape(const ShapeRef& s) {
                 case ShapeKind::Pillars: on = !((rx == 2 && ry == 2) || (dx2(x) == 0 && dy2(y) == 0)); break;
                 case ShapeKind::Windows: on = !((rx == 1 || rx == 2) && (ry == 1 || ry == 2)); break;
                 case ShapeKind::Arch: on = !(y >= h - s.param && dx2(x) <= 2); break;
+                case ShapeKind::Shield: on = y < h / 2 || rx + (h - 1 - y) >= s.param; break;
                 case ShapeKind::Bowl: {
                     const int shrink = s.param > 0 ? y / s.param : 0;
                     on = rx >= std::min(shrink, (w - 3) / 2);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "LevelPrint.h"
 #include "LevelSet.h"
 #include "Planner.h"
 #include "WinRate.h"
@@ -121,7 +122,7 @@ private:
                          problems.size() == 1 ? "" : "s");
         }
         noteTables(file, level, text, goals);
-        if (sound) measure(file, level, path.string(), goals);
+        if (sound && m_request.plays > 0) measure(file, level, path.string(), goals);
         return sound;
     }
 
@@ -151,7 +152,8 @@ private:
         const LevelPlan& p = m_plans[static_cast<size_t>(level - 1)];
         const std::vector<int> row = {p.number,   p.moves,    p.goals[0], p.goals[1],
                                       p.goals[2], p.goals[3], p.goals[4], p.season};
-        if (text == mapText(p) && goals.elements == row) {
+        // The hard mark comes from measured play, not from the tables.
+        if (levelprint::withoutHardMark(text) == mapTextUnmarked(p) && goals.elements == row) {
             std::fprintf(m_out, "%s: level %d is what the tables write\n", file.c_str(), level);
             return;
         }
@@ -164,7 +166,7 @@ private:
     void measure(const std::string& file, int level, const std::string& path, const levels::LevelGoals& goals) {
         WinRate rate;
         std::string why;
-        if (measureWinRate(level, path, goals, rate, why))
+        if (measureWinRate(level, path, goals, m_request.plays, rate, why))
             std::fprintf(m_out, "%s: win rate %.0f%% (%d of %d games)\n", file.c_str(), rate.rate() * 100.0, rate.wins,
                          rate.games);
         else

@@ -13,6 +13,7 @@ struct CheckRequest {
     std::vector<std::string> files;  // maps (.tmx) and goals files (.json)
     int level = 0;                   // 0: each map's level comes from its name, map<n>.tmx
     std::string goalsPath;           // empty: the tollgate.json beside each map
+    int plays = 100;                 // plays of a sound level to measure its win rate; 0: not measured
 };
 
 // Prints every problem as "FILE: cell (c, r): what [rule: ...]" and a verdict

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "LevelPrint.h"
 #include "Writers.h"
 #include "levelcheck/LevelFiles.h"
 
@@ -100,14 +101,29 @@ bool buildLevelSet(const Tuning& tuning, const fs::path& root, LevelSet& out, st
             }
             LevelPlan& p = out.plans[static_cast<size_t>(n - 1)];
             p = keptPlan(p, m, goals);
+            readFile(map, p.keptMap);
+            p.hard = p.keptMap.find(levelprint::kHardMark) != std::string::npos;
         }
     }
+
+    // The hard mark follows the casual player's measured win rate; a level changed since it was
+    // measured is listed (and loses its mark) until it is measured again.
+    if (!readMeasures(root.string(), out.measures, error)) return false;
+    for (const PolicyMeasure& pm : out.measures)
+        for (LevelPlan& p : out.plans) {
+            const LevelMeasure* m = freshMeasure(pm, p);
+            if (!m) {
+                out.stale.push_back(pm.policy + " " + std::to_string(p.number));
+                continue;
+            }
+            if (pm.policy == "casual" && !p.handKept) p.hard = m->winRate() < tuning.designed.markHardBelow;
+        }
 
     out.files.push_back({assets / "tollgate.json", goalsText(out.plans)});
     out.files.push_back({assets / "boardTiles.tsx", tilesetText()});
     for (const LevelPlan& p : out.plans)
         if (!p.handKept) out.files.push_back({assets / ("map" + std::to_string(p.number) + ".tmx"), mapText(p)});
-    out.files.push_back({root / "docs" / "levels.md", designTableText(out.plans, tuning)});
+    out.files.push_back({root / "docs" / "levels.md", designTableText(out.plans, tuning, out.measures)});
     return true;
 }
 

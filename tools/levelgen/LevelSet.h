@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Measured.h"
 #include "Planner.h"
 #include "Tuning.h"
 
@@ -20,6 +21,8 @@ struct OwnedFile {
 struct LevelSet {
     std::vector<LevelPlan> plans;  // levels 1 to kLevelCount; kept ones as their files describe them
     std::vector<OwnedFile> files;  // what levelgen writes: no map of a kept level
+    std::vector<PolicyMeasure> measures;  // what autoplay measured (docs/balance/)
+    std::vector<std::string> stale;       // "policy level" of measurements of levels changed since
 };
 
 bool isKeptByHand(const Tuning& tuning, int level);
@@ -27,9 +30,11 @@ bool isKeptByHand(const Tuning& tuning, int level);
 // The whole file; false when it cannot be read.
 bool readFile(const std::filesystem::path& path, std::string& out);
 
-// Plans the levels and reads the kept ones from under `root`. False and
-// `error` on a table that cannot be honoured, a kept level outside 1 to
-// kLevelCount, or a kept level whose map or goals row cannot be read.
+// Plans the levels, reads the kept ones and the measurements from under
+// `root`, and marks hard the generated levels whose measured casual win rate
+// says so. False and `error` on a table that cannot be honoured, a kept level
+// outside 1 to kLevelCount, a kept level whose map or goals row cannot be read,
+// or a measurement file that cannot be read.
 bool buildLevelSet(const Tuning& tuning, const std::filesystem::path& root, LevelSet& out, std::string& error);
 
 // Files whose content on disk is not what the set holds (missing ones too).

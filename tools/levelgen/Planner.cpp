@@ -18,6 +18,25 @@ const char* lessonName(Lesson lesson) {
     return "";
 }
 
+Band designedBand(const Tuning& t, int level) {
+    const Designed& d = t.designed;
+    Band b;
+    if (std::find(d.hard.begin(), d.hard.end(), level) != d.hard.end()) {
+        b.low = d.hardLow;
+        b.high = d.hardHigh;
+        b.hard = true;
+        b.aim = (b.low + b.high) / 2;
+        return b;
+    }
+    const float along = kLevelCount > 1 ? static_cast<float>(level - 1) / static_cast<float>(kLevelCount - 1) : 0.f;
+    const float centre = d.startRate + (d.endRate - d.startRate) * along;
+    b.low = std::max(d.floor, centre - d.halfWidth);
+    b.high = std::min(1.f, centre + d.halfWidth);
+    if (!t.chapters.empty() && level <= t.chapters.front().last) b.low = std::max(b.low, d.firstChapterFloor);
+    b.aim = std::min(std::max(centre, b.low), b.high);
+    return b;
+}
+
 namespace {
 
 // What stands on a cell while the level is laid out.
@@ -47,7 +66,8 @@ float within(int level, int first, int last) {
 
 class Layout {
 public:
-    Layout(const Mask& mask, Rng& rng) : m_rng(&rng), m_mask(&mask), m_occ(mask.cells.size(), 0) {}
+    Layout(const Mask& mask, Rng& rng, int entryRows)
+        : m_rng(&rng), m_mask(&mask), m_occ(mask.cells.size(), 0), m_entryRows(entryRows) {}
 
     uint8_t& occ(Cell c) { return m_occ[static_cast<size_t>(c.y * m_mask->width + c.x)]; }
     uint8_t occ(int x, int y) const {
@@ -129,7 +149,7 @@ public:
     std::vector<Cell> placeSand(int count) {
         std::vector<Cell> placed;
         std::vector<Cell> cand;
-        for (int y = 1; y < m_mask->height - 1; ++y)
+        for (int y = firstRow(); y < m_mask->height - 1; ++y)
             for (int x = 1; x < m_mask->width - 1; ++x) cand.push_back({x, y});
         m_rng->shuffle(cand);
         for (Cell c : cand) {
@@ -152,7 +172,7 @@ public:
         std::vector<Cell> cand;
         for (int x = w - 1; x >= std::max(1, w - 3); --x) {
             std::vector<Cell> column;
-            for (int y = 1; y < m_mask->height - 1; ++y) column.push_back({x, y});
+            for (int y = firstRow(); y < m_mask->height - 1; ++y) column.push_back({x, y});
             m_rng->shuffle(column);
             cand.insert(cand.end(), column.begin(), column.end());
         }
@@ -172,7 +192,7 @@ public:
     std::vector<Cell> placeFlowers(int count) {
         std::vector<Cell> placed;
         std::vector<Cell> cand;
-        for (int y = 1; y < m_mask->height - 1; ++y)
+        for (int y = firstRow(); y < m_mask->height - 1; ++y)
             for (int x = 1; x < m_mask->width - 1; ++x) cand.push_back({x, y});
         m_rng->shuffle(cand);
         for (Cell c : cand) {
@@ -199,11 +219,15 @@ public:
     }
 
     std::vector<Cell> placeIce(int count) {
-        return placeMirrored(count, kIce, [&](Cell c) { return !nearCreatureStrict(c); },
-                             [&](Cell c) { return c.y > 0 ? 1 : 0; });
+        // A frozen piece in the top rows holds up every piece that would come down past it.
+        return placeMirrored(count, kIce, [&](Cell c) { return !nearCreatureStrict(c) && c.y >= m_entryRows; },
+                             [&](Cell) { return 1; });
     }
 
 private:
+    // Creatures never stand in the entry rows (nor in the top row at all).
+    int firstRow() const { return std::max(1, m_entryRows); }
+
     bool touching(Cell c, uint8_t bit) const {
         return (occ(c.x - 1, c.y) & bit) || (occ(c.x + 1, c.y) & bit) || (occ(c.x, c.y - 1) & bit) ||
                (occ(c.x, c.y + 1) & bit);
@@ -214,6 +238,7 @@ private:
     Rng* m_rng;
     const Mask* m_mask;
     std::vector<uint8_t> m_occ;
+    int m_entryRows = 0;
 };
 
 struct Pattern {
@@ -378,9 +403,21 @@ bool layLesson(LevelPlan& plan, Layout& layout, int iceCount, Rng& rng, std::vec
     return false;
 }
 
-int roundGoal(float v, int minGoal) {
-    int g = v >= 20.f ? 5 * roundInt(v / 5.f) : roundInt(v);
-    return std::max(g, minGoal);
+int roundGoal(float v, int minGoal) { return std::max(roundInt(v), minGoal); }
+
+// Winter freezes pieces, flowers eat them and mice steal them while the level runs.
+bool sealable(const LevelPlan& p) { return p.season == 4 || !p.flowers.empty() || !p.mice.empty(); }
+
+int entryCells(const Mask& m) {
+    int n = 0;
+    for (int x = 0; x < m.width; ++x) n += m.playable(x, 0);
+    return n;
+}
+
+const Calibration* calibrationFor(const Tuning& t, int level) {
+    for (const Calibration& c : t.calibration)
+        if (c.level == level) return &c;
+    return nullptr;
 }
 
 }  // namespace
@@ -411,6 +448,20 @@ std::vector<LevelPlan> planLevels(const Tuning& tuning, std::string& error) {
             return {};
         }
         plan.mask = makeShape(plan.shape);
+        const float t = within(n, ch->first, ch->last);
+        const Mix& mix = ch->mixes[pos % ch->mixes.size()];
+        // A new mouse enters at the right edge in any row and takes every piece along its way: one
+        // walking an entry row would stop the pieces all refills come through. Mouse levels keep
+        // the entry rows' right-hand cells as holes, so mice enter below them
+        // (as deep as the refill still reaches every cell under them).
+        for (int rows = std::min(cv.entryRows, plan.mask.height - 1); rows > 0 && mix.mice.at(t) > 0.f; --rows) {
+            Mask notched = plan.mask;
+            for (int y = 0; y < rows; ++y) notched.set(notched.width - 1, y, false);
+            if (everyCellIsFed(notched, {})) {
+                plan.mask = notched;
+                break;
+            }
+        }
         if (!everyCellIsFed(plan.mask, {})) {
             std::snprintf(buf, sizeof buf, "level %d: the refill cannot reach every cell of the %s board", n,
                           shapeName(plan.shape.kind));
@@ -418,18 +469,16 @@ std::vector<LevelPlan> planLevels(const Tuning& tuning, std::string& error) {
             return {};
         }
         plan.season = se->season;
-        const float t = within(n, ch->first, ch->last);
         float d = st->base + st->rise * within(n, st->first, st->last) + cv.wave[static_cast<size_t>((n - 1) % 5)];
         plan.difficulty = std::min(1.f, std::max(0.f, d));
         for (const Teaching& te : tuning.teaching)
             if (te.level == n) plan.lesson = te.lesson;
 
-        const Mix& mix = ch->mixes[pos % ch->mixes.size()];
         const float roomy = std::min(1.f, static_cast<float>(plan.playableCells()) /
                                               static_cast<float>(std::max(1, cv.fullBoardCells)));
         auto count = [&](const Ramp& r) { return roundInt(r.at(t) * roomy); };
         Rng rng(0x5EEDull * 1000003ull + static_cast<uint64_t>(n));
-        Layout layout(plan.mask, rng);
+        Layout layout(plan.mask, rng, cv.entryRows);
         const int iceCount = count(mix.ice);
         if (plan.teaching()) {
             if (!layLesson(plan, layout, std::max(iceCount, plan.lesson == Lesson::Ice ? 1 : 0), rng, plan.ice)) {
@@ -452,9 +501,20 @@ std::vector<LevelPlan> planLevels(const Tuning& tuning, std::string& error) {
         plan.bog = layout.placeBog(count(mix.bog));
         plan.lawn = layout.placeLawn(count(mix.lawn));
         if (!plan.teaching()) plan.ice = layout.placeIce(iceCount);
+        if (sealable(plan) && entryCells(plan.mask) < plan.mask.width - cv.sealableTopNarrowing) {
+            std::snprintf(buf, sizeof buf,
+                          "level %d: pieces get frozen or taken on it, and its %s board lets new pieces in "
+                          "through only %d top cells: give it a wider top",
+                          n, shapeName(plan.shape.kind), entryCells(plan.mask));
+            error = buf;
+            return {};
+        }
 
         // Goals and moves.
-        const int kinds = std::max(1, std::min(kKinds, roundInt(ch->goalKinds.at(t))));
+        // A hard level asks for one kind of piece fewer than its neighbours: fewer of the pieces a
+        // player clears count (teaching levels are never hard).
+        const int fewerKinds = !plan.teaching() && designedBand(tuning, n).hard ? 1 : 0;
+        const int kinds = std::max(1, std::min(kKinds, roundInt(ch->goalKinds.at(t)) - fewerKinds));
         std::vector<int> order = {0, 1, 2, 3, 4};
         rng.shuffle(order);
         if (plan.teaching()) {
@@ -491,7 +551,22 @@ std::vector<LevelPlan> planLevels(const Tuning& tuning, std::string& error) {
                 plan.goals[static_cast<size_t>(order[static_cast<size_t>(i)])] =
                     roundGoal(total * weights[static_cast<size_t>(i)] / sum, cv.minGoal);
         }
-        plan.moves = std::max(cv.minMoves, std::min(cv.maxMoves, plan.moves));
+        int maxMoves = cv.maxMoves;
+        if (sealable(plan) && cv.sealableMaxMoves > 0) maxMoves = std::min(maxMoves, cv.sealableMaxMoves);
+        if (!plan.flowers.empty() && cv.flowerMaxMoves > 0) maxMoves = std::min(maxMoves, cv.flowerMaxMoves);
+        plan.moves = std::max(cv.minMoves, std::min(maxMoves, plan.moves));
+        if (const Calibration* cal = plan.teaching() ? nullptr : calibrationFor(tuning, n)) {
+            plan.moves = std::max(cv.minMoves, std::min(maxMoves, roundInt(static_cast<float>(plan.moves) * cal->moves)));
+            for (int& g : plan.goals)
+                if (g > 0) g = roundGoal(static_cast<float>(g) * cal->goals, cv.minGoal);
+        }
+        // However hard a level is meant to be, no player keeps up with more than this.
+        int asked = 0;
+        for (int g : plan.goals) asked += g;
+        const float most = cv.maxGoalPerMove * static_cast<float>(plan.moves);
+        if (cv.maxGoalPerMove > 0.f && static_cast<float>(asked) > most)
+            for (int& g : plan.goals)
+                if (g > 0) g = std::max(cv.minGoal, static_cast<int>(std::floor(static_cast<float>(g) * most / static_cast<float>(asked))));
         plans.push_back(std::move(plan));
     }
     return plans;

@@ -30,10 +30,15 @@ struct LevelPlan {
     Cell teachA, teachB;
     Pieces fixed;
 
+    // Marked hard for the player: its measured casual win rate is in the hardest band
+    // (a level kept by hand: its map carries the mark).
+    bool hard = false;
+
     // Levels kept by hand: the plan describes the committed files instead, and
-    // `record` is the level's goals row as tollgate.json holds it.
+    // `record` is the level's goals row as tollgate.json holds it, `keptMap` its map's text.
     bool handKept = false;
     std::vector<int> record;
+    std::string keptMap;
 
     bool teaching() const { return lesson != Lesson::None; }
     int playableCells() const { return mask.count(); }
@@ -45,5 +50,14 @@ struct LevelPlan {
 std::vector<LevelPlan> planLevels(const Tuning& tuning, std::string& error);
 
 const char* lessonName(Lesson lesson);
+
+// The casual win rates a level is designed for (Tuning::designed).
+struct Band {
+    float low = 0.f;
+    float high = 1.f;
+    bool hard = false;  // one of the designed hard levels
+    float aim = 0.f;    // the rate tuning aims at: the line, or the middle of the hard band
+};
+Band designedBand(const Tuning& tuning, int level);
 
 }  // namespace levelgen

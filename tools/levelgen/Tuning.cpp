@@ -68,8 +68,28 @@ Tuning build() {
     c.minMoves = 12;
     c.maxMoves = 45;
     c.minGoal = 5;
+    c.maxGoalPerMove = 4.4f;
     c.teachingMoves = 20;
     c.teachingGoal = 12;
+    c.sealableTopNarrowing = 2;
+    c.sealableMaxMoves = 24;
+    c.flowerMaxMoves = 14;
+    c.entryRows = 2;
+
+    // ---- the win rates aimed at (casual player; greedy below) -------------------
+    Designed& dz = t.designed;
+    dz.startRate = 0.95f;
+    dz.endRate = 0.72f;
+    dz.halfWidth = 0.12f;
+    dz.firstChapterFloor = 0.85f;
+    dz.hard = {18, 19, 38, 39, 49, 58, 59, 69, 78, 79, 89, 98, 99, 109, 113, 114};
+    dz.hardLow = 0.30f;
+    dz.hardHigh = 0.60f;
+    dz.floor = 0.15f;
+    dz.greedyFloor = 0.40f;
+    dz.markHardBelow = 0.60f;
+    dz.maxDrainShare = 0.01f;
+    t.calibration = calibrationTable();
 
     // ---- stretches between the locked bars (after 19, 39, 59, 79 and 99) -----
     // Each starts 0.10 below where the previous one ended.
@@ -109,11 +129,11 @@ Tuning build() {
           sh(S::Notched, 8, 9), sh(S::Windows, 9, 9), sh(S::Twin, 9, 9), sh(S::Arch, 9, 9, 2)},
          {M().lawn(2, 4).bog(2, 5), M().ice(2, 5).lawn(2, 3).bog(2, 4)}},
         {20, 29, "The robber mouse", {2, 3},
-         {sq(8, 8), sh(S::Octagon, 9, 9, 2), sh(S::Notched, 9, 8), sh(S::Pillars, 9, 9), sh(S::Ring, 9, 9, 2),
-          sq(9, 9), sh(S::Hourglass, 9, 9, 2), sh(S::Windows, 9, 9), sh(S::Octagon, 8, 9, 2), sh(S::Twin, 9, 9)},
+         {sq(8, 8), sh(S::Shield, 9, 9, 2), sh(S::Notched, 9, 8), sh(S::Pillars, 9, 9), sh(S::Ring, 9, 9, 2),
+          sq(9, 9), sh(S::Hourglass, 9, 9, 2), sh(S::Windows, 9, 9), sh(S::Shield, 8, 9, 2), sh(S::Twin, 9, 9)},
          {M().mice(1, 1).ice(2, 5), M().mice(1, 1).lawn(2, 3).bog(2, 4)}},
         {30, 39, "Robbers in the marsh", {3, 3},
-         {sh(S::Diamond, 9, 9, 4), sq(9, 9), sh(S::Octagon, 9, 9, 3), sh(S::Arch, 9, 9, 3), sh(S::Bowl, 9, 9, 3),
+         {sh(S::Shield, 9, 9, 4), sq(9, 9), sh(S::Shield, 9, 9, 3), sh(S::Arch, 9, 9, 3), sh(S::Bowl, 9, 9, 3),
           sh(S::Ring, 9, 9, 1), sh(S::Notched, 9, 9), sh(S::Twin, 9, 9), sh(S::Hourglass, 9, 9, 1),
           sh(S::Windows, 9, 9)},
          {M().mice(1, 2).lawn(2, 4).bog(2, 5), M().mice(1, 1).ice(3, 6).lawn(1, 2).bog(2, 3)}},
@@ -123,33 +143,33 @@ Tuning build() {
           sh(S::Hourglass, 9, 9, 2)},
          {M().sand(1, 3).ice(2, 6), M().sand(1, 2).mice(1, 1).lawn(0, 2).bog(0, 3)}},
         {50, 59, "Winter", {2, 3},
-         {sq(9, 9), sh(S::Octagon, 9, 9, 2), sh(S::Twin, 9, 9), sh(S::Notched, 8, 9), sh(S::Ring, 9, 9, 1),
-          sh(S::Bowl, 9, 9, 3), sh(S::Pillars, 9, 9), sh(S::Octagon, 9, 9, 3), sh(S::Windows, 9, 9), sq(8, 8)},
+         {sq(9, 9), sh(S::Shield, 9, 9, 2), sh(S::Twin, 9, 9), sh(S::Notched, 8, 9), sh(S::Ring, 9, 9, 1),
+          sh(S::Bowl, 9, 9, 3), sh(S::Pillars, 9, 9), sh(S::Shield, 9, 9, 3), sh(S::Windows, 9, 9), sq(8, 8)},
          {M().ice(0, 3), M().sand(1, 2), M().mice(1, 1).ice(0, 2), M().lawn(2, 3).bog(2, 3)}},
         {60, 69, "The eat-man flower", {2, 3},
-         {sq(8, 8), sh(S::Octagon, 9, 9, 2), sh(S::Ring, 9, 9, 2), sh(S::Notched, 9, 9), sh(S::Hourglass, 9, 9, 1),
-          sh(S::Arch, 9, 9, 3), sh(S::Pillars, 9, 9), sh(S::Diamond, 9, 9, 4), sh(S::Windows, 9, 9), sq(9, 9)},
-         {M().flowers(1, 2), M().flowers(1, 2).ice(2, 5), M().flowers(1, 1).lawn(2, 3).bog(2, 4)}},
+         {sq(8, 8), sh(S::Shield, 9, 9, 2), sh(S::Ring, 9, 9, 2), sh(S::Notched, 9, 9), sh(S::Hourglass, 9, 9, 1),
+          sh(S::Arch, 9, 9, 3), sh(S::Pillars, 9, 9), sh(S::Shield, 9, 9, 4), sh(S::Windows, 9, 9), sq(9, 9)},
+         {M().flowers(1, 1), M().flowers(1, 1).lawn(1, 2), M().flowers(1, 1).lawn(2, 3).bog(2, 4)}},
         {70, 79, "Flowers and robbers", {3, 3},
-         {sq(9, 9), sh(S::Twin, 9, 9), sh(S::Octagon, 9, 9, 3), sh(S::Ring, 9, 9, 1), sh(S::Bowl, 9, 9, 3),
+         {sq(9, 9), sh(S::Twin, 9, 9), sh(S::Shield, 9, 9, 3), sh(S::Ring, 9, 9, 1), sh(S::Bowl, 9, 9, 3),
           sh(S::Notched, 9, 9), sh(S::Windows, 9, 9), sh(S::Hourglass, 9, 9, 2), sh(S::Pillars, 9, 9),
           sh(S::Arch, 9, 9, 2)},
-         {M().flowers(1, 2).mice(1, 1), M().flowers(1, 1).ice(3, 6).sand(1, 2),
+         {M().flowers(1, 1).mice(1, 1), M().ice(3, 6).sand(1, 2).mice(1, 1),
           M().mice(1, 1).flowers(1, 1).lawn(2, 3).bog(2, 4)}},
         {80, 99, "Everything", {3, 3.5f},
-         {sh(S::Octagon, 9, 9, 2), sq(9, 9), sh(S::Ring, 9, 9, 2), sh(S::Diamond, 9, 9, 4), sh(S::Windows, 9, 9),
+         {sh(S::Shield, 9, 9, 2), sq(9, 9), sh(S::Ring, 9, 9, 2), sh(S::Shield, 9, 9, 4), sh(S::Windows, 9, 9),
           sh(S::Twin, 9, 9), sh(S::Hourglass, 9, 9, 1), sh(S::Notched, 8, 9), sh(S::Arch, 9, 9, 3),
-          sh(S::Pillars, 9, 9), sh(S::Bowl, 9, 9, 3), sh(S::Octagon, 9, 9, 3), sq(8, 8)},
-         {M().ice(4, 7).mice(1, 1), M().lawn(2, 4).bog(3, 5).sand(1, 2), M().ice(3, 5).flowers(1, 2),
+          sh(S::Pillars, 9, 9), sh(S::Bowl, 9, 9, 3), sh(S::Shield, 9, 9, 3), sq(8, 8)},
+         {M().ice(4, 7).mice(1, 1), M().lawn(2, 4).bog(3, 5).sand(1, 2), M().lawn(1, 2).flowers(1, 1),
           M().lawn(0, 2).bog(2, 4).mice(1, 1).flowers(1, 1), M().ice(3, 5).lawn(0, 2).sand(2, 3)}},
         {100, 114, "Finale", {3, 4},
-         {sq(9, 9), sh(S::Ring, 9, 9, 1), sh(S::Octagon, 9, 9, 3), sh(S::Windows, 9, 9), sh(S::Twin, 9, 9),
+         {sq(9, 9), sh(S::Ring, 9, 9, 1), sh(S::Shield, 9, 9, 3), sh(S::Windows, 9, 9), sh(S::Twin, 9, 9),
           sh(S::Hourglass, 9, 9, 2), sh(S::Pillars, 9, 9), sh(S::Arch, 9, 9, 2), sh(S::Diamond, 9, 9, 4),
-          sh(S::Notched, 9, 9), sh(S::Octagon, 9, 9, 2), sh(S::Bowl, 9, 9, 3), sh(S::Ring, 9, 9, 2), sq(8, 9),
-          sh(S::Octagon, 9, 9, 3)},
-         {M().ice(5, 8).mice(1, 2).sand(1, 2), M().lawn(2, 3).bog(3, 5).flowers(2, 2),
-          M().ice(3, 5).mice(2, 2).flowers(1, 2), M().ice(2, 4).lawn(2, 3).bog(3, 4).sand(2, 3),
-          M().ice(3, 6).bog(2, 3).mice(1, 1).flowers(1, 1).sand(1, 1)}},
+          sh(S::Notched, 9, 9), sh(S::Shield, 9, 9, 2), sh(S::Bowl, 9, 9, 3), sh(S::Ring, 9, 9, 2), sq(8, 9),
+          sh(S::Shield, 9, 9, 3)},
+         {M().ice(5, 8).mice(1, 2).sand(1, 2), M().lawn(2, 3).bog(3, 5).flowers(1, 1),
+          M().ice(3, 5).mice(2, 2), M().ice(2, 4).lawn(2, 3).bog(3, 4).sand(2, 3),
+          M().bog(2, 3).mice(1, 1).flowers(1, 1)}},
     };
     return t;
 }

@@ -26,6 +26,7 @@ enum class ShapeKind {
     Windows,    // four 2 x 2 holes
     Arch,       // a tunnel of `param` rows under the middle three columns
     Bowl,       // rows narrow by one cell a side every `param` rows downward
+    Shield,     // a full top half; the lower corners cut by triangles of `param` cells a side
 };
 
 struct ShapeRef {
@@ -113,12 +114,59 @@ struct Curve {
     int minMoves = 0;
     int maxMoves = 0;
     int minGoal = 0;  // smallest goal of a goal kind
+    // Goal pieces asked per move, over all goal kinds, at most (beyond this no player keeps up).
+    float maxGoalPerMove = 0.f;
     // Teaching levels: a gentle fixed budget, whatever the curve says.
     int teachingMoves = 0;
     int teachingGoal = 0;
+    // New pieces enter through the top row only. Levels whose pieces get taken or
+    // frozen while they run (winter, flowers, mice) can have those entry cells
+    // sealed: their boards open at least the full width less this many cells of
+    // the top row, and they last at most sealableMaxMoves moves.
+    int sealableTopNarrowing = 0;
+    int sealableMaxMoves = 0;
+    // Flowers multiply (one that cannot bite sprouts another): their levels are shorter still.
+    int flowerMaxMoves = 0;
+    // The level file's ice and creatures stay out of this many top rows.
+    int entryRows = 0;
+};
+
+// The win rates the levels are tuned to, for the casual player (a random
+// line-making swap, no boosters) and the greedy one. Written down before the
+// tuning and measured after it with tools/autoplay.
+struct Designed {
+    // Ordinary levels: a band of +-halfWidth around a line falling evenly from
+    // startRate at level 1 to endRate at the last level.
+    float startRate = 0.f;
+    float endRate = 0.f;
+    float halfWidth = 0.f;
+    // The first chapter welcomes: no level of it below this.
+    float firstChapterFloor = 0.f;
+    // The hard levels: the last two of each stretch before a locked bar, the
+    // last two of the game and a few peaks inside the stretches, in this band.
+    std::vector<int> hard;
+    float hardLow = 0.f;
+    float hardHigh = 0.f;
+    float floor = 0.f;        // no level below, for the casual player
+    float greedyFloor = 0.f;  // no level below, for the greedy player
+    // A level whose measured casual win rate is below this is marked hard for
+    // the player (a badge on the map, a line in the pre-level popup).
+    float markHardBelow = 0.f;
+    // At most this share of a level's plays may end with moves left.
+    float maxDrainShare = 0.f;
+};
+
+// Per-level corrections found by measurement: the level's goals are scaled by
+// `goals` (and its moves by `moves`) on top of what the curve gives.
+struct Calibration {
+    int level = 0;
+    float goals = 1.f;
+    float moves = 1.f;
 };
 
 struct Tuning {
+    Designed designed;
+    std::vector<Calibration> calibration;
     Curve curve;
     std::vector<Stretch> stretches;
     std::vector<SeasonSpan> seasons;
@@ -131,5 +179,8 @@ struct Tuning {
 };
 
 const Tuning& tuning();
+
+// The per-level corrections measured by scripts/calibrate.py (Calibration.cpp).
+std::vector<Calibration> calibrationTable();
 
 }  // namespace levelgen

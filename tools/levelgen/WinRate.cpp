@@ -1,15 +1,25 @@
-// The autoplayer's hook. There is no autoplayer yet: this measures nothing and
-// says so, and the level check prints that no win rate was measured. When the
-// autoplayer exists, this is the one function to fill in (and levelgen's
-// CMakeLists.txt the one place to link it).
+// The level check's win rate: plays of the casual player of tools/autoplay on
+// the level's own files, two at a time, always with the same seed, so that the
+// figure can be set against the designed band in docs/levels.md.
 #include "WinRate.h"
+
+#include "Autoplay.h"
 
 namespace levelgen {
 
-bool measureWinRate(int, const std::string&, const levels::LevelGoals&, WinRate& out, std::string& why) {
+bool measureWinRate(int level, const std::string& mapPath, const levels::LevelGoals& goals, int plays, WinRate& out,
+                    std::string& why) {
     out = WinRate{};
-    why = "no autoplayer in this build";
-    return false;
+    autoplay::Measure m;
+    m.plays = plays;
+    m.workers = 2;
+    m.policy = autoplay::Policy::Casual;
+    m.seed = 1;
+    autoplay::LevelStats stats;
+    if (!autoplay::measureLevelRecord(mapPath, goals.elements, level, m, stats, why)) return false;
+    out.games = stats.plays;
+    out.wins = stats.wins;
+    return true;
 }
 
 }  // namespace levelgen

@@ -1,5 +1,5 @@
 #pragma once
-// How often a fair player wins a level, as the autoplayer measures it by
+// How often a casual player wins a level, as tools/autoplay measures it by
 // playing the real game on the level's files.
 #include <string>
 
@@ -13,9 +13,10 @@ struct WinRate {
     double rate() const { return games > 0 ? static_cast<double>(wins) / games : 0.0; }
 };
 
-// Plays level `level` from the map at `mapPath` with `goals`. False, with
-// `why`, when nothing was measured (no autoplayer in this build).
-bool measureWinRate(int level, const std::string& mapPath, const levels::LevelGoals& goals, WinRate& out,
+// Plays level `level` from the map at `mapPath` with `goals`, `plays` times. False, with
+// `why`, when nothing was measured (the game could not be set up or could not
+// build a board from the files).
+bool measureWinRate(int level, const std::string& mapPath, const levels::LevelGoals& goals, int plays, WinRate& out,
                     std::string& why);
 
 }  // namespace levelgen

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "LevelPrint.h"
+
 namespace levelgen {
 
 namespace {
@@ -59,7 +61,32 @@ std::string tilesetText() {
     return s;
 }
 
-std::string mapText(const LevelPlan& p) {
+namespace {
+std::string mapTextWith(const LevelPlan& p, bool markHard);
+}  // namespace
+
+std::string mapText(const LevelPlan& p) { return mapTextWith(p, p.hard); }
+std::string mapTextUnmarked(const LevelPlan& p) {
+    return p.handKept ? levelprint::withoutHardMark(p.keptMap) : mapTextWith(p, false);
+}
+
+const LevelMeasure* freshMeasure(const PolicyMeasure& pm, const LevelPlan& p) {
+    const auto it = pm.levels.find(p.number);
+    if (it == pm.levels.end()) return nullptr;
+    int record[7];
+    recordOf(p, record);
+    return it->second.print == levelprint::print(mapTextUnmarked(p), record) ? &it->second : nullptr;
+}
+
+void recordOf(const LevelPlan& p, int (&record)[7]) {
+    record[0] = p.moves;
+    for (int k = 0; k < kKinds; ++k) record[1 + k] = p.goals[static_cast<size_t>(k)];
+    record[6] = p.season;
+}
+
+namespace {
+
+std::string mapTextWith(const LevelPlan& p, bool markHard) {
     const int w = p.mask.width;
     const int h = p.mask.height;
     std::vector<Group> groups;
@@ -96,6 +123,7 @@ std::string mapText(const LevelPlan& p) {
         "<map %s orientation=\"orthogonal\" renderorder=\"right-down\" width=\"%d\" height=\"%d\" "
         "tilewidth=\"%d\" tileheight=\"%d\" infinite=\"0\" nextlayerid=\"%d\" nextobjectid=\"%d\">\n",
         kTiledVersion, w, h, kTileSize, kTileSize, layers + 1, objects + 1);
+    if (markHard) s += levelprint::kHardMark;  // the game shows hard levels as such
     s += " <tileset firstgid=\"1\" source=\"boardTiles.tsx\"/>\n";
     add(s, " <layer id=\"1\" name=\"map\" width=\"%d\" height=\"%d\">\n", w, h);
     s += "  <data encoding=\"csv\">\n";
@@ -138,6 +166,8 @@ std::string mapText(const LevelPlan& p) {
     s += "</map>\n";
     return s;
 }
+
+}  // namespace
 
 std::string goalsText(const std::vector<LevelPlan>& plans) {
     // [level, moves, goal of kind 0 … kind 4, season]
@@ -195,7 +225,187 @@ std::string mechanicsOf(const LevelPlan& p) {
     item("flower", p.flowers.size());
     item("sand", p.sand.size());
     if (p.season == 4) m += m.empty() ? "winter freeze" : ", winter freeze";
-    return m.empty() ? "plain" : m;
+    if (m.empty()) m = "plain";
+    if (p.hard) m += ", **hard**";
+    return m;
+}
+
+std::string percent(double share) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%.0f %%", 100.0 * share);
+    return b;
+}
+
+const PolicyMeasure* measureOf(const std::vector<PolicyMeasure>& measures, const char* policy) {
+    for (const PolicyMeasure& pm : measures)
+        if (pm.policy == policy) return &pm;
+    return nullptr;
+}
+
+void designedCurveText(std::string& s, const Tuning& t) {
+    const Designed& d = t.designed;
+    s += "\n## Designed curve\n\nSet down before the levels were tuned, in win rates of the *casual* player of "
+         "`tools/autoplay` (any line-making swap, picked at random; no boosters), the *greedy* one (the largest "
+         "clear) as a check:\n\n";
+    add(s, "- ordinary levels within %.0f points of a line falling evenly from %.0f %% at level 1 to %.0f %% at "
+           "level %d;\n",
+        100.0 * d.halfWidth, 100.0 * d.startRate, 100.0 * d.endRate, kLevelCount);
+    if (!t.chapters.empty())
+        add(s, "- the first chapter (levels %d–%d) at %.0f %% or more;\n", t.chapters.front().first,
+            t.chapters.front().last, 100.0 * d.firstChapterFloor);
+    std::string hard;
+    for (int n : d.hard) add(hard, "%s%d", hard.empty() ? "" : ", ", n);
+    add(s,
+        "- the hard levels between %.0f %% and %.0f %%, below their neighbours: the last two of each stretch "
+        "before a locked bar, the last two of the game and a peak inside four stretches (%s); each asks for one "
+        "kind of piece fewer than its chapter's other levels;\n",
+        100.0 * d.hardLow, 100.0 * d.hardHigh, hard.c_str());
+    add(s, "- no level below %.0f %%; for the greedy player no level below %.0f %%;\n", 100.0 * d.floor,
+        100.0 * d.greedyFloor);
+    add(s, "- at most %.0f %% of a level's plays end with moves left (a drained board);\n",
+        100.0 * d.maxDrainShare);
+    add(s, "- a level measured below %.0f %% for the casual player is marked hard for the player: a badge on its "
+           "map button and a line in its pre-level popup.\n",
+        100.0 * d.markHardBelow);
+}
+
+void measuredText(std::string& s, const std::vector<LevelPlan>& plans, const Tuning& t,
+                  const std::vector<PolicyMeasure>& all) {
+    s += "\n## Measured\n\n";
+    std::vector<PolicyMeasure> measures;  // the columns: every policy but the recheck
+    for (const PolicyMeasure& pm : all)
+        if (pm.policy != kRecheck) measures.push_back(pm);
+    const PolicyMeasure* recheck = measureOf(all, kRecheck);
+    const PolicyMeasure* casual = measureOf(measures, "casual");
+    const PolicyMeasure* greedy = measureOf(measures, "greedy");
+    if (!casual) {
+        s += "Not measured yet: run `build/tools/autoplay/autoplay --policy casual --json "
+             "docs/balance/casual.json` (and the same for greedy, goal and lookahead), then levelgen.\n";
+        return;
+    }
+    std::string how;
+    for (const PolicyMeasure& pm : measures) add(how, "%s%s", how.empty() ? "" : ", ", pm.policy.c_str());
+    add(s,
+        "Played by `build/tools/autoplay/autoplay --levels 1-%d --plays %d --seed %llu --policy P --json "
+        "docs/balance/P.json` for P = %s, %d plays of every level each; levelgen reads those files. Win rates "
+        "against the designed band (grey), the locked bars dashed:\n\n![Win rate by level](balance/winrate.png)"
+        "\n\n",
+        kLevelCount, casual->playsPerLevel, casual->seed, how.c_str(), casual->playsPerLevel);
+
+    int inBand = 0, hardBand = 0, measured = 0, greedyLow = 0, drainy = 0;
+    double lowest = 2, greedyLowest = 2, worstDrain = 0;
+    long plays = 0, drains = 0;
+    std::vector<int> stale, outside;
+    for (const LevelPlan& p : plans) {
+        const LevelMeasure* m = freshMeasure(*casual, p);
+        if (!m) {
+            stale.push_back(p.number);
+            continue;
+        }
+        ++measured;
+        const Band b = designedBand(t, p.number);
+        const double r = m->winRate();
+        if (r >= b.low - 1e-9 && r <= b.high + 1e-9) ++inBand;
+        else outside.push_back(p.number);
+        if (r >= t.designed.hardLow && r < t.designed.hardHigh) ++hardBand;
+        lowest = std::min(lowest, r);
+        worstDrain = std::max(worstDrain, m->drainShare());
+        drainy += m->drainShare() > t.designed.maxDrainShare + 1e-9;
+        plays += m->plays;
+        drains += m->drains;
+        if (const LevelMeasure* g = greedy ? freshMeasure(*greedy, p) : nullptr) {
+            greedyLowest = std::min(greedyLowest, g->winRate());
+            greedyLow += g->winRate() < t.designed.greedyFloor;
+        }
+    }
+    add(s, "- %d of %d levels inside their band", inBand, measured);
+    if (!outside.empty()) {
+        s += " (outside:";
+        for (int n : outside) add(s, " %d", n);
+        s += ")";
+    }
+    add(s, ";\n- %d levels between %.0f %% and %.0f %%; the lowest casual win rate %s", hardBand,
+        100.0 * t.designed.hardLow, 100.0 * t.designed.hardHigh, percent(lowest).c_str());
+    if (greedy) add(s, ", the lowest greedy one %s (%d levels below %.0f %%)", percent(greedyLowest).c_str(), greedyLow,
+                    100.0 * t.designed.greedyFloor);
+    add(s, ";\n- drains (plays ended with moves left): %ld of %ld casual plays (%.2f %%), at most %.1f %% on one "
+           "level, %d levels above %.0f %%.\n",
+        drains, plays, plays ? 100.0 * static_cast<double>(drains) / static_cast<double>(plays) : 0.0,
+        100.0 * worstDrain, drainy, 100.0 * t.designed.maxDrainShare);
+    if (recheck) {
+        int in = 0, n = 0;
+        std::string off;
+        for (const LevelPlan& p : plans)
+            if (const LevelMeasure* m = freshMeasure(*recheck, p)) {
+                ++n;
+                const Band b = designedBand(t, p.number);
+                if (m->winRate() >= b.low - 1e-9 && m->winRate() <= b.high + 1e-9) ++in;
+                else add(off, " %d (%s)", p.number, percent(m->winRate()).c_str());
+            }
+        add(s,
+            "- played once more with seed %llu, which the tuning never saw (`docs/balance/%s.json`): %d of %d "
+            "levels inside their band%s%s.\n",
+            recheck->seed, kRecheck, in, n, off.empty() ? "" : "; outside:", off.c_str());
+    }
+    if (!stale.empty()) {
+        add(s, "- **%zu levels have changed since they were measured** and show no figures:", stale.size());
+        for (int n : stale) add(s, " %d", n);
+        s += ".\n";
+    }
+
+    s += "\n### By chapter\n\nMean win rate over the chapter's levels; drains are the casual player's.\n\n| levels "
+         "| chapter |";
+    for (const PolicyMeasure& pm : measures) add(s, " %s |", pm.policy.c_str());
+    s += " drains |\n|---|---|";
+    for (size_t k = 0; k < measures.size(); ++k) s += "---|";
+    s += "---|\n";
+    for (const Chapter& ch : t.chapters) {
+        add(s, "| %d–%d | %s |", ch.first, ch.last, ch.title);
+        for (const PolicyMeasure& pm : measures) {
+            double sum = 0;
+            int n = 0;
+            for (int l = ch.first; l <= ch.last; ++l)
+                if (const LevelMeasure* m = freshMeasure(pm, plans[static_cast<size_t>(l - 1)])) {
+                    sum += m->winRate();
+                    ++n;
+                }
+            s += n ? " " + percent(sum / n) + " |" : " – |";
+        }
+        long d = 0, n = 0;
+        for (int l = ch.first; l <= ch.last; ++l)
+            if (const LevelMeasure* m = freshMeasure(*casual, plans[static_cast<size_t>(l - 1)])) {
+                d += m->drains;
+                n += m->plays;
+            }
+        add(s, " %.1f %% |\n", n ? 100.0 * static_cast<double>(d) / static_cast<double>(n) : 0.0);
+    }
+
+    s += "\n### By level\n\nWin rates; then, for the casual player, the share of plays that drained, the median "
+         "of the moves left when the goals were met (over the wins) and the plays won with 1, 2 and 3 stars.\n\n"
+         "| level | band |";
+    for (const PolicyMeasure& pm : measures) add(s, " %s |", pm.policy.c_str());
+    s += " drains | moves left | stars 1/2/3 | |\n|---|---|";
+    for (size_t k = 0; k < measures.size(); ++k) s += "---|";
+    s += "---|---|---|---|\n";
+    for (const LevelPlan& p : plans) {
+        const Band b = designedBand(t, p.number);
+        add(s, "| %d | %.0f–%.0f %% |", p.number, 100.0 * b.low, 100.0 * b.high);
+        for (const PolicyMeasure& pm : measures) {
+            const LevelMeasure* m = freshMeasure(pm, p);
+            s += m ? " " + percent(m->winRate()) + " |" : " – |";
+        }
+        const LevelMeasure* m = freshMeasure(*casual, p);
+        if (!m) {
+            s += " – | – | – | |\n";
+            continue;
+        }
+        const double r = m->winRate();
+        std::string note = p.hard ? "**hard**" : "";
+        if (r < b.low - 1e-9 || r > b.high + 1e-9) note += note.empty() ? "outside the band" : ", outside the band";
+        add(s, " %s | %s | %d/%d/%d | %s |\n", percent(m->drainShare()).c_str(),
+            m->movesLeftMedian < 0 ? "–" : std::to_string(static_cast<int>(m->movesLeftMedian + 0.5)).c_str(),
+            m->stars[1], m->stars[2], m->stars[3], note.c_str());
+    }
 }
 
 // How a designer works on one level by hand; it names the kept levels.
@@ -221,8 +431,9 @@ std::string editingSectionText(const std::vector<LevelPlan>& plans) {
          "the exit status is 1 while there is one. It also says whether levelgen would overwrite the map. "
          "`--level N` and `--goals FILE` check a draft under another name; `--check-level "
          "assets/tollgate.json` checks the goals file as a whole.\n";
-    s += "- **Measure.** The check prints the level's win rate once the autoplayer is built into levelgen; "
-         "until then it says that it measured none.\n";
+    s += "- **Measure.** The check then plays a sound level 100 times with the casual player of "
+         "`tools/autoplay` (`--plays N` for another number) and prints its win rate, to set against the level's "
+         "designed band (*Designed curve* above).\n";
     s += "- **Keep.** Add the level's number to `handKept` in `tools/levelgen/Tuning.cpp`, run "
          "`build/tools/levelgen/levelgen .` and commit the map, `assets/tollgate.json` and this file together. "
          "levelgen then leaves that map and its goals row alone, the test that the committed files match the "
@@ -234,7 +445,8 @@ std::string editingSectionText(const std::vector<LevelPlan>& plans) {
 
 }  // namespace
 
-std::string designTableText(const std::vector<LevelPlan>& plans, const Tuning& tuning) {
+std::string designTableText(const std::vector<LevelPlan>& plans, const Tuning& tuning,
+                            const std::vector<PolicyMeasure>& measures) {
     std::string s;
     s += "# Levels\n\n";
     s += "Generated by `tools/levelgen` together with `assets/tollgate.json` and `assets/map1.tmx` … "
@@ -258,8 +470,8 @@ std::string designTableText(const std::vector<LevelPlan>& plans, const Tuning& t
         "%d cells. Moves = %.0f − %.0f·d, plus moves for what gets in the way (ice %.2f each, bog %.1f, mouse %.0f, "
         "flower %.0f, sand %.0f, winter %.0f, boards under %d cells %.0f), between %d and %d. Goal pieces in all = "
         "(moves before the extras) × (%.1f + %.1f × goal kinds) × (%.2f + %.2f·d), times %.2f with bog, %.2f with "
-        "mice, %.2f with flowers, %.2f with sand and %.2f in winter, split unevenly over the goal kinds; goals of "
-        "20 or more are rounded to fives. Teaching levels get %d moves (plus extras) and %d of each goal kind.\n\n",
+        "mice, %.2f with flowers, %.2f with sand and %.2f in winter, split unevenly over the goal kinds, never more "
+        "than %.1f a move. Teaching levels get %d moves (plus extras) and %d of each goal kind.\n\n",
         c.fullBoardCells, static_cast<double>(c.movesEasy), static_cast<double>(c.movesEasy - c.movesHard),
         static_cast<double>(c.movesPerIce), static_cast<double>(c.movesPerBog), static_cast<double>(c.movesPerMouse),
         static_cast<double>(c.movesPerFlower), static_cast<double>(c.movesPerSand),
@@ -268,7 +480,21 @@ std::string designTableText(const std::vector<LevelPlan>& plans, const Tuning& t
         static_cast<double>(c.tightEasy), static_cast<double>(c.tightHard - c.tightEasy),
         static_cast<double>(c.bogGoalFactor), static_cast<double>(c.mouseGoalFactor),
         static_cast<double>(c.flowerGoalFactor), static_cast<double>(c.sandGoalFactor),
-        static_cast<double>(c.winterGoalFactor), c.teachingMoves, c.teachingGoal);
+        static_cast<double>(c.winterGoalFactor), static_cast<double>(c.maxGoalPerMove), c.teachingMoves,
+        c.teachingGoal);
+    add(s,
+        "New pieces enter through the top row only, so the levels where pieces get frozen, eaten or stolen while "
+        "they run (winter, flowers, mice) open at least all but %d cells of their top row and last at most %d "
+        "moves (%d with flowers, which multiply); no level's ice or creatures stand in the top %d rows, and on "
+        "mouse levels the right-hand cells of those rows are holes, so that new mice enter below them.\n\n",
+        c.sealableTopNarrowing, c.sealableMaxMoves, c.flowerMaxMoves, c.entryRows);
+    if (!tuning.calibration.empty()) {
+        s += "Measured by simulated play, some levels' goals (and moves) are then scaled to land in their band:\n\n"
+             "| level | goals × | moves × |\n|---|---|---|\n";
+        for (const Calibration& cal : tuning.calibration)
+            add(s, "| %d | %.2f | %.2f |\n", cal.level, static_cast<double>(cal.goals), static_cast<double>(cal.moves));
+        s += "\n";
+    }
     s += "## Chapters\n\nWhat each run of levels brings; *new* marks what the player has not met before.\n\n";
     s += "| levels | chapter | seasons | mechanics |\n|---|---|---|---|\n";
     std::vector<std::string> met;
@@ -308,6 +534,8 @@ std::string designTableText(const std::vector<LevelPlan>& plans, const Tuning& t
             p.handKept ? "hand-made" : shapeName(p.shape.kind), p.playableCells(), p.moves, goals.c_str(),
             seasonName(p.season), mechanicsOf(p).c_str());
     }
+    designedCurveText(s, tuning);
+    measuredText(s, plans, tuning, measures);
     s += editingSectionText(plans);
     return s;
 }

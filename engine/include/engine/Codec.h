@@ -26,6 +26,11 @@ enum class Wrapper { Zlib, Gzip, Auto };
 bool inflate(const uint8_t* data, size_t length, Wrapper wrapper, size_t maxOutput,
              std::vector<uint8_t>& out, const char* what = "data");
 
+// Inflates only the first `want` bytes of a stream (headers of large files).
+// Fails when the stream ends or breaks before that many bytes.
+bool inflatePrefix(const uint8_t* data, size_t length, Wrapper wrapper, size_t want, std::vector<uint8_t>& out,
+                   const char* what = "data");
+
 // zlib-wrapped deflate at the given level (tools write .pvr.ccz and TMX with it).
 bool deflateZlib(const uint8_t* data, size_t length, std::vector<uint8_t>& out, int level = 9);
 

@@ -106,6 +106,19 @@ private:
     std::vector<uint8_t> m_pixels;
 };
 
+// What an image file's header says, for callers that need the size and not
+// the pixels (a player that never draws). PNG: the IHDR chunk, straight alpha
+// in RGBA8888 (what decoding gives). PVR: the header. CCZ: the header of the
+// PVR inside, inflating only its first bytes. False (one log line, `out`
+// zeroed) when the header is broken or of an unknown kind.
+struct ImageHeader {
+    int width = 0;
+    int height = 0;
+    PixelFormat format = PixelFormat::RGBA8888;
+    bool premultiplied = false;
+};
+bool readImageHeader(const uint8_t* data, size_t length, ImageHeader& out, const char* what = "image");
+
 // Pixel helpers, for one pixel or whole buffers.
 namespace pixels {
 

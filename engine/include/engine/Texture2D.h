@@ -17,6 +17,9 @@ public:
     // match width × height × bytes per pixel.
     static Texture2D* create(std::vector<uint8_t> pixels, PixelFormat format, int width, int height,
                              bool premultipliedAlpha);
+    // A texture of the given size whose pixels were never decoded: for players
+    // that never draw. getData() is empty; everything else behaves as usual.
+    static Texture2D* createWithoutPixels(PixelFormat format, int width, int height, bool premultipliedAlpha);
     ~Texture2D() override;
 
     int getPixelsWide() const { return m_width; }
@@ -25,6 +28,7 @@ public:
     PixelFormat getPixelFormat() const { return m_format; }
     bool hasPremultipliedAlpha() const { return m_premultiplied; }
     const std::vector<uint8_t>& getData() const { return m_data; }
+    bool hasPixels() const { return !m_data.empty(); }
     // Bytes the pixels take in memory.
     size_t getMemoryBytes() const { return m_data.size(); }
 

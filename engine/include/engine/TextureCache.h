@@ -43,6 +43,12 @@ public:
     // Async loads requested and not yet delivered.
     size_t pendingAsyncLoads() const;
 
+    // Off: images are read for their size and format only, never decoded, and
+    // their textures hold no pixels (a headless player that draws nothing).
+    // On by default; textures already cached stay as they are.
+    void setDecodePixels(bool on) { m_decodePixels = on; }
+    bool decodesPixels() const { return m_decodePixels; }
+
     // When set, a missing image logs an error line with its name (tests fail on it).
     void setStrict(bool strict) { m_strict = strict; }
 
@@ -59,6 +65,7 @@ private:
     PixelFormat m_defaultFormat = PixelFormat::RGBA8888;
     bool m_pvrPremultiplied = false;
     bool m_strict = false;
+    bool m_decodePixels = true;
     struct Loader;
     std::unique_ptr<Loader> m_loader;
 };

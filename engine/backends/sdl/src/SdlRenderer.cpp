@@ -120,6 +120,7 @@ std::string SdlRenderer::rendererName() const {
 }
 
 SDL_Texture* SdlRenderer::upload(const Texture2D& t, bool transpose) {
+    if (!t.hasPixels()) return nullptr;  // read for its size only: nothing to show
     const int w = t.getPixelsWide(), h = t.getPixelsHigh();
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
     const bool unpremultiply = t.hasPremultipliedAlpha() && !m_customBlend;

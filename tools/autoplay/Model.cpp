@@ -1,0 +1,160 @@
+#include "Model.h"
+
+#include <algorithm>
+
+namespace autoplay {
+
+namespace {
+
+bool isKind(int type) { return type >= 0 && type < kKinds; }
+// Lines form between equal types other than blocked ones; unknown pieces match nothing.
+bool linesUp(int type) { return isKind(type) || type == kTrapped; }
+
+}  // namespace
+
+Board Board::fromRows(const std::vector<std::string>& rows) {
+    const int h = static_cast<int>(rows.size());
+    const int w = h ? static_cast<int>(rows[0].size()) : 0;
+    Board b(w, h);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const char c = rows[static_cast<size_t>(j)][static_cast<size_t>(i)];
+            Cell& cell = b.at(i, j);
+            cell.playable = c != '#';
+            if (c >= '0' && c <= '4') cell.type = c - '0';
+            if (c >= 'a' && c <= 'e') {
+                cell.type = c - 'a';
+                cell.frozen = true;
+            }
+            if (c >= 'r' && c <= 'v') {
+                cell.type = c - 'r';
+                cell.rotten = true;
+            }
+            if (c == 'X' || c == '#') cell.type = kBlocked;
+            if (c == 'T') cell.type = kTrapped;
+        }
+    return b;
+}
+
+bool Board::movable(int i, int j) const { return inside(i, j) && isKind(at(i, j).type) && !at(i, j).frozen; }
+
+int Board::rowRun(int i, int j) const {
+    const int t = typeAt(i, j);
+    if (!linesUp(t)) return 0;
+    int n = 1;
+    for (int x = i - 1; typeAt(x, j) == t; --x) ++n;
+    for (int x = i + 1; typeAt(x, j) == t; ++x) ++n;
+    return n;
+}
+
+int Board::columnRun(int i, int j) const {
+    const int t = typeAt(i, j);
+    if (!linesUp(t)) return 0;
+    int n = 1;
+    for (int y = j - 1; typeAt(i, y) == t; --y) ++n;
+    for (int y = j + 1; typeAt(i, y) == t; ++y) ++n;
+    return n;
+}
+
+void Board::swap(const Swap& s) { std::swap(at(s.i, s.j).type, at(s.i2, s.j2).type); }
+
+std::vector<Swap> Board::lineMakingSwaps() const {
+    std::vector<Swap> out;
+    Board b = *this;
+    for (int j = m_h - 1; j >= 0; --j)
+        for (int i = 0; i < m_w; ++i) {
+            if (!movable(i, j)) continue;
+            for (const Swap s : {Swap{i, j, i + 1, j}, Swap{i, j, i, j - 1}}) {
+                if (!movable(s.i2, s.j2) || at(s.i, s.j).type == at(s.i2, s.j2).type) continue;
+                b.swap(s);
+                if (b.lineAt(s.i, s.j) || b.lineAt(s.i2, s.j2)) out.push_back(s);
+                b.swap(s);
+            }
+        }
+    return out;
+}
+
+namespace {
+
+// One clearing pass: takes every line on the board. False when there was none.
+bool clearPass(Board& b, Needs& needs, Outcome& out) {
+    const int w = b.width(), h = b.height();
+    std::vector<uint8_t> take(static_cast<size_t>(w * h), 0);
+    bool any = false;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const int row = b.rowRun(i, j), col = b.columnRun(i, j);
+            if (row < 3 && col < 3) continue;
+            any = true;
+            take[static_cast<size_t>(j * w + i)] = 1;
+            // A line of exactly five takes every piece of its kind.
+            if ((row == 5 || col == 5) && isKind(b.at(i, j).type)) {
+                const int kind = b.at(i, j).type;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        if (b.at(x, y).type == kind) take[static_cast<size_t>(y * w + x)] = 1;
+            }
+        }
+    if (!any) return false;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            if (!take[static_cast<size_t>(j * w + i)]) continue;
+            Cell& c = b.at(i, j);
+            if (!isKind(c.type)) continue;  // trapped pieces line up but stay
+            if (c.frozen) {
+                c.frozen = false;
+                ++out.iceBroken;
+                continue;
+            }
+            ++out.cleared;
+            if (c.creatureNear) ++out.creaturesHit;
+            if (!c.rotten) {
+                int& need = needs[static_cast<size_t>(c.type)];
+                const int worth = std::min(need, 1 + c.number);
+                out.goalValue += worth;
+                need -= worth;
+            }
+            c.type = -1;
+            c.number = 0;
+            c.rotten = false;
+        }
+    return true;
+}
+
+// Pieces fall straight down into the gaps; what cannot be reached from above
+// (the top row, or under a piece that does not fall) waits for an unknown piece.
+void settle(Board& b) {
+    for (int i = 0; i < b.width(); ++i) {
+        for (int j = b.height() - 1; j >= 0; --j) {
+            Cell& c = b.at(i, j);
+            if (!c.playable || c.type != -1) continue;
+            int y = j - 1;
+            while (y >= 0 && b.at(i, y).playable && b.at(i, y).type == -1) --y;
+            if (y >= 0 && b.movable(i, y)) {
+                Cell& from = b.at(i, y);
+                c.type = from.type;
+                c.number = from.number;
+                c.rotten = from.rotten;
+                from.type = -1;
+                from.number = 0;
+                from.rotten = false;
+            } else {
+                c.type = kUnknown;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Outcome play(Board& board, const Swap& s, Needs& needs, int maxPasses) {
+    Outcome out;
+    board.swap(s);
+    for (int pass = 0; pass < maxPasses && clearPass(board, needs, out); ++pass) {
+        if (pass > 0) ++out.cascades;
+        settle(board);
+    }
+    return out;
+}
+
+}  // namespace autoplay
