@@ -7,7 +7,7 @@
 // Prints one line per level (win rate, drains, losses out of moves, moves
 // left at the goal, stars, reshuffles) and writes the same as JSON (Report.h).
 // The same options always print the same table; progress and the time taken
-// go to standard error.
+// go to standard error. Exit status 1 when any play failed to run.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -160,6 +160,19 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "autoplay: cannot write %s\n", json.c_str());
             return 1;
         }
+    }
+    // A level that could not be played measures as lost: say so, and fail, rather than hand on a table of zeros.
+    std::string failed;
+    long failedPlays = 0;
+    for (const auto& s : stats)
+        if (s.crashed + s.noBoard > 0) {
+            failedPlays += s.crashed + s.noBoard;
+            failed += (failed.empty() ? "" : ", ") + std::to_string(s.level);
+        }
+    if (failedPlays) {
+        std::fprintf(stderr, "autoplay: %ld plays failed to run (no board, or the play's process died) on level%s %s\n",
+                     failedPlays, failed.find(',') == std::string::npos ? "" : "s", failed.c_str());
+        return 1;
     }
     return 0;
 }
