@@ -2,13 +2,37 @@
 
 #include <algorithm>
 
+#include "BoardRules.h"
+
 namespace autoplay {
 
 namespace {
 
 bool isKind(int type) { return type >= 0 && type < kKinds; }
-// Lines form between equal types other than blocked ones; unknown pieces match nothing.
-bool linesUp(int type) { return isKind(type) || type == kTrapped; }
+
+// The model's cells as the game's line rules read them: empty and unknown cells
+// hold no piece, so they match nothing.
+class RulesView {
+public:
+    explicit RulesView(const Board& b) : m_b(b) {}
+    int width() const { return m_b.width(); }
+    int height() const { return m_b.height(); }
+    BoardRules::Cell at(int i, int j) const {
+        BoardRules::Cell c;
+        if (!m_b.inside(i, j)) return c;
+        const Cell& m = m_b.at(i, j);
+        c.exists = true;
+        c.hasPiece = m.type >= 0;
+        c.type = m.type;
+        c.cover = m.frozen ? kMySpCoverFrozen : kMySpCoverFree;
+        return c;
+    }
+
+private:
+    const Board& m_b;
+};
+
+static_assert(kBlocked == kMySpTypeBlocked && kTrapped == kMySpTypeTrapped, "the model's types are the game's");
 
 }  // namespace
 
@@ -38,23 +62,9 @@ Board Board::fromRows(const std::vector<std::string>& rows) {
 
 bool Board::movable(int i, int j) const { return inside(i, j) && isKind(at(i, j).type) && !at(i, j).frozen; }
 
-int Board::rowRun(int i, int j) const {
-    const int t = typeAt(i, j);
-    if (!linesUp(t)) return 0;
-    int n = 1;
-    for (int x = i - 1; typeAt(x, j) == t; --x) ++n;
-    for (int x = i + 1; typeAt(x, j) == t; ++x) ++n;
-    return n;
-}
+int Board::rowRun(int i, int j) const { return BoardRules::rowRun(RulesView(*this), i, j); }
 
-int Board::columnRun(int i, int j) const {
-    const int t = typeAt(i, j);
-    if (!linesUp(t)) return 0;
-    int n = 1;
-    for (int y = j - 1; typeAt(i, y) == t; --y) ++n;
-    for (int y = j + 1; typeAt(i, y) == t; ++y) ++n;
-    return n;
-}
+int Board::columnRun(int i, int j) const { return BoardRules::columnRun(RulesView(*this), i, j); }
 
 void Board::swap(const Swap& s) { std::swap(at(s.i, s.j).type, at(s.i2, s.j2).type); }
 
