@@ -19,6 +19,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 TABLE = os.path.join(ROOT, "tools", "levelgen", "Calibration.cpp")
@@ -66,7 +67,7 @@ def run(cmd):
 
 
 def measure(build, policy, plays, threads, seed):
-    out = "/tmp/calibrate-%d-%s.json" % (os.getpid(), policy)
+    out = os.path.join(tempfile.gettempdir(), "calibrate-%d-%s.json" % (os.getpid(), policy))
     run([os.path.join(build, "tools", "autoplay", "autoplay"), "--levels", "1-114", "--plays", str(plays),
          "--policy", policy, "--threads", str(threads), "--seed", str(seed), "--json", out])
     levels = {l["level"]: l for l in json.load(open(out))["levels"]}
