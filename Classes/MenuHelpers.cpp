@@ -69,6 +69,14 @@ void addDimBehind(Node* dialog) {
     dialog->addChild(dim, -1);
 }
 
+EventListenerTouchOneByOne* holdTouches(Node* owner) {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](Touch*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, owner);
+    return listener;
+}
+
 LabelAtlas* priceTag(int price) {
     LabelAtlas* label = numberLabel(number(price), "HerCorDiaNum.png", 16, 25);
     if (!label) return nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
@@ -45,6 +46,10 @@ constexpr uint8_t kDimOpacity = 150;
 // content (z -1) and placed so that it covers the screen from the dialog's own
 // space; it goes wherever the dialog goes.
 void addDimBehind(engine::Node* dialog);
+// Every touch that reaches `owner` stops there, so nothing behind a modal layer
+// or dialog takes one while it is up. The listener goes with its owner; it is
+// returned for the screens that take it off themselves.
+engine::EventListenerTouchOneByOne* holdTouches(engine::Node* owner);
 
 // A price in "HerCorDiaNum.png" for a buy button's price plate: it stands on
 // its place (anchored at the middle of its bottom edge) at 1.2 times its size.

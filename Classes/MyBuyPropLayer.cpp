@@ -122,10 +122,7 @@ void MyBuyPropLayer::onEnter() {
         addChild(greyCover, 1);
     }
     if (touchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(touchListener.get());
-    touchListener = EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [](Touch*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+    touchListener = MenuHelpers::holdTouches(this);
     MenuHelpers::hideCloseButtonsBehind(this, coveredCloseButtons);
 }
 

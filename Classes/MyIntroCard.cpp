@@ -121,10 +121,7 @@ bool MyIntroCard::initForTopic(Topic t, std::function<void()> done) {
 void MyIntroCard::onEnter() {
     LayerColor::onEnter();
     // Nothing under the card takes a touch while it is up.
-    m_listener = EventListenerTouchOneByOne::create();
-    m_listener->setSwallowTouches(true);
-    m_listener->onTouchBegan = [](Touch*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener.get(), this);
+    m_listener = MenuHelpers::holdTouches(this);
 }
 
 void MyIntroCard::onExit() {

@@ -320,10 +320,7 @@ void MyLevel::buyLevelBarrier(ui::Widget* barButton, ui::TouchEventType type) {
     MenuHelpers::addDimBehind(dialog);
     // The dialog holds the screen: a second touch on the bar or a level must not
     // reach the map while it is up.
-    auto* modal = EventListenerTouchOneByOne::create();
-    modal->setSwallowTouches(true);
-    modal->onTouchBegan = [](Touch*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(modal, dialog);
+    MenuHelpers::holdTouches(dialog);
     const float dw = dialog->getContentSize().width, dh = dialog->getContentSize().height;
 
     MenuItemSprite* buy = MenuHelpers::frameItem("buyHeaPri00.png", "buyHeaPri00.png",

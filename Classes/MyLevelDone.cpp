@@ -66,10 +66,7 @@ void MyLevelDone::onEnter() {
     // The level behind a result recedes.
     setColor(MenuHelpers::kDimColor);
     setOpacity(MenuHelpers::kDimOpacity);
-    dialogListener = EventListenerTouchOneByOne::create();
-    dialogListener->setSwallowTouches(true);
-    dialogListener->onTouchBegan = [](Touch*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(dialogListener.get(), this);
+    dialogListener = MenuHelpers::holdTouches(this);
 }
 
 void MyLevelDone::onExit() {
@@ -304,10 +301,7 @@ void MyLevelDone::levelFailedSinceNoMoreMoves(int c0, int c1, int c2, int c3, in
         makeDialog("buyMovesBg.png", Vec2(visibleSize.width * 0.5f, visibleSize.height * 1.5f), 12, kBuyMovesTag);
     const float w = dialog->getContentSize().width, h = dialog->getContentSize().height;
 
-    buyMovesListener = EventListenerTouchOneByOne::create();
-    buyMovesListener->setSwallowTouches(true);
-    buyMovesListener->onTouchBegan = [](Touch*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(buyMovesListener.get(), dialog);
+    buyMovesListener = MenuHelpers::holdTouches(dialog);
 
     initMyLevelFailed(dialog, 0.7f, c0, c1, c2, c3, c4);
     // Back declines to buy moves: the level is given up.

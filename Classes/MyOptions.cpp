@@ -68,10 +68,7 @@ MyOptions* MyOptions::sharedMyOptions() {
 void MyOptions::onEnter() {
     LayerColor::onEnter();
     // Nothing under the overlay may take a touch while it is up.
-    swallowListener = EventListenerTouchOneByOne::create();
-    swallowListener->setSwallowTouches(true);
-    swallowListener->onTouchBegan = [](Touch*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallowListener.get(), this);
+    swallowListener = MenuHelpers::holdTouches(this);
 }
 
 void MyOptions::onExit() {

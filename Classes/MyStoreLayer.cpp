@@ -495,10 +495,7 @@ void MyStoreLayer::buySuccess() {
 
     // The page under the dialog takes nothing until OK, nor shows its close button.
     MenuHelpers::hideCloseButtonsBehind(dialog, closeButtonsUnderSuccess);
-    auto* modal = EventListenerTouchOneByOne::create();
-    modal->setSwallowTouches(true);
-    modal->onTouchBegan = [](Touch*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(modal, dialog);
+    MenuHelpers::holdTouches(dialog);
 }
 
 void MyStoreLayer::afterBuySuccess(Node* dialog) {

@@ -134,10 +134,7 @@ void SandboxStore::startPurchase(int pack) {
     // Grey over everything, taking every touch the sheet does not.
     LayerColor* sheet = LayerColor::create(Color4B(0, 0, 0, 150), v.width, v.height);
     parent->addChild(sheet, kSheetZ, kSheetTag);
-    auto* modal = EventListenerTouchOneByOne::create();
-    modal->setSwallowTouches(true);
-    modal->onTouchBegan = [](Touch*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(modal, sheet);
+    MenuHelpers::holdTouches(sheet);
 
     const float pw = v.width * 0.84f, ph = v.height * 0.3f;
     LayerColor* panel = LayerColor::create(Color4B(250, 244, 230, 255), pw, ph);
