@@ -279,6 +279,22 @@ TEST_F(HostTest, BackTerminatingAndLowMemoryFromThePlatform) {
     EXPECT_TRUE(host->quitRequested());
     KeyValueStore::shared().close();  // what was not flushed is lost here
     EXPECT_EQ(KeyValueStore::shared().getIntegerForKey("heartNumName", -1), 4) << "terminating flushed the store";
+    // Every other way out keeps what waits too.
+    SDL_Event closeWindow = window(SDL_WINDOWEVENT_CLOSE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    const std::pair<const char*, SDL_Event> ways[] = {
+        {"the system's quit", quit}, {"the window closed", closeWindow}, {"Back with no button", backKeys[1]}};
+    int hearts = 0;
+    for (const auto& [way, event] : ways) {
+        TearDown();
+        SetUp();
+        KeyValueStore::shared().setIntegerForKey("heartNumName", ++hearts);
+        host->handleEvent(event);
+        EXPECT_TRUE(host->quitRequested()) << way;
+        KeyValueStore::shared().close();
+        EXPECT_EQ(KeyValueStore::shared().getIntegerForKey("heartNumName", -1), hearts) << way << " flushed the store";
+    }
     KeyValueStore::setSharedDirectory("");
 
     TextureCache* cache = TextureCache::getInstance();

@@ -252,6 +252,13 @@ void SdlHost::cancelTouches() {
     m_fingers.clear();
 }
 
+void SdlHost::requestQuit() {
+    // However the game is left, what waits for the next flush is kept: the store
+    // rolls back what it still holds when it closes. A store never opened has nothing.
+    if (KeyValueStore::shared().isOpen()) KeyValueStore::shared().flush();
+    m_quit = true;
+}
+
 void SdlHost::setBackground(bool background) {
     if (background == m_background) return;
     m_background = background;
@@ -267,15 +274,14 @@ void SdlHost::handleEvent(const SDL_Event& e) {
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
     switch (e.type) {
         case SDL_QUIT:
-            m_quit = true;
+            requestQuit();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             setBackground(true);
             break;
         case SDL_APP_TERMINATING:
             // The last chance to keep progress: the OS may end the process any moment now.
-            KeyValueStore::shared().flush();
-            m_quit = true;
+            requestQuit();
             break;
         case SDL_APP_LOWMEMORY:
             Director::getInstance()->purgeCachedData();
@@ -287,7 +293,7 @@ void SdlHost::handleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (e.key.repeat || m_background) break;
             if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK || e.key.keysym.sym == SDLK_ESCAPE) {
-                if (!events->pressBack()) m_quit = true;
+                if (!events->pressBack()) requestQuit();
             }
             break;
         case SDL_APP_DIDENTERFOREGROUND:
@@ -315,7 +321,7 @@ void SdlHost::handleEvent(const SDL_Event& e) {
                     if (!m_minimized) setBackground(false);
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
-                    m_quit = true;
+                    requestQuit();
                     break;
                 default:
                     break;  // resizing needs nothing: every frame fits itself to the output

@@ -94,6 +94,7 @@ public:
 
 private:
     void setBackground(bool background);
+    void requestQuit();
     bool makeRenderer();
     void cancelTouches();
     int fingerId(long long finger, bool create);
