@@ -126,7 +126,9 @@ TEST_F(IntroductionsOnShippedLevelsTest, TheFirstLevelOfEachNewThingIntroducesIt
             pressOk();
         }
         // A teaching level's veil comes once the cards are gone.
-        if (board()->teachLevel) EXPECT_NE(board()->teachOverlay, nullptr) << "level " << level;
+        if (board()->teachLevel) {
+            EXPECT_NE(board()->teachOverlay, nullptr) << "level " << level;
+        }
     }
     const std::map<Topic, std::vector<int>> expected = {
         {Topic::Ice, {6}},       {Topic::Lawn, {12}},   {Topic::Bog, {12}},    {Topic::Mouse, {20}},
