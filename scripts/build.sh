@@ -12,5 +12,5 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
 elif [ $# -gt 0 ]; then
   cmake -S . -B "$dir" "$@"
 fi
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake --build "$dir" -j "$jobs"

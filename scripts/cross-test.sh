@@ -68,12 +68,12 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
 fi
 # The tests find the generated art in the build directory.
 ln -sfn "$PWD/build/assets" "$dir/assets"
-cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build "$dir" -j "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # ---- tests under qemu -----------------------------------------------------------
 echo "== $name: tests under $qemu"
 tests_ok=0
-(cd "$dir" && ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)") | tee "$dir/ctest.log" || tests_ok=1
+(cd "$dir" && ctest --output-on-failure -j "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}") | tee "$dir/ctest.log" || tests_ok=1
 
 # ---- replays: every level, on the target and natively ---------------------------
 echo "== $name: replays against the x86-64 build"
@@ -109,7 +109,7 @@ play() {  # play BINARY-COMMAND SCRIPT OUT
 }
 export -f play
 mkdir -p "$replays/native" "$replays/target"
-ls "$replays/scripts" | xargs -P "$(nproc 2>/dev/null || echo 2)" -I{} bash -c \
+ls "$replays/scripts" | xargs -P "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}" -I{} bash -c \
   "play build/meadow '$replays/scripts/{}' '$replays/native/{}.json'; play '$qemu -L / $dir/meadow' '$replays/scripts/{}' '$replays/target/{}.json'"
 same=0 differ=0 lines=0
 for s in "$replays"/scripts/*.txt; do

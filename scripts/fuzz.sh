@@ -35,7 +35,7 @@ if [ ! -e "${sources[0]}" ]; then
 fi
 targets=()
 for src in "${sources[@]}"; do targets+=("$(basename "$src" .cpp)"); done
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 
 if [ $# -gt 0 ]; then
