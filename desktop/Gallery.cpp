@@ -80,6 +80,9 @@ bool Stage::open() {
     std::filesystem::create_directories(m_screenDir);
     KeyValueStore::setSharedDirectory(m_screenDir);
     FileUtils::instance().setWritablePath(m_screenDir);
+    const std::string painted = FileUtils::instance().getStringFromFile("paintedTexts.json");
+    m_paintedRead = !painted.empty() && layout::readPaintedTexts(painted, &m_painted);
+    if (!m_paintedRead) log("gallery: no table of the texts painted into the art (paintedTexts.json)");
     return m_host->launch(*m_app, false);
 }
 
@@ -190,10 +193,14 @@ Image Stage::picture() {
 
 std::vector<layout::Fault> Stage::check() {
     Director* d = Director::getInstance();
-    return layout::check(d->getRunningScene(), m_host->renderer()->letterbox(), [this](Image& img) {
-        img = picture();
-        return img.width() > 0;
-    });
+    std::vector<layout::Fault> faults =
+        layout::check(d->getRunningScene(), m_host->renderer()->letterbox(), [this](Image& img) {
+            img = picture();
+            return img.width() > 0;
+        }, &m_painted);
+    // Without the table the painted texts would pass unmeasured.
+    if (!m_paintedRead) faults.push_back({"", "the painted texts cannot be measured: paintedTexts.json is missing"});
+    return faults;
 }
 
 // ---- writing the gallery ----------------------------------------------------------

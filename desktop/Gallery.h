@@ -96,6 +96,8 @@ private:
     std::unique_ptr<SandboxStore> m_sandbox;
     std::vector<std::string> m_paths;  // the search paths the game was given
     std::string m_screenDir;
+    layout::PaintedTexts m_painted;  // what the art has painted into it
+    bool m_paintedRead = false;
 };
 
 // `meadow --gallery DIR`: every screen into DIR/NAME.png and its faults on

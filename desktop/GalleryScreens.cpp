@@ -172,6 +172,18 @@ std::vector<Screen> makeScreens() {
         s.wait(0.1);
         return true;
     });
+    // Pieces carrying numbers, as lines of four and the bonus moves leave them.
+    add("play-numbered-pieces", [](Stage& s) {
+        MainGame* game = playReplay(s, kPlainLevel);
+        if (!game || !game->board) return false;
+        int numbered = 0;
+        for (int j = 0; j < tileHeightNum; ++j)
+            for (int i = 0; i < tileWidthNum; ++i)
+                if ((i + 2 * j) % 5 == 0 && game->board->couldAddNumberOrNotForMySprite(i, j, 1 + (i + j) % 7))
+                    ++numbered;
+        s.wait(0.5);
+        return numbered > 0;
+    });
     add("play-booster-shovel", [](Stage& s) { return booster(s, "prop10.png"); });
     add("play-booster-wind", [](Stage& s) { return booster(s, "prop20.png"); });
     add("play-booster-reshuffle", [](Stage& s) { return booster(s, "prop30.png"); });

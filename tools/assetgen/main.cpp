@@ -51,10 +51,12 @@ void parallelFor(int count, int jobs, const std::function<void(int)>& fn) {
 
 using namespace assetgen;
 
-static engine::Image drawArt(const FrameArt& art) {
+static engine::Image drawArt(const FrameArt& art, std::vector<PaintedText>* texts = nullptr) {
     cairo_surface_t* s = newSurface(art.width, art.height);
     cairo_t* cr = cairo_create(s);
+    recordPaintedTexts(texts);
     art.paint(cr);
+    recordPaintedTexts(nullptr);
     cairo_destroy(cr);
     engine::Image img = toImage(s, true);
     cairo_surface_destroy(s);
@@ -174,9 +176,15 @@ int main(int argc, char** argv) {
 
     // Draw every picture once.
     std::vector<engine::Image> drawn(names.size());
-    parallelFor(int(names.size()), jobs, [&](int i) { drawn[i] = drawArt(*book.find(names[i])); });
+    std::vector<std::vector<PaintedText>> painted(names.size());
+    parallelFor(int(names.size()), jobs, [&](int i) { drawn[i] = drawArt(*book.find(names[i]), &painted[i]); });
     std::map<std::string, engine::Image> pictures;
     for (size_t i = 0; i < names.size(); ++i) pictures[names[i]] = std::move(drawn[i]);
+    // A number atlas's digits are measured where a label draws them.
+    for (size_t i = 0; i < names.size(); ++i)
+        for (const auto& at : atlases)
+            if (names[i] == at.name) painted[i].clear();
+    if (!writePaintedTexts(outDir, names, painted)) return 1;
 
     std::atomic<bool> failed{false};
     // Image files and atlases.
