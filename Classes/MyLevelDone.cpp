@@ -129,7 +129,7 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
     level->setPosition(w * 0.56f, h * 0.85f);
     dialog->addChild(level, 3);
 
-    log("score=%d,reward=%d,percentStar=%f\n", score, reward, progress);
+    debug("score=%d,reward=%d,percentStar=%f\n", score, reward, progress);
 
     Node* rewardLabel = atlas(format("%d", reward), "MyScore.png", 18, 31, '0');
     rewardLabel->setPosition(w * 0.5f, h * 0.38f);
@@ -451,7 +451,7 @@ void MyLevelDone::levelFailedForRetry(int c0, int c1, int c2, int c3, int c4) {
     Node* level = atlas(format("%d", MyLevelNum), "levelNum.png", 27, 48, '0');
     level->setPosition(w * 0.6f, h * 0.85f);
     dialog->addChild(level, 3);
-    log("MySpGoal0=%d,MySpGoal1=%d,MySpGoal2=%d,MySpGoal3=%d,MySpGoal4=%d,MoveNum=%d\n", MySpGoal0, MySpGoal1,
+    debug("MySpGoal0=%d,MySpGoal1=%d,MySpGoal2=%d,MySpGoal3=%d,MySpGoal4=%d,MoveNum=%d\n", MySpGoal0, MySpGoal1,
         MySpGoal2, MySpGoal3, MySpGoal4, MovesNum);
     initMyLevelFailed(dialog, 0.38f, c0, c1, c2, c3, c4);
     addButton(dialog, "retry00.png", "retry01.png", Vec2(w * 0.5f, h * 0.13f), 3, false,

@@ -228,17 +228,17 @@ void MyLifeCornDiamond::buyLifeCornDiamond(Ref* sender) {
 bool MyLifeCornDiamond::buyLevelBarUseDiamond(int price) {
     PlayerState::KeyName<32> key("diamondNumName");
     if (!isKeyExist(key)) {
-        log("buyLevelBarUseDiamond: no diamonds stored");
+        debug("buyLevelBarUseDiamond: no diamonds stored");
         return false;
     }
     const int left = PlayerState::readInt(key) - price;
     if (left >= 0) {
-        log("buyLevelBarUseDiamond: paid");
+        debug("buyLevelBarUseDiamond: paid");
         if (diamondLable) diamondLable->setString(number(left));
         change_SaveKey(key, left);
         return true;
     }
-    log("buyLevelBarUseDiamond: too few diamonds");
+    debug("buyLevelBarUseDiamond: too few diamonds");
     MyStoreLayer::showStoreOn(this, kStoreZ)->buyDiamond();
     return false;
 }

@@ -146,7 +146,7 @@ void MyScore::displayMyScore3(int count) { displayCollected(3, count); }
 void MyScore::displayMyScore4(int count) { displayCollected(4, count); }
 
 void MyScore::displayMyMovesNumChange(int moves) {
-    log("moves: %d", moves);
+    debug("moves: %d", moves);
     if (!hostSprite) return;
     Node* panel = hostSprite->getChildByTag(kMovesPanelTag);
     if (!panel) return;

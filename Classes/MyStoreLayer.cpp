@@ -324,7 +324,7 @@ void MyStoreLayer::buyDiamond() {
     scheduleOnce(
         [this](float) {
             if (!waitingForPrices) return;
-            log("store: no prices from the platform; the diamond page shows its own");
+            debug("store: no prices from the platform; the diamond page shows its own");
             popBuyDiamondAfterPriceLableLoaded();
         },
         kPriceWaitSeconds, kPriceWaitKey);

@@ -30,8 +30,8 @@ bool MyTeachLayer::init() {
     if (!Layer::init()) return false;
     initMyTeachBackgroundColor();
     selectHighLightRect(teachBegPoi);
-    log("teachBegPoi=(%f,%f)\n", teachBegPoi.x, teachBegPoi.y);
-    log("mapPoint=(%f,%f)\n", mapPoint.x, mapPoint.y);
+    debug("teachBegPoi=(%f,%f)\n", teachBegPoi.x, teachBegPoi.y);
+    debug("mapPoint=(%f,%f)\n", mapPoint.x, mapPoint.y);
     return true;
 }
 
@@ -55,16 +55,16 @@ void MyTeachLayer::selectHighLightRect(Vec2 p) {
     listener->setSwallowTouches(true);
     ClippingNode* veil = clipper;
     listener->onTouchBegan = [veil](Touch* touch) {
-        log("onTouchBegan!");
+        debug("onTouchBegan!");
         const Vec2 at = veil->convertToNodeSpace(touch->getLocation());
         if (teachRect.containsPoint(at)) {
-            log("sprite began... x = %f, y = %f", at.x, at.y);
+            debug("sprite began... x = %f, y = %f", at.x, at.y);
             return false;  // the board gets it
         }
         return true;
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, clipper);
-    log("selectHighLight!");
+    debug("selectHighLight!");
 }
 
 void MyTeachLayer::showTaughtSwap(Vec2 from, Vec2 to, const std::string& line, float boardTop) {

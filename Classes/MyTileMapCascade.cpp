@@ -53,7 +53,7 @@ void MyTileMap::callDomergeOver() {
 }
 
 void MyTileMap::changeOver() {
-    log("changeRotOrGreenOver");
+    debug("changeRotOrGreenOver");
     for (int i = 0; i < tileWidthNum; ++i) {
         for (int j = 0; j < tileHeightNum; ++j) {
             MySpTileBox* cell = cellAt(i, j);

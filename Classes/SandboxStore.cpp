@@ -55,9 +55,9 @@ SandboxStore::~SandboxStore() {
     if (StorePlatform::installed() == this) StorePlatform::install(nullptr);
 }
 
-void SandboxStore::showAdvert() { log("sandbox: an advert would show here"); }
+void SandboxStore::showAdvert() { debug("sandbox: an advert would show here"); }
 
-void SandboxStore::openBillingStore() { log("sandbox: the platform's own store would open here"); }
+void SandboxStore::openBillingStore() { debug("sandbox: the platform's own store would open here"); }
 
 void SandboxStore::purchase(const std::string& token, int pack) {
     if (token.empty()) {
