@@ -149,7 +149,7 @@ void MainGame::tick(float dt) {
 
 bool MainGame::onTouchBegan(Touch* touch) {
     touchStartLocation = touch->getStartLocationInView();
-    if (!board) return true;
+    if (!board || board->bonusAutoPlay) return true;  // the bonus moves are playing themselves
     if (isUsingProp) {
         // A prop is offered or armed: the touch only picks its target.
         board->pickMySpWhenUseProp(touchStartLocation);
@@ -161,12 +161,12 @@ bool MainGame::onTouchBegan(Touch* touch) {
 }
 
 void MainGame::onTouchMoved(Touch* touch) {
-    if (isUsingProp || !board) return;
+    if (isUsingProp || !board || board->bonusAutoPlay) return;
     board->putMySprite(touch->getPreviousLocation());
 }
 
 void MainGame::onTouchEnded(Touch* touch) {
-    if (isUsingProp || !board) return;
+    if (isUsingProp || !board || board->bonusAutoPlay) return;
     board->putMySprite(touch->getLocation());
 }
 

@@ -251,6 +251,21 @@ public:
     // The level ends because no move is left on the board (called by the move search).
     void noMoveLevelEnd();
     void loadingMyTeachLayer();
+    // ---- the bonus moves ------------------------------------------------------------
+    // The goals are met with moves left: a strip over the prop bar says what the
+    // bonus moves are and offers to play them. Once, when the bonus phase begins.
+    void offerToPlayTheBonusMoves();
+    // Plays every move left for the player, each as the hint would show it, at
+    // kBonusSpeed; the moves count as the player's own would, so the reward is the
+    // same. The player's touches on the board wait meanwhile.
+    void playTheBonusMovesForThePlayer();
+    // One step of that: the next move when the board is idle; ends itself with the level.
+    void bonusAutoPlayStep();
+    void stopBonusAutoPlay();
+    static constexpr float kBonusSpeed = 3.f;
+    bool bonusAutoPlay = false;
+    engine::Node* bonusOffer = nullptr;  // the strip while it shows (a child of the play layer)
+
     // Score and coin reward of a win at star progress p.
     static int scoreForProgress(float p);
     static int rewardForProgress(float p);

@@ -221,6 +221,7 @@ void MyTileMap::GoOnPlayIfLevelDoneButMovesIsNotZero() {
                 if (!cascadeRunning()) popUpLevelResult();
             } else {
                 addMySpNumWithMovesNumReduceOne();
+                offerToPlayTheBonusMoves();
             }
         }),
     }));
@@ -251,6 +252,11 @@ int MyTileMap::rewardForProgress(float p) {
 
 void MyTileMap::popUpLevelResult() {
     if (dialogShown(myLevelDone) || !mainGame) return;
+    stopBonusAutoPlay();
+    if (bonusOffer) {
+        bonusOffer->removeFromParentAndCleanup(true);
+        bonusOffer = nullptr;
+    }
     mainGame->savePropInf();
     levelActive = false;
     mainGame->addChild(myLevelDone, 9);

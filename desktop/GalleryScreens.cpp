@@ -184,6 +184,16 @@ std::vector<Screen> makeScreens() {
         s.wait(0.5);
         return numbered > 0;
     });
+    // Goals met with moves left: the bonus moves and their offer.
+    add("play-bonus-moves", [](Stage& s) {
+        MainGame* game = playReplay(s, kPlainLevel);
+        if (!game || !game->board) return false;
+        game->board->collectedCount[1] = MySpGoal1;
+        game->board->collectedCount[4] = MySpGoal4;
+        game->board->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+        s.wait(3.2);
+        return game->board->bonusOffer != nullptr;
+    });
     add("play-booster-shovel", [](Stage& s) { return booster(s, "prop10.png"); });
     add("play-booster-wind", [](Stage& s) { return booster(s, "prop20.png"); });
     add("play-booster-reshuffle", [](Stage& s) { return booster(s, "prop30.png"); });

@@ -400,37 +400,36 @@ std::vector<Fault> check(Node* root, const Letterbox& box, const Draw& draw, con
             if (v.order > order && v.box.containsPoint(p) && (!v.clip || v.clip->isPointVisible(p))) return true;
         return false;
     };
-    // Painted texts: seen where hiding their picture changes what is drawn.
-    if (!pictures.empty()) {
-        for (PaintedPicture& p : pictures) p.node->setVisible(false);
+    // Painted texts: seen where hiding their picture (alone: another may cover it)
+    // changes what is drawn.
+    for (const PaintedPicture& p : pictures) {
+        p.node->setVisible(false);
         Image unpainted;
         const bool drew = draw(unpainted);
-        for (PaintedPicture& p : pictures) p.node->setVisible(true);
+        p.node->setVisible(true);
         if (!drew) return {{"", "the screen could not be drawn"}};
-        for (const PaintedPicture& p : pictures) {
-            const AffineTransform world = p.node->getNodeToWorldTransform();
-            const float h = p.node->getContentSize().height;
-            for (const PaintedText& t : *p.texts) {
-                const Rect ink = world.applyToRect(Rect(t.box.minX(), h - t.box.maxY(), t.box.size.width, t.box.size.height));
-                if (empty(ink) || !ink.intersectsRect(screen)) continue;
-                size_t all = 0, seen = 0;
-                forPixelsIn(box, shown, ink, [&](int x, int y) {
-                    ++all;
-                    const Color4B a = shown.pixelAt(x, y), b = unpainted.pixelAt(x, y);
-                    if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6) ++seen;
-                });
-                if (all == 0 || seen < kPaintedSeenShare * all || veiledAt(p.order, Vec2(ink.midX(), ink.midY())))
-                    continue;
-                const std::string where = " (painted on \"" + p.name + "\") at " + describe(ink);
-                const float cap = t.capHeight * scaleY(world);
-                if (cap < kMinTextHeight)
-                    faults.push_back({t.text, "is too small to read: capitals " + points(cap) + " points high, " +
-                                                  points(kMinTextHeight) + " wanted" + where});
-                const float need = cap >= kLargeTextHeight ? kMinContrastLarge : kMinContrastSmall;
-                if (t.contrast > 0 && t.contrast < need)
-                    faults.push_back({t.text, "does not stand out from the picture under it: contrast " +
-                                                  points(t.contrast) + ":1, " + points(need) + ":1 wanted" + where});
-            }
+        const AffineTransform world = p.node->getNodeToWorldTransform();
+        const float h = p.node->getContentSize().height;
+        for (const PaintedText& t : *p.texts) {
+            const Rect ink = world.applyToRect(Rect(t.box.minX(), h - t.box.maxY(), t.box.size.width, t.box.size.height));
+            if (empty(ink) || !ink.intersectsRect(screen)) continue;
+            size_t all = 0, seen = 0;
+            forPixelsIn(box, shown, ink, [&](int x, int y) {
+                ++all;
+                const Color4B a = shown.pixelAt(x, y), b = unpainted.pixelAt(x, y);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6) ++seen;
+            });
+            if (all == 0 || seen < kPaintedSeenShare * all || veiledAt(p.order, Vec2(ink.midX(), ink.midY())))
+                continue;
+            const std::string where = " (painted on \"" + p.name + "\") at " + describe(ink);
+            const float cap = t.capHeight * scaleY(world);
+            if (cap < kMinTextHeight)
+                faults.push_back({t.text, "is too small to read: capitals " + points(cap) + " points high, " +
+                                              points(kMinTextHeight) + " wanted" + where});
+            const float need = cap >= kLargeTextHeight ? kMinContrastLarge : kMinContrastSmall;
+            if (t.contrast > 0 && t.contrast < need)
+                faults.push_back({t.text, "does not stand out from the picture under it: contrast " +
+                                              points(t.contrast) + ":1, " + points(need) + ":1 wanted" + where});
         }
     }
     if (texts.empty()) return faults;

@@ -94,7 +94,7 @@ void Director::mainLoop(float dt) {
     ++m_frames;
     m_totalTime += dt;
     m_actionManager->setCurrentFrame(m_frames, true);
-    m_scheduler->update(dt, m_frames);  // timers, then actions
+    m_scheduler->update(dt * m_speed, m_frames);  // timers, then actions
     applyPendingScene();
     m_actionManager->setCurrentFrame(m_frames, false);
     if (m_renderer) {
@@ -105,6 +105,7 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::reset() {
+    m_speed = 1.f;
     // The loader thread goes first: nothing may be decoding while the run ends.
     TextureCache::getInstance()->shutdownLoader();
     RefPtr<Scene> old = m_running;

@@ -9,7 +9,9 @@
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/Audio.h"
+#include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Menu.h"
 #include "engine/ParticleDef.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ProgressTimer.h"
@@ -132,6 +134,46 @@ TEST_F(LevelOutcomeTest, GoalsMetWithMovesLeftRunTheBonusPhaseThenTheWinDialog) 
     MovesNum = 0;
     board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
     EXPECT_TRUE(shown(MyLevelDone::kWinTag));
+}
+
+// The bonus moves say what they are and offer to play themselves; played so,
+// every move left is a real move (the hint's), the level ends with its win
+// dialog, and the reward is the rules' one for the progress reached.
+TEST_F(LevelOutcomeTest, TheBonusMovesPlayThemselvesOnRequestToTheRulesReward) {
+    oneGoalLevel(6);
+    host.tap(cellInView(2, 2));  // the player has played: what is cleared counts
+    board()->collectedCount[1] = 10;
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    host.advance(2.6);
+    ASSERT_TRUE(board()->bonusPhase);
+    ASSERT_NE(board()->bonusOffer, nullptr) << "the strip tells of the bonus moves";
+    Node* strip = board()->bonusOffer;
+    MenuItemSprite* button = nullptr;
+    for (Node* menu : strip->getChildren())
+        for (Node* item : menu->getChildren())
+            if (auto* b = dynamic_cast<MenuItemSprite*>(item)) button = b;
+    ASSERT_NE(button, nullptr);
+    host.advance(0.4);  // slid in
+    const Size bs = button->getContentSize();
+    const Rect box = button->getNodeToWorldTransform().applyToRect(Rect(0, 0, bs.width, bs.height));
+    host.tap(host.sceneToView(Vec2(box.midX(), box.midY())));
+    host.step();
+    EXPECT_TRUE(board()->bonusAutoPlay);
+    EXPECT_EQ(board()->bonusOffer, nullptr) << "the offer is taken";
+    EXPECT_FLOAT_EQ(Director::getInstance()->getSpeed(), MyTileMap::kBonusSpeed);
+    // The player's own swap waits while the moves play themselves.
+    const int before = MovesNum;
+    swap(0, 0, 1, 0);
+    EXPECT_EQ(MovesNum, before) << "a touch on the board does nothing meanwhile";
+    ASSERT_TRUE(runUntil([&] { return shown(MyLevelDone::kWinTag); }, 60.0)) << "the moves left were played out";
+    EXPECT_EQ(MovesNum, 0);
+    EXPECT_FALSE(board()->bonusAutoPlay);
+    EXPECT_FLOAT_EQ(Director::getInstance()->getSpeed(), 1.f) << "the dialog comes at its own pace";
+    EXPECT_GT(board()->collectedCount[1], 10) << "the bonus moves collected more";
+    // The rules' reward for the progress the moves reached, credited once.
+    const float best = PlayerState::readFloat("MyLevel1Star");
+    EXPECT_FLOAT_EQ(best, board()->starProgress);
+    EXPECT_EQ(PlayerState::readInt("cornNumName"), 500 + MyTileMap::rewardForProgress(board()->starProgress));
 }
 
 TEST_F(LevelOutcomeTest, ALastMovePlayedDuringTheCompletionBannerStillWinsTheLevel) {

@@ -776,6 +776,14 @@ void addInterfaceArt(ArtBook& book) {
     book.add("star_1.png", 300, 64, [](cairo_t* cr) {
         for (int i = 0; i < 3; ++i) paintStar(cr, 50 + i * 100, 32, 26, true);
     });
+    // The bonus moves' strip over the prop bar: what they are above, the offer to
+    // play them (its button at 0.3 of the height) below.
+    book.add("bonusBg.png", 680, 170, [](cairo_t* cr) {
+        panel(cr, 4, 4, 672, 162, 30, kParch, kWood);
+        text(cr, "Bonus moves!", 340, 38, 30, kOrange, hex(0x7a3a08), 3);
+        text(cr, "Every line you clear now scores extra", 340, 76, 22, kInk, kParch, 0);
+    });
+    labelButton(book, "bonusPlay", 320, 64, kGreen, "Play them for me", iconPlay);
     book.add("completed.png", 560, 200, [](cairo_t* cr) {
         ribbon(cr, 280, 100, 440, 110, "", kOrange);
         text(cr, "Complete!", 280, 100, 60, kWhite, hex(0x8a4a10), 5);

@@ -50,6 +50,10 @@ public:
     Vec2 getVisibleOrigin() const { return Vec2(); }
     Size getWinSize() const { return getVisibleSize(); }
 
+    // How fast game time runs against the frames' time (1: as it comes). Timers and
+    // actions see each frame's time multiplied by it; the total time does not.
+    void setSpeed(float speed) { m_speed = speed > 0 ? speed : 1.f; }
+    float getSpeed() const { return m_speed; }
     void setAnimationInterval(double seconds) { m_interval = seconds > 0 ? seconds : 1.0 / 60; }
     double getAnimationInterval() const { return m_interval; }
 
@@ -105,6 +109,7 @@ private:
     std::unique_ptr<EventDispatcher> m_dispatcher;
     Renderer* m_renderer = nullptr;
     RenderQueue m_queue;
+    float m_speed = 1.f;
     double m_interval = 1.0 / 60;
     double m_totalTime = 0;
     uint64_t m_frames = 0;
