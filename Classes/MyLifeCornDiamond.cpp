@@ -239,7 +239,7 @@ bool MyLifeCornDiamond::buyLevelBarUseDiamond(int price) {
         return true;
     }
     debug("buyLevelBarUseDiamond: too few diamonds");
-    MyStoreLayer::showStoreOn(this, kStoreZ)->buyDiamond();
+    MyStoreLayer::showStoreOn(this, kStoreZ)->buyDiamond(MyStoreLayer::shortOfDiamonds(-left, "to open the gate"));
     return false;
 }
 

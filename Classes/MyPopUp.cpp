@@ -213,7 +213,8 @@ void MyPopUp::buyMyProp(Ref* sender) {
 
 void MyPopUp::Loading_MainGameLayer() {
     if (PlayerState::readInt("heartNumName") < 1) {
-        MyStoreLayer::showStoreOn(this, 21)->buyHeart(1);
+        // Once a heart is bought the player goes on into the level they asked for.
+        MyStoreLayer::showStoreOn(this, 21)->buyHeartThen(1, [this] { Loading_MainGameLayer(); });
         return;
     }
     removePopUpLayerFromParent();

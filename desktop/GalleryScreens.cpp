@@ -84,6 +84,8 @@ MyTileMap* outOfMoves(Stage& s) {
 
 bool retry(Stage& s) {
     if (!outOfMoves(s) || !s.press("giveup00.png")) return false;
+    s.wait(0.2);
+    if (!s.press("askGiveUp00.png")) return false;
     s.wait(1.2);
     return true;
 }
@@ -213,13 +215,38 @@ std::vector<Screen> makeScreens() {
         s.hearts(2);
         return storePage(s, 1, 0.4);
     });
-    add("store-bought", [](Stage& s) {
+    add("store-heart-asked", [](Stage& s) {
         s.hearts(2);
         if (!storePage(s, 1, 0.4) || !s.press("buyHeaPri00.png")) return false;
         s.wait(0.3);
         return true;
     });
+    add("store-bought", [](Stage& s) {
+        s.hearts(2);
+        if (!storePage(s, 1, 0.4) || !s.press("buyHeaPri00.png")) return false;
+        s.wait(0.3);
+        if (!s.press("askBuy00.png")) return false;
+        s.wait(0.3);
+        return true;
+    });
     add("store-coins", [](Stage& s) { return storePage(s, 2, 0.4); });
+    add("store-coins-asked", [](Stage& s) {
+        if (!storePage(s, 2, 0.4) || !s.press("buy00.png")) return false;
+        s.wait(0.3);
+        return true;
+    });
+    add("store-coins-bought", [](Stage& s) {
+        if (!storePage(s, 2, 0.4) || !s.press("buy00.png")) return false;
+        s.wait(0.3);
+        if (!s.press("askBuy00.png")) return false;
+        s.wait(0.3);
+        return true;
+    });
+    add("store-coins-short-of-diamonds", [](Stage& s) {
+        if (!storePage(s, 2, 0.4) || !s.press("buy00.png", 5)) return false;
+        s.wait(4.5);
+        return true;
+    });
     add("store-diamonds-opening", [](Stage& s) { return storePage(s, 3, 0.5); });
     add("store-diamonds", [](Stage& s) { return storePage(s, 3, 4.5); });
     // The desktop's diamond page, and the sheet a pack's Buy opens there.
@@ -260,6 +287,11 @@ std::vector<Screen> makeScreens() {
         MovesNum = 0;
         game->board->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
         s.wait(0.8);
+        return true;
+    });
+    add("out-of-moves-give-up-asked", [](Stage& s) {
+        if (!outOfMoves(s) || !s.press("giveup00.png")) return false;
+        s.wait(0.3);
         return true;
     });
     add("retry", [](Stage& s) { return retry(s); });

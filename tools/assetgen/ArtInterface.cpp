@@ -600,7 +600,9 @@ void addInterfaceArt(ArtBook& book) {
         const double W = 560, H = 700;
         dialog(cr, W, H, "Well done!");
         text(cr, "Level", W * 0.36, H - H * 0.85, 34, kInk, kParch, 0);
-        text(cr, "collected", W * 0.66, H - H * 0.5, 28, kInk, kParch, 0);
+        // What the percent counts, and what the stars mean.
+        text(cr, "of the goal", W * 0.67, H - H * 0.5 - 14, 26, kInk, kParch, 0);
+        text(cr, "a star for every 100 %", W * 0.69, H - H * 0.5 + 18, 19, kInk, kParch, 0);
         roundRect(cr, W * 0.18, H - H * 0.38 - 24, W * 0.64, 48, 18);
         setColor(cr, hex(0xf0dcaa));
         cairo_fill(cr);
@@ -628,16 +630,17 @@ void addInterfaceArt(ArtBook& book) {
         cairo_fill(cr);
         for (int i = 1; i <= 3; ++i) paintStar(cr, 2 + 436 * i / 3.3, 22, 14, true);
     });
-    // Out of moves: goal rows at 0.7, give up at 0.4, buy at 0.2.
+    // Out of moves: goal rows at 0.7, the offer to play on (its question at 0.46,
+    // buy at 0.34) above giving up (0.14).
     book.add("buyMovesBg.png", 560, 600, [](cairo_t* cr) {
         dialog(cr, 560, 600, "Out of moves", kOrange);
-        text(cr, "Play on with 5 more moves?", 280, 600 - 600 * 0.3, 22, kInk, kParch, 0);
+        text(cr, "Play on with 5 more moves?", 280, 600 - 600 * 0.46, 24, kInk, kParch, 0);
     });
     // Retry: level number at (0.6, 0.85), goal rows at 0.38, retry at 0.13.
     book.add("levelFailBg.png", 560, 600, [](cairo_t* cr) {
         dialog(cr, 560, 600, "Try again", kBlue);
         text(cr, "Level", 560 * 0.4, 600 - 600 * 0.85, 34, kInk, kParch, 0);
-        text(cr, "So close! Your goals:", 280, 600 - 600 * 0.6, 24, kInk, kParch, 0);
+        // The game writes what stands above the goals (at 0.6), as close as the player came.
     });
 
     // ---- store, wallet, popup ---------------------------------------------------
@@ -722,6 +725,21 @@ void addInterfaceArt(ArtBook& book) {
         }
     });
     labelButton(book, "buy", 110, 60, kGreen, "Buy");
+    // A question before something is spent or lost: the game writes the title
+    // (at 0.74 of the height) and the line (0.52); the two buttons stand at 0.22.
+    book.add("askBg.png", 520, 320, [](cairo_t* cr) { panel(cr, 6, 6, 508, 308, 30, kParch, kWood); });
+    labelButton(book, "askBuy", 210, 66, kGreen, "Buy", iconCheck);
+    labelButton(book, "askCancel", 210, 66, kRed, "Cancel");
+    labelButton(book, "askGiveUp", 210, 66, kRed, "Give up", iconDoor);
+    labelButton(book, "askKeep", 210, 66, kGreen, "Keep playing");
+    // Why a page opened (too few diamonds): white words on a dark plate above it.
+    book.add("notePlate.png", 560, 64, [](cairo_t* cr) {
+        roundRect(cr, 3, 3, 554, 58, 26);
+        setColor(cr, hex(0x1e3e0e), 0.92);
+        cairo_fill_preserve(cr);
+        strokeWith(cr, hex(0xc8f0a0), 2, 0.7);
+        cairo_new_path(cr);
+    });
     // The badge stands at 0.7 of the height and the OK button at 0.3: tall
     // enough that the badge and its glow keep below the title.
     book.add("gmcgbg.png", 480, 500, [](cairo_t* cr) {

@@ -150,7 +150,10 @@ inline std::vector<SheetSpec> sheetInventory() {
                                  "star_0.png", "star_1.png", "BuyMenuBg.png", "heart00.png", "heart01.png", "add00.png",
                                  "add01.png", "corn.png", "diamond.png", "full.png", "buyHeartBg.png", "bigHeart.png",
                                  "buyCornBg.png", "buy00.png", "buy01.png", "buyDiamondBg.png", "gmcgbg.png", "dh_00.png",
-                                 "ok00.png", "ok01.png", "buyPropBg.png", "hardLevel.png"}};
+                                 "ok00.png", "ok01.png", "buyPropBg.png", "hardLevel.png", "askBg.png",
+                                 "askBuy00.png", "askBuy01.png", "askCancel00.png", "askCancel01.png",
+                                 "askGiveUp00.png", "askGiveUp01.png", "askKeep00.png", "askKeep01.png",
+                                 "notePlate.png"}};
         append(sh.frames, smallPieceFrames());
         for (int k = 1; k <= 5; ++k) sh.frames.push_back("prop" + std::to_string(k) + "0.png");
         append(sh.frames, resultDialogFrames());
