@@ -89,8 +89,12 @@ bool MainGame::init() {
     const Size os = optionsNormal->getContentSize();
     auto* optionsItem = MenuItemSprite::create(optionsNormal, optionsPressed, [this](Ref*) { mainGame_RunLeft(); });
     optionsItem->setBackRole(Node::BackRole::SceneButton);
+    // A little smaller than on the map, tucked into the corner: it keeps clear of the fifth goal's box.
+    constexpr float kGearScale = 0.85f;
+    optionsItem->setScale(kGearScale);
     Menu* optionsMenu = Menu::create({optionsItem});
-    optionsMenu->setPosition(visibleSize.width - os.width * 0.5f, visibleSize.height - os.height * 0.5f);
+    optionsMenu->setPosition(visibleSize.width - os.width * 0.5f * kGearScale,
+                             visibleSize.height - os.height * 0.5f * kGearScale);
     addChild(optionsMenu, 21);
 
     propMenu();

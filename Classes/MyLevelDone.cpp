@@ -318,8 +318,8 @@ void MyLevelDone::levelFailedSinceNoMoreMoves(int c0, int c1, int c2, int c3, in
 
     MyTileMap::checkSpriteFrameIsExistOrNot("prop50.png", "MainGame.plist", "MainGame.pvr.ccz");
     if (Sprite* icon = Sprite::createWithSpriteFrameName("prop50.png")) {
-        icon->setScale(0.6f);
-        icon->setPosition(w * 0.5f - buy->getContentSize().width * 0.62f, h * kBuyMovesRow);
+        icon->setScale(0.8f);  // its "+5" stays readable
+        icon->setPosition(w * 0.5f - buy->getContentSize().width * 0.66f, h * kBuyMovesRow);
         dialog->addChild(icon, 6);
     }
     if (LabelAtlas* price = MenuHelpers::priceTag(kMovesPrice)) {

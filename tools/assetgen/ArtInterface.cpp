@@ -15,6 +15,7 @@ namespace {
 
 const RGB kWood = hex(0xb07238), kWoodDark = hex(0x6e4420), kParch = hex(0xfff1cf), kGreen = hex(0x5cba3a),
           kOrange = hex(0xf5a020), kRed = hex(0xe8503a), kBlue = hex(0x3a9ae8), kInk = hex(0x5a3418),
+          kInkDark = hex(0x3e200c), kBlueInk = hex(0x0c2c5c),
           kWhite = {1, 1, 1}, kGold = hex(0xffd23a);
 
 // Title ribbon across the top of a dialog.
@@ -272,7 +273,7 @@ void propIcon(cairo_t* cr, int prop, double cx, double cy, double s) {
         cairo_line_to(cr, cx + s * 0.16, cy + s * 0.06);
         strokeWith(cr, kInk, s * 0.06);
         cairo_new_path(cr);
-        text(cr, "+5", cx + s * 0.22, cy + s * 0.26, s * 0.34, kGreen, hex(0x1a4a10), 2.5);
+        text(cr, "+5", cx + s * 0.2, cy + s * 0.26, s * 0.42, kGreen, hex(0x0e2a06), 2.5);
         break;
     }
     }
@@ -411,7 +412,7 @@ void addInterfaceArt(ArtBook& book) {
     book.add("MainGameTopBg.png", 720, 360, [](cairo_t* cr) {
         panelHud(cr, 720, 0, 128);
         roundRect(cr, 168, 58, 546, 70, 18);
-        setColor(cr, hex(0x2a5a14), 0.35);
+        setColor(cr, hex(0x2a5a14), 0.82);  // dark enough under the counts for their light digits
         cairo_fill_preserve(cr);
         strokeWith(cr, hex(0xc8f0a0), 2, 0.6);
         cairo_new_path(cr);
@@ -447,12 +448,12 @@ void addInterfaceArt(ArtBook& book) {
         cairo_new_path(cr);
         circle(cr, 36, 28, 26);
         glossy(cr, hex(0x3a8ae8), 10, 2, 52, 52, 3);
-        text(cr, "moves", 104, 28, 17, kWhite, kWoodDark, 2.5);
+        text(cr, "moves", 104, 28, 20, kWhite, kWoodDark, 2.5);
         circle(cr, 180, 28, 25);
         setColor(cr, hex(0x4a2a10));
         cairo_fill(cr);
         paintStar(cr, 180, 29, 12, true);
-        text(cr, "stars", 254, 28, 17, kWhite, kWoodDark, 2.5);
+        text(cr, "stars", 252, 28, 20, kWhite, kWoodDark, 2.5);
         for (int i = 0; i < 3; ++i) paintStar(cr, 300 + i * 16, 28, 7, true);
     });
     book.add("starPercentInMain01.png", 52, 52, [](cairo_t* cr) {
@@ -569,13 +570,13 @@ void addInterfaceArt(ArtBook& book) {
         cairo_new_path(cr);
         text(cr, "Get 3 of them", 240, 94, 22, kInk, kParch, 0);
     });
-    book.add("MySpNumBg.png", 40, 40, [](cairo_t* cr) {
-        // The game centres the number at (0.3, 0.25) of this frame, from its lower-left corner.
-        const double cx = 40 * 0.3, cy = 40 - 40 * 0.25;
-        circle(cr, cx, cy, 10.5);
-        glossy(cr, hex(0xff7a2a), cx - 10.5, cy - 10.5, 21, 21, 2);
-        circle(cr, cx, cy, 11.5);
-        strokeWith(cr, kWhite, 1.8);
+    book.add("MySpNumBg.png", 48, 48, [](cairo_t* cr) {
+        // The game centres the number on the disc, the frame's middle.
+        const double cx = 24, cy = 24;
+        circle(cr, cx, cy, 15.5);
+        glossy(cr, hex(0xe8621a), cx - 15.5, cy - 15.5, 31, 31, 2);
+        circle(cr, cx, cy, 16.5);
+        strokeWith(cr, kWhite, 2);
         cairo_new_path(cr);
     });
 
@@ -607,12 +608,12 @@ void addInterfaceArt(ArtBook& book) {
         setColor(cr, hex(0xf0dcaa));
         cairo_fill(cr);
         paintCoin(cr, W * 0.26, H - H * 0.38, 17);
-        text(cr, "coins", W * 0.7, H - H * 0.38, 22, kInk, kParch, 0);
+        text(cr, "coins", W * 0.7, H - H * 0.38, 22, kInkDark, kParch, 0);
         roundRect(cr, W * 0.18, H - H * 0.27 - 24, W * 0.64, 48, 18);
         setColor(cr, hex(0xf0dcaa));
         cairo_fill(cr);
         paintStar(cr, W * 0.26, H - H * 0.27, 17, true);
-        text(cr, "score", W * 0.7, H - H * 0.27, 22, kInk, kParch, 0);
+        text(cr, "score", W * 0.7, H - H * 0.27, 22, kInkDark, kParch, 0);
     });
     book.add("LevelPassPer01.png", 440, 44, [](cairo_t* cr) {
         roundRect(cr, 2, 6, 436, 32, 16);
@@ -678,7 +679,7 @@ void addInterfaceArt(ArtBook& book) {
     book.add("full.png", 72, 30, [](cairo_t* cr) {
         roundRect(cr, 2, 2, 68, 26, 12);
         glossy(cr, kOrange, 2, 2, 68, 26, 2);
-        text(cr, "FULL", 36, 15, 16, kWhite, hex(0x8a4a10), 2);
+        text(cr, "FULL", 36, 15, 20, kWhite, hex(0x6a3008), 2);
     });
     book.add("buyHeartBg.png", 560, 600, [](cairo_t* cr) {
         dialog(cr, 560, 600, "Hearts", kRed);
@@ -700,9 +701,10 @@ void addInterfaceArt(ArtBook& book) {
             setColor(cr, i % 2 ? hex(0xf6e4b8) : hex(0xf0d8a0));
             cairo_fill(cr);
             for (int c = 0; c <= i; ++c) paintCoin(cr, 78 + c * 9, y - c * 3, 20);
-            text(cr, coinRows[i][0], 210, y - 12, 26, hex(0xb8741a), kParch, 0);
-            paintDiamond(cr, 168, y + 20, 10);
-            text(cr, coinRows[i][1], 210, y + 20, 20, kBlue, kParch, 0);
+            // Dark enough to read on the row's tan plate.
+            text(cr, coinRows[i][0], 214, y - 13, 28, kInkDark, kParch, 0);
+            paintDiamond(cr, 166, y + 22, 11);
+            text(cr, coinRows[i][1], 214, y + 22, 22, kBlueInk, kParch, 0);
         }
     });
     book.add("buyDiamondBg.png", 600, 800, [](cairo_t* cr) {
@@ -714,10 +716,10 @@ void addInterfaceArt(ArtBook& book) {
             setColor(cr, i % 2 ? hex(0xe4eef8) : hex(0xd4e4f4));
             cairo_fill(cr);
             for (int c = 0; c <= i; ++c) paintDiamond(cr, 78 + c * 9, y - c * 3, 20);
-            text(cr, amounts[i], 200, y, 28, kBlue, kParch, 0);
-            // The price (dark text centred at 0.62 of the width, 12 points under the
-            // row's middle) on its plate, clear of the buy button that starts at 0.69.
-            roundRect(cr, 600 * 0.62 - 42, y - 20 + 12, 84, 40, 14);
+            text(cr, amounts[i], 200, y, 30, kBlueInk, kParch, 0);
+            // The price (dark text centred at 0.6 of the width, level with the row's
+            // middle and its buy button) on its plate, clear of the button.
+            roundRect(cr, 600 * 0.6 - 44, y - 21, 88, 42, 14);
             setColor(cr, kWhite, 0.85);
             cairo_fill_preserve(cr);
             strokeWith(cr, hex(0x8ab0d8), 2);
@@ -733,8 +735,8 @@ void addInterfaceArt(ArtBook& book) {
     labelButton(book, "askGiveUp", 210, 66, kRed, "Give up", iconDoor);
     labelButton(book, "askKeep", 210, 66, kGreen, "Keep playing");
     // Why a page opened (too few diamonds): white words on a dark plate above it.
-    book.add("notePlate.png", 560, 64, [](cairo_t* cr) {
-        roundRect(cr, 3, 3, 554, 58, 26);
+    book.add("notePlate.png", 580, 84, [](cairo_t* cr) {
+        roundRect(cr, 3, 3, 574, 78, 30);
         setColor(cr, hex(0x1e3e0e), 0.92);
         cairo_fill_preserve(cr);
         strokeWith(cr, hex(0xc8f0a0), 2, 0.7);
@@ -760,7 +762,7 @@ void addInterfaceArt(ArtBook& book) {
         dialog(cr, 480, 430, "Open the way");
         text(cr, "The gate to the next", 240, 120, 24, kInk, kParch, 0);
         text(cr, "meadow opens for", 240, 154, 24, kInk, kParch, 0);
-        text(cr, "20", 218, 196, 34, kBlue, kWhite, 2);
+        text(cr, "20", 218, 196, 34, kBlueInk, kParch, 0);
         paintDiamond(cr, 262, 196, 16);
     });
     // Pre-level popup: level number at (0.56, 0.85), stars at 0.75, goals at 0.55,
@@ -783,7 +785,7 @@ void addInterfaceArt(ArtBook& book) {
         glossy(cr, hex(0x7a2a8a), 3, 3, 224, 31, 2.5);
         paintFlame(cr, 28, 19, 24);
         paintFlame(cr, 202, 19, 24);
-        text(cr, "Hard level", 115, 19, 20, kWhite, hex(0x4a1050), 3);
+        text(cr, "Hard level", 115, 19, 21, kWhite, hex(0x4a1050), 3);
     });
     book.add("star_0.png", 300, 64, [](cairo_t* cr) {
         roundRect(cr, 4, 8, 292, 48, 24);
@@ -798,7 +800,7 @@ void addInterfaceArt(ArtBook& book) {
     // play them (its button at 0.3 of the height) below.
     book.add("bonusBg.png", 680, 170, [](cairo_t* cr) {
         panel(cr, 4, 4, 672, 162, 30, kParch, kWood);
-        text(cr, "Bonus moves!", 340, 38, 30, kOrange, hex(0x7a3a08), 3);
+        text(cr, "Bonus moves!", 340, 38, 30, kOrange, hex(0x4a2004), 3);
         text(cr, "Every line you clear now scores extra", 340, 76, 22, kInk, kParch, 0);
     });
     labelButton(book, "bonusPlay", 320, 64, kGreen, "Play them for me", iconPlay);

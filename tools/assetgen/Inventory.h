@@ -215,7 +215,7 @@ inline std::vector<AtlasSpec> atlasInventory() {
         {"propNumLable.png", 18, 26, '0', '9', digits},
         {"MySpNum.png", 16, 23, '0', '9', digits},
         {"moves.png", 27, 48, '0', '9', digits},
-        {"MySpNumLable.png", 10, 14, '0', '9', digits},
+        {"MySpNumLable.png", 14, 20, '0', '9', digits},  // a piece's number: digits 14 points high
         {"levelNum.png", 27, 48, '0', '9', digits},
         {"MyScore.png", 18, 31, '0', '9', digits},
         // Two labels at one place show "30%": this one draws the digits, the
