@@ -93,7 +93,7 @@ Sprite* ask(Node* parent, int z, const std::string& title, const std::string& li
     const Size ds = dialog->getContentSize();
     dialog->setScale(v.width * 0.72f / ds.width);
     dialog->setPosition(parent->convertToNodeSpace(Vec2(v.width * 0.5f, v.height * 0.5f)));
-    parent->addChild(dialog, z);
+    parent->addChild(dialog, z, kAskDialogTag);
     addDimBehind(dialog);
     holdTouches(dialog);
     Label* head = inkText(title, 32);
@@ -112,6 +112,8 @@ Sprite* ask(Node* parent, int z, const std::string& title, const std::string& li
                                         [answer, yes](Ref*) { answer(yes); }, Size(200, 64));
     MenuItemSprite* noItem = frameItem(noFrame, (std::string(noFrame).substr(0, std::string(noFrame).size() - 6) + "01.png").c_str(),
                                        [answer, no](Ref*) { answer(no); }, Size(200, 64));
+    yesItem->setTag(kAskYesTag);
+    noItem->setTag(kAskNoTag);
     noItem->setBackRole(Node::BackRole::ClosesDialog);
     menuOf(yesItem, dialog, Vec2(ds.width * 0.28f, ds.height * 0.22f), 3);
     menuOf(noItem, dialog, Vec2(ds.width * 0.72f, ds.height * 0.22f), 3);

@@ -59,6 +59,7 @@ engine::EventListenerTouchOneByOne* holdTouches(engine::Node* owner);
 // NAME01.png). Either button takes the
 // dialog away before its callback runs (a callback may be empty). Returns the
 // dialog (frame "askBg.png").
+constexpr int kAskDialogTag = 7001, kAskYesTag = 7002, kAskNoTag = 7003;  // the dialog (on `parent`) and its buttons
 engine::Sprite* ask(engine::Node* parent, int z, const std::string& title, const std::string& line,
                     const char* yesFrame, const char* noFrame, std::function<void()> yes,
                     std::function<void()> no = nullptr);

@@ -407,10 +407,9 @@ void MyLevelDone::removeBuyMovesNumAndThisLayer(Sprite* dialog) {
 
 void MyLevelDone::askToGiveUpLevel(int c0, int c1, int c2, int c3, int c4) {
     Node* dialog = getChildByTag(kBuyMovesTag);
-    if (!dialog || getChildByTag(kAskTag)) return;
-    Sprite* question = MenuHelpers::ask(this, 20, "Give up this level?", "It costs you one heart.", "askGiveUp00.png",
-                                        "askKeep00.png", [this, c0, c1, c2, c3, c4] { giveUpLevel(c0, c1, c2, c3, c4); });
-    if (question) question->setTag(kAskTag);
+    if (!dialog || getChildByTag(MenuHelpers::kAskDialogTag)) return;
+    MenuHelpers::ask(this, 20, "Give up this level?", "It costs you one heart.", "askGiveUp00.png", "askKeep00.png",
+                     [this, c0, c1, c2, c3, c4] { giveUpLevel(c0, c1, c2, c3, c4); });
 }
 
 void MyLevelDone::giveUpLevel(int c0, int c1, int c2, int c3, int c4) {

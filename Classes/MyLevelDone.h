@@ -56,8 +56,8 @@ public:
     // 100 / 3.3 % each), at least the one that meeting the goals earns.
     static int starsForProgress(float p);
     static constexpr int kBuyMovesTag = 8, kRetryTag = 7;
-    // The question before giving up (a child of this layer); the retry dialog's words.
-    static constexpr int kAskTag = 21, kRetryWordsTag = 22;
+    // The retry dialog's words above the goals.
+    static constexpr int kRetryWordsTag = 22;
     // Heights on the out-of-moves dialog: buying moves above giving up.
     static constexpr float kBuyMovesRow = 0.34f, kGiveUpRow = 0.14f;
     static constexpr int kMovesPrice = 600;

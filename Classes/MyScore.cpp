@@ -40,9 +40,6 @@ Node* slotNumber(const std::string& text, const char* atlas, int w, int h) {
 // next one, kSlotStep of the panel's width away.
 constexpr float kSlotNumberWidth = 40.f;
 constexpr float kSlashGap = 1.f;
-// Five slots from kFirstSlot of the panel's width, kSlotStep apart: the fifth
-// one's box keeps clear of the options button in the corner.
-constexpr float kFirstSlot = 0.27f, kSlotStep = 0.135f;
 // The moves count fits the plaque's circle.
 constexpr float kMovesCircleWidth = 40.f;
 

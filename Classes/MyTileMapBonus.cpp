@@ -7,6 +7,7 @@
 #include "MyTileMap.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
@@ -26,7 +27,14 @@ void MyTileMap::offerToPlayTheBonusMoves() {
     strip->setScale(visibleSize.width * 0.94f / ss.width);
     strip->setPosition(visibleSize.width * 0.5f, ss.height * 0.5f * strip->getScale() + 6);
     mainGame->addChild(strip, 20);
-    MenuHelpers::holdTouches(strip);  // the boosters under it wait for the next level
+    // The boosters under it wait for the next level; the board above it stays the player's.
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [strip](Touch* touch) {
+        const Size s = strip->getContentSize();
+        return strip->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height)).containsPoint(touch->getLocation());
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, strip);
     MenuItemSprite* play = MenuHelpers::frameItem("bonusPlay00.png", "bonusPlay01.png",
                                                   [this](Ref*) { playTheBonusMovesForThePlayer(); });
     MenuHelpers::menuOf(play, strip, Vec2(ss.width * 0.5f, ss.height * 0.3f), 3);

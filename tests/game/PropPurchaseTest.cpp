@@ -166,6 +166,7 @@ TEST_F(PropPurchaseTest, CoinsBoughtInTheStoreOverThePanelPayForTheProps) {
     Node* coins = page(MyStoreLayer::kCornPageTag);
     ASSERT_NE(coins, nullptr);
     press(itemBelow(coins, 10));  // 1000 coins for 10 diamonds
+    answer(store(), true);
     press(itemBelow(successDialogOn(store()), Node::kInvalidTag));
     press(itemBelow(coins, MyStoreLayer::kCornCloseTag));
     host.advance(0.6);

@@ -4,6 +4,8 @@
 // closing, the success dialog, the wait sign and the glow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <cmath>
 #include <string>
@@ -25,7 +27,7 @@ using namespace engine;
 namespace {
 
 const std::vector<std::string> kFivePrices = {"US$1.99", "US$2.99", "US$3.99", "US$4.99", "US$9.99"};
-const std::vector<std::string> kDefaultPrices = {"1.99", "2.99", "3.99", "4.99", "9.99"};
+const std::vector<std::string> kDefaultPrices = {"$1.99", "$2.99", "$3.99", "$4.99", "$9.99"};
 
 std::string jsonList(const std::vector<std::string>& texts) {
     std::string json = "[";
@@ -152,6 +154,11 @@ TEST_F(StoreTest, AHeartCostsTwelveDiamondsAndOnlyBelowFiveHearts) {
         ASSERT_NE(MyGoalSchedule::m_pSchedule, nullptr);
         press(walletItem(MyLifeCornDiamond::kHeartAddTag));
         press(itemBelow(page(MyStoreLayer::kHeartPageTag), MyStoreLayer::kHeartBuyTag));
+        EXPECT_EQ(questionOn(store()) != nullptr, c.success) << "a heart that can be paid asks first";
+        if (c.success) {
+            EXPECT_EQ(stored("diamondNumName"), c.diamonds) << "nothing is spent before the answer";
+            answer(store(), true);
+        }
         EXPECT_EQ(stored("heartNumName"), c.heartsAfter);
         EXPECT_EQ(stored("diamondNumName"), c.diamondsAfter);
         EXPECT_EQ(text(heartLable), std::to_string(c.heartsAfter));
@@ -175,6 +182,7 @@ TEST_F(StoreTest, TheHeartButtonDoesNothingAtFiveHearts) {
     press(walletItem(MyLifeCornDiamond::kHeartAddTag));
     MyStoreLayer* s = store();
     s->buyHeartItem(itemBelow(page(MyStoreLayer::kHeartPageTag), MyStoreLayer::kHeartBuyTag));
+    answer(s, true);
     ASSERT_EQ(stored("heartNumName"), 5);
     Node* dialog = successDialogOn(s);
     ASSERT_NE(dialog, nullptr);
@@ -200,6 +208,8 @@ TEST_F(StoreTest, CoinPacksCostTheirDiamondsOrOpenTheDiamondPage) {
             walletOf(5, 700, diamonds);
             press(walletItem(MyLifeCornDiamond::kCornAddTag));
             press(itemBelow(page(MyStoreLayer::kCornPageTag), p.tag));
+            EXPECT_EQ(questionOn(store()) != nullptr, enough);
+            if (enough) answer(store(), true);
             EXPECT_EQ(stored("cornNumName"), enough ? 700 + p.coins : 700);
             EXPECT_EQ(stored("diamondNumName"), enough ? 0 : diamonds);
             EXPECT_EQ(text(cornLable), std::to_string(stored("cornNumName")));
@@ -210,11 +220,55 @@ TEST_F(StoreTest, CoinPacksCostTheirDiamondsOrOpenTheDiamondPage) {
     }
 }
 
+// The question names the pack and its price; no, or Back, spends nothing.
+TEST_F(StoreTest, ACoinPackAsksBeforeItSpendsAndNoOrBackSpendsNothing) {
+    for (bool byBack : {false, true}) {
+        SCOPED_TRACE(byBack ? "Back" : "Cancel");
+        walletOf(5, 700, 30);
+        press(walletItem(MyLifeCornDiamond::kCornAddTag));
+        press(itemBelow(page(MyStoreLayer::kCornPageTag), 11));
+        Node* q = questionOn(store());
+        ASSERT_NE(q, nullptr);
+        std::vector<std::string> words;
+        for (Node* n : nodesBelow(q, [](Node* n) { return dynamic_cast<Label*>(n) != nullptr; }))
+            words.push_back(static_cast<Label*>(n)->getString());
+        EXPECT_NE(std::find(words.begin(), words.end(), "Buy 3000 coins?"), words.end());
+        EXPECT_NE(std::find(words.begin(), words.end(), "for 28 diamonds"), words.end());
+        if (byBack) {
+            EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->pressBack());
+            host.step();
+        } else {
+            answer(store(), false);
+        }
+        EXPECT_EQ(questionOn(store()), nullptr);
+        EXPECT_EQ(successDialogOn(store()), nullptr);
+        EXPECT_EQ(stored("diamondNumName"), 30);
+        EXPECT_EQ(stored("cornNumName"), 700);
+        EXPECT_NE(page(MyStoreLayer::kCornPageTag), nullptr) << "the page stays";
+        store()->removeStore();
+    }
+}
+
+// Too few diamonds: the diamond page says why it opened.
+TEST_F(StoreTest, ShortOfDiamondsTheDiamondPageSaysHowManyMoreAndWhatFor) {
+    walletOf(5, 700, 25);
+    press(walletItem(MyLifeCornDiamond::kCornAddTag));
+    press(itemBelow(page(MyStoreLayer::kCornPageTag), 11));
+    Node* diamonds = page(MyStoreLayer::kDiamondPageTag);
+    ASSERT_NE(diamonds, nullptr);
+    Node* why = diamonds->getChildByTag(MyStoreLayer::kWhyTag);
+    ASSERT_NE(why, nullptr);
+    auto found = nodesBelow(why, [](Node* n) { return dynamic_cast<Label*>(n) != nullptr; });
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(static_cast<Label*>(found.front())->getString(), "You need 3 more diamonds for 3000 coins");
+}
+
 TEST_F(StoreTest, ASuccessDialogHoldsThePageUntilItsOk) {
     walletOf(5, 0, 100);
     press(walletItem(MyLifeCornDiamond::kCornAddTag));
     Node* coins = page(MyStoreLayer::kCornPageTag);
     press(itemBelow(coins, 12));
+    answer(store(), true);
     Node* dialog = successDialogOn(store());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getLocalZOrder(), MyStoreLayer::kSuccessDialogZ);
@@ -300,14 +354,19 @@ TEST_F(StoreTest, TheHeartPageOfTheRetryDialogReloadsTheSceneByTheHeartsWhenClos
         Node* hearts = page(MyStoreLayer::kHeartPageTag);
         ASSERT_NE(hearts, nullptr);
         if (c.buy) {
+            // Bought to play on: once its thanks are read, the level starts again.
             press(itemBelow(hearts, MyStoreLayer::kHeartBuyTag));
+            answer(store(), true);
             ASSERT_EQ(stored("heartNumName"), 1);
+            EXPECT_EQ(runningPlayLayer(), game);
             press(itemBelow(successDialogOn(store()), Node::kInvalidTag));
+            host.step();
+        } else {
+            EXPECT_EQ(runningPlayLayer(), game);
+            press(itemBelow(hearts, MyStoreLayer::kHeartCloseTag));
+            host.advance(0.6);
+            host.step();
         }
-        EXPECT_EQ(runningPlayLayer(), game);
-        press(itemBelow(hearts, MyStoreLayer::kHeartCloseTag));
-        host.advance(0.6);
-        host.step();
         EXPECT_EQ(runningPlayLayer() != nullptr && runningPlayLayer() != game, c.play);
         EXPECT_EQ(runningMap() != nullptr, !c.play);
         EXPECT_EQ(store()->getParent(), nullptr);
@@ -333,15 +392,13 @@ TEST_F(StoreTest, ThePopupOpensTheHeartPageWhenNoHeartIsLeft) {
     Node* hearts = page(MyStoreLayer::kHeartPageTag);
     ASSERT_NE(hearts, nullptr);
     press(itemBelow(hearts, MyStoreLayer::kHeartBuyTag));
+    answer(store(), true);
     EXPECT_EQ(stored("heartNumName"), 1);
+    EXPECT_EQ(runningPlayLayer(), nullptr) << "the thanks come first";
     press(itemBelow(successDialogOn(store()), Node::kInvalidTag));
-    press(itemBelow(hearts, MyStoreLayer::kHeartCloseTag));
-    host.advance(0.6);
-    EXPECT_EQ(store()->getParent(), nullptr);
-    EXPECT_EQ(popup->getParent(), map) << "close mode 1 only closes";
-    press(play);
     host.step();
-    EXPECT_NE(runningPlayLayer(), nullptr) << "with the bought heart the level starts";
+    EXPECT_EQ(store()->getParent(), nullptr);
+    EXPECT_NE(runningPlayLayer(), nullptr) << "the heart was bought to play: the level starts, Play is not asked again";
 }
 
 TEST_F(StoreTest, TooFewDiamondsForALevelBarOpenTheDiamondPage) {
@@ -372,6 +429,7 @@ TEST_F(StoreTest, BuyingMovesWithoutCoinsOpensTheCoinPageOnce) {
     EXPECT_EQ(stored("cornNumName"), 599);
     // A coin pack, then the moves.
     press(itemBelow(coins, 10));
+    answer(store(), true);
     EXPECT_EQ(stored("cornNumName"), 1599);
     press(itemBelow(successDialogOn(store()), Node::kInvalidTag));
     press(itemBelow(coins, MyStoreLayer::kCornCloseTag));
@@ -656,10 +714,13 @@ TEST_F(StoreTest, EveryPageAndDialogFindsAllItsArt) {
     test::LogCapture logs;
     press(walletItem(MyLifeCornDiamond::kHeartAddTag));
     press(itemBelow(page(MyStoreLayer::kHeartPageTag), MyStoreLayer::kHeartBuyTag));
+    answer(store(), true);
     press(itemBelow(successDialogOn(store()), Node::kInvalidTag));
     store()->buyCorn();
     press(itemBelow(page(MyStoreLayer::kCornPageTag), 10));
-    store()->buyDiamond();
+    answer(store(), true);
+    press(itemBelow(successDialogOn(store()), Node::kInvalidTag));
+    store()->buyDiamond(MyStoreLayer::shortOfDiamonds(1, "for a heart"));  // with the line saying why
     host.advance(MyStoreLayer::kPriceWaitSeconds + 1.5);
     SpriteFrameCache::getInstance()->setStrict(false);
     TextureCache::getInstance()->setStrict(false);
