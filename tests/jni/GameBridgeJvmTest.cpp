@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,26 @@ TEST_F(GameBridgeJvmTest, AHostKilledAtAnyStepOfAPurchaseCreditsItExactlyOnceAft
         EXPECT_EQ(takeCalls(), std::string("consume ") + kKilledToken);
         engine::KeyValueStore::setSharedDirectory(data.path());
     }
+}
+
+// A C++ exception inside a native method would unwind into the VM and end the
+// process: it is logged and the host hears "refused", so the purchase stays
+// open; reported again it is credited once, on disk before it is consumed.
+TEST_F(GameBridgeJvmTest, AnExceptionInsideANativeIsLoggedAndThePurchaseStaysOpen) {
+    PurchaseSteps::setHook([](PurchaseStep step) {
+        if (step == PurchaseStep::BeforeCommit) throw std::runtime_error("the store's disk went away");
+    });
+    test::LogCapture logs;
+    EXPECT_EQ(creditWithToken(1, "token-X"), 0) << "refused";
+    PurchaseSteps::setHook(nullptr);
+    EXPECT_EQ(logs.count("bridge: creditPurchase failed: the store's disk went away"), 1u);
+    EXPECT_EQ(onDisk("token-X"), (OnDisk{30, false}));
+
+    reportPurchase("diamonds_52", "token-X");
+    EXPECT_EQ(onDisk("token-X"), (OnDisk{82, true}));
+    EXPECT_EQ(takeCalls(), "consume token-X");
+    reportPurchase("diamonds_52", "token-X");
+    EXPECT_EQ(diamonds(), 82);
 }
 
 TEST_F(GameBridgeJvmTest, PricesAreDeliveredInPackOrderOnlyWhenEveryPackHasOne) {
