@@ -18,8 +18,8 @@ extern "C" __attribute__((visibility("default"))) int SDL_main(int argc, char* a
 #ifdef __ANDROID__
     options.shippedAssetDirs = {""};  // the root of the assets packed in the app
 #endif
-    // Nothing may unwind out of SDL's thread: the store is flushed as it goes
-    // and a clear line beats a silent end of the process.
+    // Nothing may unwind into SDL's Java thread: a clear line in the log
+    // instead of a process that ends without a word.
     try {
         return meadow::startGame(options);
     } catch (const std::exception& e) {
