@@ -105,4 +105,18 @@ JNIEXPORT void JNICALL Java_org_meadow_game_GameBridge_displayPriceString(JNIEnv
     env->ReleaseStringUTFChars(json, chars);
 }
 
+// Edges of the screen the picture keeps clear of (a display cutout), in pixels.
+JNIEXPORT void JNICALL Java_org_meadow_game_GameBridge_keepClearOfEdges(JNIEnv*, jclass, jint left, jint top,
+                                                                        jint right, jint bottom) {
+    guarded("keepClearOfEdges", 0, [&] {
+        engine::View* view = engine::Director::getInstance()->getView();
+        if (!view) {
+            engine::log("bridge: screen edges before the game has a view; ignored");
+            return 0;
+        }
+        view->setSafeInsets(engine::EdgeInsets{left, top, right, bottom});
+        return 0;
+    });
+}
+
 }  // extern "C"

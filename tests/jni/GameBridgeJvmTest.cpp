@@ -20,6 +20,7 @@
 #include "MyStoreLayer.h"
 #include "PlayerState.h"
 #include "StorePlatform.h"
+#include "engine/Director.h"
 #include "engine/Jni.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
@@ -434,6 +435,31 @@ TEST_F(GameBridgeJvmTest, AnExceptionInsideANativeIsLoggedAndThePurchaseStaysOpe
     EXPECT_EQ(takeCalls(), "consume token-X");
     reportPurchase("diamonds_52", "token-X");
     EXPECT_EQ(diamonds(), 82);
+}
+
+// The activity reports the display cutout's edges; the picture keeps clear of
+// them. Edges that cannot be right for the screen change nothing.
+TEST_F(GameBridgeJvmTest, ScreenEdgesFromTheHostReachTheGamesView) {
+    engine::Director::getInstance()->setView(engine::View::create("phone", engine::Size(1080, 2400)));
+    const engine::EdgeInsets notch{0, 132, 0, 0};
+    struct Case {
+        engine::EdgeInsets sent;
+        engine::EdgeInsets kept;
+    };
+    for (const Case& c : {Case{notch, notch}, Case{{0, 2000, 0, 0}, notch}, Case{{-5, 0, 0, 0}, notch},
+                          Case{{0, 0, 0, 0}, {}}, Case{{88, 0, 0, 40}, {88, 0, 0, 40}}}) {
+        JNIEnv* env = Jni::env();
+        jclass cls = probe(env);
+        ASSERT_NE(cls, nullptr);
+        env->CallStaticVoidMethod(cls, env->GetStaticMethodID(cls, "reportScreenEdges", "(IIII)V"), c.sent.left,
+                                  c.sent.top, c.sent.right, c.sent.bottom);
+        failOnException(env);
+        env->DeleteLocalRef(cls);
+        const engine::EdgeInsets kept = engine::Director::getInstance()->getView()->getSafeInsets();
+        EXPECT_EQ(kept, c.kept) << "sent " << c.sent.left << " " << c.sent.top << " " << c.sent.right << " "
+                                << c.sent.bottom << ", kept " << kept.left << " " << kept.top << " " << kept.right
+                                << " " << kept.bottom;
+    }
 }
 
 TEST_F(GameBridgeJvmTest, PricesAreDeliveredInPackOrderOnlyWhenEveryPackHasOne) {

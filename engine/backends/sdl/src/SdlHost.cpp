@@ -228,7 +228,9 @@ Vec2 SdlHost::windowToView(float x, float y, bool* inside) const {
     windowSize(ww, wh);
     // High-DPI windows have more pixels than window coordinates.
     const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.f, sy = wh > 0 ? static_cast<float>(oh) / wh : 1.f;
-    const Letterbox box = Letterbox::fit(Director::getInstance()->getVisibleSize(), ow, oh);
+    const View* view = Director::getInstance()->getView();
+    const Letterbox box =
+        Letterbox::fit(Director::getInstance()->getVisibleSize(), ow, oh, view ? view->getSafeInsets() : EdgeInsets());
     const Vec2 px(x * sx, y * sy);
     if (inside) *inside = box.containsPixel(px);
     return box.pixelToView(px);

@@ -104,6 +104,14 @@ public final class GameBridge {
     }
 
     /**
+     * The edges of the game's surface that its picture keeps clear of (a display cutout), in
+     * the surface's pixels; reported again whenever they change.
+     */
+    public static void screenEdgesReported(final int left, final int top, final int right, final int bottom) {
+        onGameThread(() -> keepClearOfEdges(left, top, right, bottom));
+    }
+
+    /**
      * The price texts in pack order, from the billing service's price of each product;
      * null while any pack has none (a shorter list would put prices on the wrong packs).
      */
@@ -201,4 +209,7 @@ public final class GameBridge {
 
     /** A JSON array of price texts, in pack order. */
     static native void displayPriceString(String json);
+
+    /** Edges the picture keeps clear of, in pixels; numbers that do not fit the screen change nothing. */
+    static native void keepClearOfEdges(int left, int top, int right, int bottom);
 }

@@ -78,6 +78,11 @@ public final class BridgeProbe implements GameBridge.Platform {
 
     public static int creditWithToken(int pack, String token) { return GameBridge.creditPurchase(pack, token); }
 
+    /** The activity's report of the screen's edges to keep clear of. */
+    public static void reportScreenEdges(int left, int top, int right, int bottom) {
+        GameBridge.screenEdgesReported(left, top, right, bottom);
+    }
+
     /** "product=price" lines in, the prices in pack order out (one per line), or "none". */
     public static String pricesInPackOrder(String lines) {
         Map<String, String> prices = new HashMap<>();
