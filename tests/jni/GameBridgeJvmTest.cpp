@@ -462,6 +462,13 @@ TEST_F(GameBridgeJvmTest, ScreenEdgesFromTheHostReachTheGamesView) {
     }
 }
 
+// Billing that failed to set up or was disconnected is tried again, ever more
+// slowly but never less than every five minutes, and quickly again once it held.
+TEST_F(GameBridgeJvmTest, AServiceIsTriedAgainAfterGrowingWaits) {
+    EXPECT_EQ(callProbeForText("backoffDelays", "12"),
+              "1000 2000 4000 8000 16000 32000 64000 128000 256000 300000 300000 300000 | 1000 2000");
+}
+
 TEST_F(GameBridgeJvmTest, PricesAreDeliveredInPackOrderOnlyWhenEveryPackHasOne) {
     const std::string all = "diamonds_1257=9\ndiamonds_10=1\ndiamonds_556=5\ndiamonds_52=2\ndiamonds_105=3";
     EXPECT_EQ(callProbeForText("pricesInPackOrder", all.c_str()), "1\n2\n3\n5\n9");
