@@ -149,6 +149,7 @@ void MainGame::tick(float dt) {
     }
     playTime += dt;
     if (playTime > 9 && board) board->hintShown = 0;
+    if (board) board->explainNewThingsAtRest();
 }
 
 bool MainGame::onTouchBegan(Touch* touch) {

@@ -41,6 +41,14 @@ const PropOffer* findOffer(Match match) {
     return nullptr;
 }
 
+const MyBuyPropLayer::PropWords kPropWords[5] = {
+    {"Shovel", "shovels", "clears the piece you tap"},
+    {"Wind", "winds", "clears a whole row"},
+    {"Shuffle", "shuffles", "mixes the pieces anew"},
+    {"Rainbow", "rainbows", "clears all pieces of a kind"},
+    {"Five moves", "sets of five moves", "adds five moves"},
+};
+
 constexpr int kPropsBought = 3;
 constexpr int kCloseActionTag = 5401;
 const char* const kStoreSheet = "MyStore.plist";
@@ -70,6 +78,10 @@ void showPropOnTheBar(int prop) {
 }
 
 }  // namespace
+
+const MyBuyPropLayer::PropWords& MyBuyPropLayer::propWords(int prop) {
+    return kPropWords[prop >= 1 && prop <= 5 ? prop - 1 : 0];
+}
 
 MyBuyPropLayer* MyBuyPropLayer::createMyBuyPropBgImageWithSpriteFrameName(const std::string& name) {
     if (name.empty()) {
@@ -141,8 +153,15 @@ Menu* MyBuyPropLayer::fillForProp(int prop, int buyTag, MenuItem::Callback onBuy
     if (!offer || !bg) return nullptr;
     const float bw = bg->getContentSize().width, bh = bg->getContentSize().height;
 
+    // What the three are and do, above their picture.
+    const PropWords& words = propWords(prop);
+    Label* line = MenuHelpers::inkText(std::string("Get 3 ") + words.plural + ": each " + words.does, 22);
+    line->setDimensions(bw * 0.8f, 0);  // two lines rather than small letters
+    line->setPosition(bw * 0.5f, bh * 0.745f);
+    bg->addChild(line, 3);
+
     Sprite* picture = panelSprite(offer->picture, Size(100, 100));
-    picture->setPosition(bw * 0.5f, bh * 0.6f);
+    picture->setPosition(bw * 0.5f, bh * 0.56f);
     bg->addChild(picture, 3);
     addMySpNumBgAndBuyNumInPropRightBottom(picture, kPropsBought);
 

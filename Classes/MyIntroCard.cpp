@@ -19,13 +19,14 @@ struct TopicText {
     const char* picture;
     const char* sentence;
 };
+// In the order the cards come: bog, which rots pieces, before the lawn that heals them.
 const TopicText kTopics[] = {
     {MyIntroCard::Topic::Ice, "MyIntroSeenIce", "introIce.png",
-     "Ice holds a piece in place. Make a line through it to break the ice."},
-    {MyIntroCard::Topic::Lawn, "MyIntroSeenLawn", "introLawn.png",
-     "Lawn heals a rotten piece that lands on it."},
+     "Ice holds a piece in place. Line it up to break its ice."},
     {MyIntroCard::Topic::Bog, "MyIntroSeenBog", "introBog.png",
      "Bog rots the pieces on it, and rotten pieces count for no goal."},
+    {MyIntroCard::Topic::Lawn, "MyIntroSeenLawn", "introLawn.png",
+     "Lawn heals a rotten piece that lands on it, so it counts again."},
     {MyIntroCard::Topic::Mouse, "MyIntroSeenMouse", "introMouse.png",
      "The robber mouse steals pieces as it walks. Clear a line next to it to catch it!"},
     {MyIntroCard::Topic::SandTrap, "MyIntroSeenSand", "introSand.png",
@@ -34,6 +35,8 @@ const TopicText kTopics[] = {
      "In winter one more piece freezes after every move."},
     {MyIntroCard::Topic::Flower, "MyIntroSeenFlower", "introFlower.png",
      "The eat-man flower eats its neighbours once it opens. Clear a line next to it to stop it!"},
+    {MyIntroCard::Topic::Numbers, "MyIntroSeenNumbers", "introNumbers.png",
+     "A number on a piece is extra: clearing it collects that many more."},
 };
 
 const TopicText& textOf(MyIntroCard::Topic t) {
@@ -60,6 +63,8 @@ bool boardHas(const MyTileMap& board, MyIntroCard::Topic t) {
             if (t == MyIntroCard::Topic::Lawn && cell && cell->landform == kLandformLawn) return true;
             if (t == MyIntroCard::Topic::Bog && cell && cell->landform == kLandformBog) return true;
             if (t == MyIntroCard::Topic::Flower && board.eatFlowerAt(i, j)) return true;
+            if (t == MyIntroCard::Topic::Numbers && cell && cell->piece && cell->piece->number > kMySpNumberNone)
+                return true;
         }
     return false;
 }
@@ -71,6 +76,8 @@ std::vector<MyIntroCard::Topic> MyIntroCard::newTopicsOn(const MyTileMap& board)
         if (!seen(t.topic) && boardHas(board, t.topic)) topics.push_back(t.topic);
     return topics;
 }
+
+bool MyIntroCard::onBoard(const MyTileMap& board, Topic t) { return boardHas(board, t); }
 
 bool MyIntroCard::seen(Topic t) { return PlayerState::intKeyExists(seenKey(t)); }
 const char* MyIntroCard::seenKey(Topic t) { return textOf(t).key; }
@@ -113,8 +120,9 @@ bool MyIntroCard::initForTopic(Topic t, std::function<void()> done) {
     card->addChild(words, 3);
 
     MenuHelpers::needFrame("ok00.png", "MyStore.plist");
-    MenuHelpers::menuOf(MenuHelpers::frameItem("ok00.png", "ok01.png", [this](Ref*) { closeCard(); }, Size(150, 64)),
-                        card, Vec2(cw * 0.5f, ch * 0.12f), 3);
+    MenuItemSprite* ok = MenuHelpers::frameItem("ok00.png", "ok01.png", [this](Ref*) { closeCard(); }, Size(150, 64));
+    ok->setBackRole(Node::BackRole::ClosesDialog);  // Back reads the card as read, as OK does
+    MenuHelpers::menuOf(ok, card, Vec2(cw * 0.5f, ch * 0.12f), 3);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "MyPopUp.h"
 
+#include <cstdio>
+
 #include "GameGlobals.h"
 #include "HardLevels.h"
 #include "MainGame.h"
@@ -9,6 +11,7 @@
 #include "PlayerState.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/ProgressTimer.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -166,8 +169,8 @@ void MyPopUp::selectBoosterForBuyProp() {
                                                       Sprite::createWithSpriteFrameName(b.image),
                                                       [this](Ref* sender) { buyMyProp(sender); });
         item->setTag(b.tag);
-        Menu* menu = MenuHelpers::menuOf(item, bg, Vec2(bw * b.x, bh * b.y), 3);
-        menu->setEnabled(false);
+        // Every booster answers a tap: one to buy opens its panel, one in hand says what it does.
+        MenuHelpers::menuOf(item, bg, Vec2(bw * b.x, bh * b.y), 3);
 
         PlayerState::KeyName<32> key(b.key);
         if (!PlayerState::intKeyExists(key)) PlayerState::writeInt(key, 1);
@@ -185,7 +188,6 @@ void MyPopUp::selectBoosterForBuyProp() {
                 badge->addChild(n, 3);
             }
         } else {
-            menu->setEnabled(true);
             Sprite* buy = MenuHelpers::frameOrBlank("buyPropMenu1.png", Size(36, 36));
             const Size bs = buy->getContentSize();
             buy->setScale(0.7f);
@@ -200,8 +202,7 @@ void MyPopUp::buyMyProp(Ref* sender) {
     const char* key = item ? countKeyOf(item->getTag()) : nullptr;
     if (!key) return;
     if (PlayerState::readInt(key) != 0) {
-        // Prop 5 simply ignores the touch; props 1 and 2 stop taking touches.
-        if (item->getTag() != kProp5Tag) item->setEnabled(false);
+        showBoosterTip(item->getTag(), PlayerState::readInt(key));
         return;
     }
     MyBuyPropLayer* panel = MyBuyPropLayer::createMyBuyPropBgImageWithSpriteFrameName("buyPropBg.png");
@@ -209,6 +210,30 @@ void MyPopUp::buyMyProp(Ref* sender) {
     panel->setPosition(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
     addChild(panel, 36);
     panel->initMyBuyPropWithTagInPopUpLayerAtBeganPlay(item->getTag());
+}
+
+void MyPopUp::showBoosterTip(int boosterTag, int count) {
+    Node* bg = getChildByTag(backgroundTag);
+    if (!bg) return;
+    if (Node* old = bg->getChildByTag(kTipTag)) old->removeFromParentAndCleanup(true);
+    const int prop = boosterTag == kProp5Tag ? 5 : boosterTag == kProp1Tag ? 1 : 2;
+    const MyBuyPropLayer::PropWords& words = MyBuyPropLayer::propWords(prop);
+    MenuHelpers::needFrame("notePlate.png", "MyStore.plist");
+    Sprite* plate = MenuHelpers::frameOrBlank("notePlate.png", Size(580, 84));
+    const float bw = bg->getContentSize().width, bh = bg->getContentSize().height;
+    const Size ps = plate->getContentSize();
+    plate->setScale(bw * 0.92f / ps.width);
+    plate->setPosition(bw * 0.5f, bh * 0.315f);  // over the boosters and their counts, for a moment
+    bg->addChild(plate, 8, kTipTag);
+    char text[160] = {};
+    std::snprintf(text, sizeof text, "%s: %s. You have %d.", words.name, words.does, count);
+    Label* label = Label::createWithSystemFont(text, "Arial", 24);
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    label->setHorizontalAlignment(Label::HAlign::Center);
+    label->setDimensions(ps.width * 0.9f, 0);
+    label->setPosition(ps.width * 0.5f, ps.height * 0.5f);
+    plate->addChild(label);
+    plate->runAction(Sequence::create({DelayTime::create(2.5), RemoveSelf::create()}));
 }
 
 void MyPopUp::Loading_MainGameLayer() {

@@ -7,6 +7,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Menu.h"
 
 using namespace engine;
 
@@ -65,6 +66,17 @@ void MyTeachLayer::selectHighLightRect(Vec2 p) {
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, clipper);
     debug("selectHighLight!");
+}
+
+void MyTeachLayer::addSkip(std::function<void()> skip) {
+    MenuHelpers::needFrame("skip00.png", "Guide.plist");
+    MenuItemSprite* item = MenuHelpers::frameItem("skip00.png", "skip01.png", [skip](Ref*) {
+        if (skip) skip();
+    }, Size(150, 60));
+    item->setBackRole(Node::BackRole::ClosesDialog);
+    const Size is = item->getContentSize();
+    // Above the prop bar, in the corner, clear of the board and the card.
+    MenuHelpers::menuOf(item, this, Vec2(visibleSize.width - is.width * 0.5f - 16, visibleSize.height * 0.14f), 5);
 }
 
 void MyTeachLayer::showTaughtSwap(Vec2 from, Vec2 to, const std::string& line, float boardTop) {

@@ -381,6 +381,12 @@ public:
     // Takes the veil down once the first move of a teaching level has settled;
     // the level goes on as an ordinary one.
     void removeMyTeachLayerWhenTheTaughtMoveIsOver();
+    // The board is at rest: something on it the player has not met yet (the
+    // numbers pieces carry) gets its introduction card now. Called by the play
+    // layer's tick.
+    void explainNewThingsAtRest();
+    // The tutorial's Skip (and Back): the veil goes, the level plays on freely.
+    void skipTheTutorial();
     // The veil's scene on the play layer while it is shown (teachShown is then set), else empty.
     engine::RefPtr<engine::Scene> teachOverlay;
     // After the goal banner: a card for each thing on the board the player has

@@ -70,6 +70,7 @@ void MyTileMap::bonusAutoPlayStep() {
         return;
     }
     if (phase() != BoardPhase::Idle || MovesNum <= 0) return;  // the last move is still being played out
+    if (introCard) return;  // the player reads a card first
     if (mainGame) mainGame->idleTime = 0;
     if (checkMergeOrNotInTileMap()) {
         // A line ready on the board is cleared at once by the search: its pass is under way.

@@ -7,6 +7,8 @@
 #include "MainGame.h"
 #include "MyIntroCard.h"
 #include "MyTeachLayer.h"
+#include "MyIntroCard.h"
+#include "MyLevelDone.h"
 #include "MyTileMap.h"
 
 using namespace engine;
@@ -24,6 +26,7 @@ void MyTileMap::loadingMyTeachLayer() {
         const float boardTop = mapPosition.y + tileMap->getContentSize().height;
         veil->showTaughtSwap(from->centre + mapPosition, to->centre + mapPosition, taughtLesson(), boardTop);
     }
+    if (veil) veil->addSkip([this] { skipTheTutorial(); });
 }
 
 void MyTileMap::removeMyTeachLayerWhenTheTaughtMoveIsOver() {
@@ -47,6 +50,18 @@ void MyTileMap::showIntroductionsThenTheTutorial(bool tutorial) {
     introCard = card;
     if (card) mainGame->addChild(card, 36);
 }
+
+void MyTileMap::explainNewThingsAtRest() {
+    if (!mainGame || introCard || teachOverlay || m_phase != BoardPhase::Idle) return;
+    if (myLevelDone && myLevelDone->getParent()) return;  // the level is over
+    const MyIntroCard::Topic numbers = MyIntroCard::Topic::Numbers;
+    if (MyIntroCard::seen(numbers) || !MyIntroCard::onBoard(*this, numbers)) return;
+    MyIntroCard* card = MyIntroCard::create(numbers, [this] { introCard = nullptr; });
+    introCard = card;
+    if (card) mainGame->addChild(card, 36);
+}
+
+void MyTileMap::skipTheTutorial() { removeMyTeachLayerWhenTheTaughtMoveIsOver(); }
 
 namespace {
 // Runs through (i, j) of the piece there along a row (dx 1) or a column (dy 1).

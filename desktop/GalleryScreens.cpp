@@ -21,7 +21,7 @@ constexpr int kPlainLevel = 2;  // one goal, no tutorial, nothing new
 void seeAllIntroductions(Stage& s, MyIntroCard::Topic except) {
     for (MyIntroCard::Topic t : {MyIntroCard::Topic::Ice, MyIntroCard::Topic::Lawn, MyIntroCard::Topic::Bog,
                                  MyIntroCard::Topic::Mouse, MyIntroCard::Topic::SandTrap, MyIntroCard::Topic::Winter,
-                                 MyIntroCard::Topic::Flower})
+                                 MyIntroCard::Topic::Flower, MyIntroCard::Topic::Numbers})
         if (t != except) s.setInt(MyIntroCard::seenKey(t), 1);
 }
 void seeAllIntroductions(Stage& s) {
@@ -186,6 +186,24 @@ std::vector<Screen> makeScreens() {
         s.wait(0.5);
         return numbered > 0;
     });
+    // The first numbered piece on the board: its card says what the number does.
+    add("intro-numbers", [](Stage& s) {
+        seeAllIntroductions(s, MyIntroCard::Topic::Numbers);
+        s.setFloat(PlayerState::KeyName<32>("MyLevel%dStar", kPlainLevel), 0.f);
+        MainGame* game = s.play(kPlainLevel);
+        if (!game || !game->board) return false;
+        game->board->couldAddNumberOrNotForMySprite(3, 3, 3);
+        s.wait(1.5);
+        auto* card = dynamic_cast<MyIntroCard*>(game->board->introCard.get());
+        return card && card->topic == MyIntroCard::Topic::Numbers;
+    });
+    // A booster in hand tapped in the pre-level popup: what it is and does.
+    add("popup-booster-tip", [](Stage& s) {
+        s.setInt("prop1KeyName", 2);
+        if (!popup(s, 2) || !s.press("prop1.png")) return false;
+        s.wait(0.2);
+        return true;
+    });
     // Goals met with moves left: the bonus moves and their offer.
     add("play-bonus-moves", [](Stage& s) {
         MainGame* game = playReplay(s, kPlainLevel);
@@ -317,6 +335,14 @@ std::vector<Screen> makeScreens() {
         if (!s.press("quitlevel00.png")) return false;
         s.wait(1.7);
         return true;
+    });
+    add("tutorial-skipped", [](Stage& s) {
+        seeAllIntroductions(s);
+        s.play(1);
+        s.wait(1.0);
+        if (!s.press("skip00.png")) return false;
+        s.wait(0.5);
+        return mainGameLayerGoal != nullptr && mainGameLayerGoal->board && !mainGameLayerGoal->board->teachOverlay;
     });
     for (int level : {1, 3, 5, 6, 9}) {
         char name[32];

@@ -556,19 +556,18 @@ void addInterfaceArt(ArtBook& book) {
     // It stands on the middle of the prop bar's band (150 points high): no taller,
     // so that it does not run off the screen's bottom edge.
     book.add("usePropBg.png", 620, 150, [](cairo_t* cr) {
+        // The game writes which booster and what it does at 0.79 of the height.
         panel(cr, 6, 4, 608, 142, 28, kParch, kWood);
-        text(cr, "Use this booster?", 310, 32, 26, kInk, kParch, 0);
     });
     labelButton(book, "UseProp", 150, 64, kGreen, "Use", iconCheck);
     labelButton(book, "noUseProp", 150, 64, kRed, "No", [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
-    // The prop picture stands at 0.6 of the height and the buy button at 0.3:
-    // the line about the three goes above the picture, clear of the button.
+    // The prop picture stands at 0.56 of the height and the buy button at 0.3;
+    // the game writes what the three are and do above the picture (0.745).
     book.add("buyPropBg.png", 480, 420, [](cairo_t* cr) {
         dialog(cr, 480, 420, "Boosters");
-        circle(cr, 240, 420 - 420 * 0.6, 60);
-        fillRadial(cr, hex(0xffffff), hex(0xf0dca0), 240, 150, 66);
+        circle(cr, 240, 420 - 420 * 0.56, 58);
+        fillRadial(cr, hex(0xffffff), hex(0xf0dca0), 240, 420 - 420 * 0.56, 64);
         cairo_new_path(cr);
-        text(cr, "Get 3 of them", 240, 94, 22, kInk, kParch, 0);
     });
     book.add("MySpNumBg.png", 48, 48, [](cairo_t* cr) {
         // The game centres the number on the disc, the frame's middle.
@@ -737,7 +736,7 @@ void addInterfaceArt(ArtBook& book) {
     // Why a page opened (too few diamonds): white words on a dark plate above it.
     book.add("notePlate.png", 580, 84, [](cairo_t* cr) {
         roundRect(cr, 3, 3, 574, 78, 30);
-        setColor(cr, hex(0x1e3e0e), 0.92);
+        setColor(cr, hex(0x1e3e0e));
         cairo_fill_preserve(cr);
         strokeWith(cr, hex(0xc8f0a0), 2, 0.7);
         cairo_new_path(cr);
@@ -870,6 +869,18 @@ void addInterfaceArt(ArtBook& book) {
         rotten.rotten = true;
         paintPiece(cr, 0, 100, 104, 48, rotten);
     });
+    // A piece with its number: what it counts for more.
+    book.add("introNumbers.png", 200, 200, [](cairo_t* cr) {
+        paintPiece(cr, 1, 92, 108, 62);
+        circle(cr, 146, 150, 30);
+        glossy(cr, hex(0xe8621a), 116, 120, 60, 60, 2.5);
+        circle(cr, 146, 150, 32);
+        strokeWith(cr, kWhite, 3);
+        cairo_new_path(cr);
+        text(cr, "3", 146, 150, 40, kWhite, hex(0x3a1004), 3);
+    });
+    // The tutorial's way out.
+    labelButton(book, "skip", 150, 60, kOrange, "Skip");
     book.add("introMouse.png", 200, 200, [](cairo_t* cr) { paintMouse(cr, 100, 104, 150, 0.2, 0.5); });
     book.add("introSand.png", 200, 200, [](cairo_t* cr) { paintQuicksand(cr, 30, 30, 140, 0.4); });
     book.add("introWinter.png", 200, 200, [](cairo_t* cr) {

@@ -142,7 +142,8 @@ inline std::vector<SheetSpec> sheetInventory() {
     s.push_back({"halo", frameRun("halo_%d.png", 0, 54)});
     // The tutorial's hand and card, and the cards that introduce what is new on a board.
     s.push_back({"Guide", {"teachHand.png", "teachTip.png", "introCard.png", "introIce.png", "introLawn.png",
-                           "introBog.png", "introMouse.png", "introSand.png", "introWinter.png", "introFlower.png"}});
+                           "introBog.png", "introMouse.png", "introSand.png", "introWinter.png", "introFlower.png",
+                           "introNumbers.png", "skip00.png", "skip01.png"}});
     // Wallet bar, store, pre-level popup, prop purchase panel, level-bar dialog.
     {
         SheetSpec sh{"MyStore", {"gmgkbg.png", "buyHeaPri00.png", "buyHeaPri01.png", "readyPlayBg.png", "play00.png",
