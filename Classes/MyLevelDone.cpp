@@ -118,9 +118,10 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
     Sprite* dialog = makeDialog("LevelPassBg.png", Vec2(visibleSize.width * 0.5f, visibleSize.height * 1.5f), 3, kWinTag);
     const float w = dialog->getContentSize().width, h = dialog->getContentSize().height;
 
-    addButton(dialog, "reset00.png", "reset01.png", Vec2(w * 0.255f, h * 0.165f), 3, false,
+    // Again and Next side by side about the dialog's middle.
+    addButton(dialog, "reset00.png", "reset01.png", Vec2(w * 0.31f, h * 0.165f), 3, false,
               [this] { moveBack_reset(); });
-    addButton(dialog, "next00.png", "next01.png", Vec2(w * 0.565f, h * 0.165f), 3, false,
+    addButton(dialog, "next00.png", "next01.png", Vec2(w * 0.69f, h * 0.165f), 3, false,
               [this] { moveBack_intoNext(); });
     addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); })
         ->setBackRole(Node::BackRole::ClosesDialog);

@@ -141,7 +141,7 @@ void MyOptions::initMyOptionsForMyLevelChoose(MyLevel* map) {
         close,
     });
     menu->setPosition(w * 0.5f, h * 0.45f);
-    menu->alignItemsVerticallyWithPadding(panel->getScale() * h * 0.05f);
+    menu->alignItemsVerticallyWithPadding(panel->getScale() * h * 0.02f);
     panel->addChild(menu);
 
     slidePanelIn([map] { map->isOptionsShown = true; });

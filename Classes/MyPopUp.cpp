@@ -140,8 +140,8 @@ void MyPopUp::initMyPopUp() {
 
     if (HardLevels::isHard(MyLevelNum)) {
         // Between the stars and the goals: this one is hard.
-        Sprite* hard = MenuHelpers::frameOrBlank("hardLevel.png", Size(bw * 0.45f, 38));
-        hard->setPosition(bw * 0.5f, bh * 0.67f);
+        Sprite* hard = MenuHelpers::frameOrBlank("hardLevel.png", Size(bw * 0.45f, 32));
+        hard->setPosition(bw * 0.5f, bh * 0.675f);
         bg->addChild(hard, 3);
     }
 

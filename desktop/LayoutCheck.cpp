@@ -390,6 +390,7 @@ std::vector<Fault> check(Node* root, const Letterbox& box, const Draw& draw, con
     std::vector<Veil> veils;
     std::vector<PaintedPicture> pictures;
     std::vector<Text> texts = collectTexts(root, veils, painted, pictures);
+    std::vector<std::pair<std::string, Rect>> paintedSeen;  // painted texts the player sees, world ink
     if (texts.empty() && pictures.empty()) return faults;
 
     Image shown, bare, white, black, dark;
@@ -421,6 +422,7 @@ std::vector<Fault> check(Node* root, const Letterbox& box, const Draw& draw, con
             });
             if (all == 0 || seen < kPaintedSeenShare * all || veiledAt(p.order, Vec2(ink.midX(), ink.midY())))
                 continue;
+            paintedSeen.push_back({t.text, ink});
             const std::string where = " (painted on \"" + p.name + "\") at " + describe(ink);
             const float cap = t.capHeight * scaleY(world);
             if (cap < kMinTextHeight)
@@ -583,6 +585,16 @@ std::vector<Fault> check(Node* root, const Letterbox& box, const Draw& draw, con
             if (ratios[k] < need)
                 faults.push_back({t.shown, "does not stand out from the picture under it: contrast " +
                                                points(ratios[k]) + ":1, " + points(need) + ":1 wanted" + where});
+        }
+    }
+    // A text over one painted into the picture under it: neither reads.
+    for (const Text& t : texts) {
+        if (t.hidden || t.veiled) continue;
+        for (const auto& p : paintedSeen) {
+            const float w = std::min(t.ink.maxX(), p.second.maxX()) - std::max(t.ink.minX(), p.second.minX());
+            const float h = std::min(t.ink.maxY(), p.second.maxY()) - std::max(t.ink.minY(), p.second.minY());
+            if (w > kOverlapTolerance && h > kOverlapTolerance)
+                faults.push_back({t.shown, "overlaps the painted \"" + p.first + "\" at " + describe(t.ink)});
         }
     }
     for (size_t a = 0; a < texts.size(); ++a)

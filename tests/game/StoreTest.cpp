@@ -627,7 +627,7 @@ TEST_F(StoreTest, OnTheDesktopTheSandboxSellsDiamondsForNothingAndSaysSo) {
         });
         return found.empty() ? nullptr : found.front();
     };
-    for (const char* answer : {"close00.png", "ok00.png"}) {
+    for (const char* answer : {"back", "askCancel00.png", "askBuy00.png"}) {
         SCOPED_TRACE(answer);
         press(itemBelow(page(MyStoreLayer::kDiamondPageTag), 1));
         Node* sheet = store()->getChildByTag(SandboxStore::kSheetTag);
@@ -637,7 +637,12 @@ TEST_F(StoreTest, OnTheDesktopTheSandboxSellsDiamondsForNothingAndSaysSo) {
             return l && l->getString() == "52 diamonds for US$2.99";
         });
         EXPECT_EQ(texts.size(), 1u);
-        press(sheetButton(answer));
+        if (std::string(answer) == "back") {
+            EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->pressBack()) << "Back cancels the sheet";
+            host.step();
+        } else {
+            press(sheetButton(answer));
+        }
         EXPECT_EQ(store()->getChildByTag(SandboxStore::kSheetTag), nullptr);
     }
     EXPECT_EQ(stored("diamondNumName"), 82) << "once, for the purchase that went through";

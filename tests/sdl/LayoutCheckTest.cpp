@@ -224,6 +224,11 @@ TEST_F(LayoutCheckTest, PaintedTextsAreMeasuredWhereTheirPictureShows) {
     faults = check(&painted);
     EXPECT_TRUE(found(faults, "52", "too small to read")) << all(faults);
     EXPECT_FALSE(found(faults, "Coins", "too small")) << all(faults);
+    // A text of the game's own laid over a painted one.
+    p->setScale(1.f);
+    text(p, "Next free heart", Vec2(80, 80), Color4B(20, 20, 20, 255), 24);
+    faults = check(&painted);
+    EXPECT_TRUE(found(faults, "Next free heart", "overlaps the painted \"52\"")) << all(faults);
     // A dialog in front: nothing of the plate is seen, nothing is judged.
     scene->removeAllChildren();
     plate();

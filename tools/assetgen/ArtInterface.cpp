@@ -273,7 +273,8 @@ void propIcon(cairo_t* cr, int prop, double cx, double cy, double s) {
         cairo_line_to(cr, cx + s * 0.16, cy + s * 0.06);
         strokeWith(cr, kInk, s * 0.06);
         cairo_new_path(cr);
-        text(cr, "+5", cx + s * 0.2, cy + s * 0.26, s * 0.42, kGreen, hex(0x0e2a06), 2.5);
+        // Bottom left: the count badge takes the bottom right corner.
+        text(cr, "+5", cx - s * 0.2, cy + s * 0.26, s * 0.42, kGreen, hex(0x0e2a06), 2.5);
         break;
     }
     }
@@ -370,7 +371,7 @@ void addInterfaceArt(ArtBook& book) {
         }
     });
     labelButton(book, "mainmenu", 220, 64, kOrange, "Title", iconHome);
-    labelButton(book, "backtomap", 220, 64, kGreen, "Map", iconMap);
+    labelButton(book, "backtomap", 220, 64, kGreen, "Close", iconCheck);  // closes the options, back on the map
     labelButton(book, "quitlevel", 220, 64, kRed, "Quit", iconDoor);
     labelButton(book, "Backtogame", 220, 64, kGreen, "Resume", iconPlay);
     labelButton(book, "ok", 150, 64, kGreen, "OK", iconCheck);
@@ -685,8 +686,9 @@ void addInterfaceArt(ArtBook& book) {
         circle(cr, 280, 600 - 600 * 0.68, 110);
         fillRadial(cr, hex(0xfff8e8), hex(0xf6e0b0), 280, 190, 110);
         cairo_new_path(cr);
-        text(cr, "Refill one heart", 280, 600 - 600 * 0.38, 26, kInk, kParch, 0);
-        text(cr, "and play on!", 280, 600 - 600 * 0.31, 22, kInk, kParch, 0);
+        // Above the game's line about the next free heart (0.29) and the buy button (0.165).
+        text(cr, "Refill one heart", 280, 600 - 600 * 0.45, 26, kInk, kParch, 0);
+        text(cr, "and play on!", 280, 600 - 600 * 0.385, 22, kInk, kParch, 0);
     });
     book.add("bigHeart.png", 150, 140, [](cairo_t* cr) { paintHeart(cr, 75, 72, 130); });
     // Coin and diamond pages: five rows beside the buy buttons (which the game
@@ -778,13 +780,14 @@ void addInterfaceArt(ArtBook& book) {
         text(cr, "Boosters", W / 2, H - H * 0.36 - 62, 22, kInk, kParch, 0);
     });
     // Between the popup's stars and its goals, on hard levels only.
-    book.add("hardLevel.png", 230, 38, [](cairo_t* cr) {
-        roundRect(cr, 3, 3, 224, 31, 15.5);
+    book.add("hardLevel.png", 230, 32, [](cairo_t* cr) {
+        // Low enough to keep clear of the stars above and "Goals" below it.
+        roundRect(cr, 3, 2, 224, 28, 14);
         shadow(cr, 0, 2, 0.3);
-        glossy(cr, hex(0x7a2a8a), 3, 3, 224, 31, 2.5);
-        paintFlame(cr, 28, 19, 24);
-        paintFlame(cr, 202, 19, 24);
-        text(cr, "Hard level", 115, 19, 21, kWhite, hex(0x4a1050), 3);
+        glossy(cr, hex(0x7a2a8a), 3, 2, 224, 28, 2.5);
+        paintFlame(cr, 28, 16, 22);
+        paintFlame(cr, 202, 16, 22);
+        text(cr, "Hard level", 115, 16, 21, kWhite, hex(0x4a1050), 3);
     });
     book.add("star_0.png", 300, 64, [](cairo_t* cr) {
         roundRect(cr, 4, 8, 292, 48, 24);
