@@ -251,6 +251,17 @@ public:
     // The level ends because no move is left on the board (called by the move search).
     void noMoveLevelEnd();
     void loadingMyTeachLayer();
+    // ---- feedback -----------------------------------------------------------------------
+    // A word over the board for a moment, on its ribbon ("praiseBg.png"), taking no touch.
+    void showCheer(const std::string& words, float y);
+    // A move of many passes is praised when it settles ("Sweet!" from 3 passes).
+    void praiseCascade(int passes);
+    // Few moves left and the goals not met: the moves count pulses and says so, once a level.
+    void warnFewMovesLeft();
+    static constexpr int kFewMovesLeft = 5;
+    static constexpr int kCheerTag = 377;
+    int passesThisMove = 0;  // passes since the move's swap; counted by the cascade
+
     // ---- the bonus moves ------------------------------------------------------------
     // The goals are met with moves left: a strip over the prop bar says what the
     // bonus moves are and offers to play them. Once, when the bonus phase begins.

@@ -14,6 +14,7 @@ bool movable(const MySprite* p) { return isFreeType(p->type) && p->cover != kMyS
 
 void MyTileMap::doMergeSameMySp_RowOrLine() {
     lastSecondBox = nullptr;
+    ++passesThisMove;
     row4Count = line4Count = row5Count = line5Count = 0;
     numberedThisPass.clear();
     // A new pass: reports still to come from an earlier one count for nothing.
@@ -197,6 +198,8 @@ void MyTileMap::doMergeOver() {
         return;
     }
     const unsigned passAtSettle = mergeWaitCount.round();
+    praiseCascade(passesThisMove);
+    passesThisMove = 0;
     if (moveSpent && MovesNum >= 0) {
         moveSpent = 0;
         eatFlowerChangeStateFromCloseToOneToTwoToThree();

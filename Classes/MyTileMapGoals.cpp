@@ -122,6 +122,7 @@ void MyTileMap::displayMyMovesNum() {
         if (myScore) myScore->displayMyMovesNumChange(MovesNum);
         moveSpent = 1;
         noMoveCount = 0;
+        warnFewMovesLeft();
     } else {
         judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
     }

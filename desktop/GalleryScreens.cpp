@@ -204,6 +204,22 @@ std::vector<Screen> makeScreens() {
         s.wait(0.2);
         return true;
     });
+    // A long cascade praised, and a word when few moves are left.
+    add("play-cascade-praise", [](Stage& s) {
+        MainGame* game = playReplay(s, kPlainLevel);
+        if (!game || !game->board) return false;
+        game->board->praiseCascade(4);
+        s.wait(0.4);
+        return game->getChildByTag(MyTileMap::kCheerTag) != nullptr;
+    });
+    add("play-few-moves-left", [](Stage& s) {
+        MainGame* game = playReplay(s, kPlainLevel);
+        if (!game || !game->board) return false;
+        MovesNum = MyTileMap::kFewMovesLeft + 1;
+        game->board->displayMyMovesNum();
+        s.wait(0.4);
+        return game->getChildByTag(MyTileMap::kCheerTag) != nullptr;
+    });
     // Goals met with moves left: the bonus moves and their offer.
     add("play-bonus-moves", [](Stage& s) {
         MainGame* game = playReplay(s, kPlainLevel);

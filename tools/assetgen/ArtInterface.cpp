@@ -798,6 +798,8 @@ void addInterfaceArt(ArtBook& book) {
     book.add("star_1.png", 300, 64, [](cairo_t* cr) {
         for (int i = 0; i < 3; ++i) paintStar(cr, 50 + i * 100, 32, 26, true);
     });
+    // The ribbon of a word over the board ("Great!", "5 moves left!"); the game writes the word in white.
+    book.add("praiseBg.png", 440, 110, [](cairo_t* cr) { ribbon(cr, 220, 55, 310, 84, "", hex(0x6a1a7a)); });
     // The bonus moves' strip over the prop bar: what they are above, the offer to
     // play them (its button at 0.3 of the height) below.
     book.add("bonusBg.png", 680, 170, [](cairo_t* cr) {

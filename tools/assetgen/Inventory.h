@@ -96,7 +96,7 @@ inline std::vector<SheetSpec> sheetInventory() {
                                   "noUseProp00.png", "noUseProp01.png", "buyPropBg.png", "Goal.png", "GoalDone.png",
                                   "GoalFail.png", "slash.png", "starPercentInMain00.png", "starPercentInMain01.png",
                                   "goalBg.png", "seleGoal.png", "LevelPassPer00.png", "LevelPassPer01.png",
-                                  "bonusBg.png", "bonusPlay00.png", "bonusPlay01.png"}};
+                                  "bonusBg.png", "bonusPlay00.png", "bonusPlay01.png", "praiseBg.png"}};
         append(sh.frames, frameRun("MySp%dRot.png", 0, 4));
         append(sh.frames, frameRun("stjz_000%d.png", 0, 13));
         for (int k = 1; k <= 5; ++k) append(sh.frames, frameRun2("prop%d%d.png", k, 0, 1));
