@@ -119,12 +119,13 @@ void MyTileMap::exchangeMySprite(MySpTileBox* a, MySpTileBox* b) {
         std::swap(a->piece, b->piece);
         moveWaitCount.setOnZero([this] { TouchEventEnableAgain(); });
         WaitToken backA = moveWaitCount.take(), backB = moveWaitCount.take();
-        // There and back, then a little shake: no line, this swap does not count.
+        // There and back with a little shake at the end, in the same 0.6 s: no line,
+        // this swap does not count.
         auto refused = [](const Vec2& there, const Vec2& home, WaitToken back) {
-            return Sequence::create({MoveTo::create(0.3, there), MoveTo::create(0.3, home),
-                                     MoveTo::create(0.04, home + Vec2(-kRefusedShake, 0)),
-                                     MoveTo::create(0.08, home + Vec2(kRefusedShake, 0)), MoveTo::create(0.04, home),
-                                     CallFunc::create([back]() mutable { back.complete(); })});
+            return Sequence::create({MoveTo::create(0.3, there), MoveTo::create(0.18, home),
+                                     MoveTo::create(0.03, home + Vec2(-kRefusedShake, 0)),
+                                     MoveTo::create(0.06, home + Vec2(kRefusedShake, 0)), MoveTo::create(0.03, home),
+                                     CallFunc::create([back = std::move(back)]() mutable { back.complete(); })});
         };
         a->piece->node()->runAction(refused(b->centre, a->centre, std::move(backA)));
         b->piece->node()->runAction(refused(a->centre, b->centre, std::move(backB)));

@@ -53,6 +53,8 @@ void MyTileMap::showIntroductionsThenTheTutorial(bool tutorial) {
 
 void MyTileMap::explainNewThingsAtRest() {
     if (!mainGame || introCard || teachOverlay || m_phase != BoardPhase::Idle) return;
+    // A booster being offered or aimed, or the options, have the player's attention.
+    if (mainGame->isUsingProp || mainGame->isOptionsOpen) return;
     if (myLevelDone && myLevelDone->getParent()) return;  // the level is over
     const MyIntroCard::Topic numbers = MyIntroCard::Topic::Numbers;
     if (MyIntroCard::seen(numbers) || !MyIntroCard::onBoard(*this, numbers)) return;

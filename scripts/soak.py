@@ -218,6 +218,7 @@ def play_level(r, level, seed, props, vary):
     dismiss_introductions(r)
     refused = set()  # swaps the board did not take (a teaching veil, say)
     for move in range(200):
+        dismiss_introductions(r)  # a card can come mid-level too (the first numbered piece)
         b = r.board()
         waited = 0
         while not b["input"] and waited < 30:

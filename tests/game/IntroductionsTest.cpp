@@ -74,7 +74,7 @@ TEST_F(IntroductionsTest, EachNewThingGetsOneCardThatHoldsTheScreenUntilOk) {
     EXPECT_TRUE(board()->hintBoxes.empty()) << "no piece pulses a hint";
 
     // The three cards come in order, each stored as seen by its OK.
-    for (Topic t : {Topic::Ice, Topic::Lawn, Topic::Bog}) {
+    for (Topic t : {Topic::Ice, Topic::Bog, Topic::Lawn}) {  // bog's rot before the lawn that heals it
         ASSERT_NE(card(), nullptr);
         EXPECT_EQ(card()->topic, t);
         EXPECT_EQ(sentence(), MyIntroCard::sentence(t));

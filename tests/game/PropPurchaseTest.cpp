@@ -271,7 +271,7 @@ TEST_F(PopUpPurchaseTest, ABoosterAtZeroIsBoughtUpToThree) {
         MenuItemSprite* now = booster(c.image);
         ASSERT_NE(now, nullptr);
         EXPECT_EQ(badgeNumber(now), "3");
-        EXPECT_FALSE(static_cast<Menu*>(now->getParent())->isEnabled());
+        EXPECT_TRUE(static_cast<Menu*>(now->getParent())->isEnabled()) << "in hand, a tap on it says what it does";
         popup()->removePopUpLayerFromParent();
     }
 }

@@ -258,7 +258,7 @@ TEST_F(RunnerTest, AKillAtAnyStepOfAPurchaseEndsWithItsDiamondsCreditedExactlyOn
 TEST_F(RunnerTest, TheDesktopStoreSellsDiamondsThroughTheSandboxSheet) {
     // Prices delivered as the platform would, the store opened from the wallet bar's diamond button.
     Result r = run("prices US$1 US$2 US$3 US$4 US$5\npress play1.png\nwait 0.1\npress add00.png 3\nwait 1.5\n"
-                   "press buy00.png 3\nwait 0.1\ntree\npress ok00.png\nwait 0.1\nkeys\nconsumed\n");
+                   "press buy00.png 3\nwait 0.1\ntree\npress askBuy00.png\nwait 0.1\nkeys\nconsumed\n");
     ASSERT_EQ(r.status, 0);
     ASSERT_EQ(r.lines.size(), 3u);
     const std::string& tree = r.lines[0];
