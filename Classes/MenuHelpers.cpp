@@ -102,10 +102,13 @@ Sprite* ask(Node* parent, int z, const std::string& title, const std::string& li
     Label* words = inkText(line, 26);
     words->setPosition(ds.width * 0.5f, ds.height * 0.52f);
     dialog->addChild(words, 3);
-    RefPtr<Sprite> keep(dialog);
-    auto answer = [keep](const std::function<void()>& then) {
-        if (!keep->getParent()) return;  // answered already
-        keep->removeFromParentAndCleanup(true);
+    // The buttons live inside the dialog: they name it without holding it (a
+    // held dialog would hold itself through them), and hold it only while they answer.
+    Sprite* asked = dialog;
+    auto answer = [asked](const std::function<void()>& then) {
+        if (!asked->getParent()) return;  // answered already
+        RefPtr<Sprite> keep(asked);
+        asked->removeFromParentAndCleanup(true);
         if (then) then();
     };
     MenuItemSprite* yesItem = frameItem(yesFrame, (std::string(yesFrame).substr(0, std::string(yesFrame).size() - 6) + "01.png").c_str(),
