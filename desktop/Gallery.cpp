@@ -222,6 +222,8 @@ int writeGallery(const std::string& dir, const HostOptions& options) {
                 const Image img = stage.picture();
                 const std::string file = dir + "/" + screen.name + ".png";
                 if (!img.saveToFile(file)) {
+                    // No picture of an earlier run may pass for this one.
+                    std::filesystem::remove(file, ec);
                     std::printf("%s: cannot write %s\n", screen.name.c_str(), file.c_str());
                     ++bad;
                     continue;
