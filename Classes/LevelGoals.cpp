@@ -52,22 +52,11 @@ bool parse(const char* text, size_t length, int level, Record& out) {
             return false;
         }
     }
-    if (record[1].GetInt() < kMinMoves) {
-        engine::log("goals: \"%s\" gives %d moves; the level cannot be played", member.text, record[1].GetInt());
-        return false;
-    }
     Record r;
     r.moves = clamped(record[1].GetInt(), kMinMoves, kMaxMoves, member.text, "moves");
-    bool anyGoal = false;
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < 5; ++k)
         r.goals[k] = clamped(record[static_cast<rapidjson::SizeType>(k + 2)].GetInt(), 0, kMaxGoal, member.text,
                              "pieces of one kind");
-        anyGoal = anyGoal || r.goals[k] > 0;
-    }
-    if (!anyGoal) {
-        engine::log("goals: \"%s\" asks for no piece at all; the level cannot be played", member.text);
-        return false;
-    }
     // Any season but the four plays as spring; nothing counts with it.
     r.season = record[7].GetInt();
     out = r;

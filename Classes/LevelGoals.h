@@ -5,10 +5,9 @@
 namespace LevelGoals {
 
 // Bounds on what a record may ask for; a value outside them is clamped with a
-// log line (no sum over the goals can overflow). A record with fewer moves
-// than kMinMoves, or with no goal at all, cannot be played: a level lost at its
-// first swap, or won by it.
-constexpr int kMinMoves = 1;
+// log line (no sum over the goals can overflow; a negative move count, which
+// stops every level-end decision, would make a level that never ends).
+constexpr int kMinMoves = 0;  // no move: the first swap ends the level
 constexpr int kMaxMoves = 999;
 constexpr int kMaxGoal = 9999;
 
@@ -22,8 +21,8 @@ struct Record {
 // Parses the text of a goals file and takes the record "MyLevel<level>" from it,
 // clamped into the bounds above. A text larger than the goals file may be or
 // that is not valid JSON, a root that is not an object, a missing member, a
-// member that is not an array of at least eight integers, or a record that
-// cannot be played gives false and one log line; `out` is then left alone.
+// member that is not an array of at least eight integers gives false and one
+// log line; `out` is then left alone.
 bool parse(const char* text, size_t length, int level, Record& out);
 
 // Reads "tollgate.json" through the search paths and fills MovesNum and

@@ -417,9 +417,9 @@ TEST_F(KeyValueStoreTest, UnopenablePlacesFallBackToMemory) {
         EXPECT_EQ(s.path(), "");
         EXPECT_EQ(logs.lines().size(), 1u);
         EXPECT_EQ(logs.count("in memory"), 1u);
-        // The game keeps running on the in-memory store.
+        // The game keeps running on the in-memory store, and no flush claims a value kept.
         s.setFloatForKey("MyLevel1Star", 3.0f);
-        EXPECT_TRUE(s.flush());
+        EXPECT_FALSE(s.flush());
         EXPECT_EQ(s.getFloatForKey("MyLevel1Star"), 3.0f);
     }
     EXPECT_TRUE(fs::is_directory(dir.file("adirectory")));
