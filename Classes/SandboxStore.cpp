@@ -69,6 +69,11 @@ void SandboxStore::purchase(const std::string& token, int pack) {
     // phone. One that cannot be kept does not go through at all: a purchase the
     // game credited in memory and the service forgot would be money for nothing.
     const std::string open = kOpenPrefix + token;
+    if (token.size() > AdmobHelper::kMaxPurchaseTokenBytes) {
+        // No token the game takes is that long: it is refused, and only its digest is kept.
+        report(token, pack);
+        return;
+    }
     m_billing.setIntegerForKey(open, pack);
     if (!m_billing.flush() || m_billing.isInMemory()) {
         m_billing.removeKey(open);
