@@ -318,13 +318,19 @@ void MyStoreLayer::buyDiamond() {
     if (!canSellDiamonds()) {
         // Money must not go for diamonds that may be gone at the next start.
         menu->setEnabled(false);
-        for (MenuItem* pack : packs) pack->setEnabled(false);
-        Label* paused = Label::createWithSystemFont(PlayerTexts::kPurchasesPaused, "Arial", 24);
-        paused->setTextColor(Color4B(200, 20, 20, 255));
-        paused->setPosition(pw * 0.5f, ph * 0.05f);
-        page->addChild(paused, 4, kPurchasesPausedTag);
+        for (MenuItem* pack : packs) {
+            pack->setEnabled(false);
+            pack->setColor(Color3B(150, 150, 150));
+        }
+        const float bw = pw * 0.86f, bh = 100.f;
+        LayerColor* band = LayerColor::create(Color4B(255, 250, 238, 240), bw, bh);
+        band->setPosition((pw - bw) * 0.5f, ph * 0.5f - bh * 0.5f);
+        page->addChild(band, 4, kPurchasesPausedTag);
+        Label* paused = Label::createWithSystemFont(PlayerTexts::kPurchasesPaused, "Arial", 28);
+        paused->setTextColor(Color4B(170, 20, 20, 255));
+        paused->setPosition(bw * 0.5f, bh * 0.5f);
+        band->addChild(paused);
     }
-
     waitingForPrices = true;
     if (fillDeliveredPrices()) {
         popBuyDiamondAfterPriceLableLoaded();

@@ -28,7 +28,8 @@ public:
     static constexpr int kFirstCornPackTag = 10;
     // On the diamond page: what the installed platform tells the player (the sandbox's notice).
     static constexpr int kPlatformNoticeTag = 18;
-    // On the diamond page while progress cannot be saved: the packs are disabled.
+    // On the diamond page while progress cannot be saved: the band saying so
+    // (the packs are disabled and greyed).
     static constexpr int kPurchasesPausedTag = 20;
     static constexpr int kSuccessDialogZ = 12;
     static constexpr int kHeartPriceInDiamonds = 12;

@@ -8,6 +8,6 @@ constexpr const char* kLevelCannotOpen = "Sorry, level %d can't be opened.";
 // On the map while the store cannot write its file.
 constexpr const char* kProgressNotSaved = "Progress can't be saved right now.";
 // On the diamond page while nothing can be stored: no pack can be bought.
-constexpr const char* kPurchasesPaused = "Purchases are paused until progress can be saved.";
+constexpr const char* kPurchasesPaused = "Purchases are paused\nuntil progress can be saved.";
 
 }  // namespace PlayerTexts

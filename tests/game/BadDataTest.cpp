@@ -100,7 +100,10 @@ TEST_F(BadDataTest, AStoreThatCannotWriteShowsTheStoredProgressAndSaysSoOnTheMap
     host.advance(4.0);
     Node* diamonds = page(MyStoreLayer::kDiamondPageTag);
     ASSERT_NE(diamonds, nullptr);
-    auto* paused = dynamic_cast<Label*>(diamonds->getChildByTag(MyStoreLayer::kPurchasesPausedTag));
+    Node* band = diamonds->getChildByTag(MyStoreLayer::kPurchasesPausedTag);
+    ASSERT_NE(band, nullptr);
+    ASSERT_FALSE(band->getChildren().empty());
+    auto* paused = dynamic_cast<Label*>(band->getChildren()[0]);
     ASSERT_NE(paused, nullptr);
     EXPECT_EQ(paused->getString(), PlayerTexts::kPurchasesPaused);
     for (int pack = 0; pack < 5; ++pack) {
