@@ -248,11 +248,6 @@ uint64_t digestOf(sqlite3* db) {
     return h;
 }
 
-bool hasKeyTable(sqlite3* db) {
-    Statement s(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kv'");
-    return s.step() == SQLITE_ROW;
-}
-
 // A file name as an SQLite URI path: the characters a URI gives a meaning to, escaped.
 std::string uriPath(const std::string& path) {
     std::string out;
@@ -537,22 +532,10 @@ KeyValueStore::CopyResult KeyValueStore::openCopy(const std::string& path, bool 
     }
     bool copied = false;
     if (disk) {
-        // The store is a few pages: it is copied whole, and read from memory from now on.
-        finalizeStatements();
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_backup* b = sqlite3_backup_init(m_db, "main", disk, "main");
-        copied = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
-        sqlite3_backup_finish(b);
+        // Row by row, not page by page: a copy of the file's pages would carry its
+        // header too, and a header that makes the file unwritable would make the copy so.
+        copied = copyRowsLocked(disk);
         sqlite3_close(disk);
-        std::string why;
-        if (!copied || !hasKeyTable(m_db)) {
-            sqlite3_exec(m_db, "DROP TABLE IF EXISTS kv", nullptr, nullptr, nullptr);
-            execute(m_db, kCreateSchema, why);
-        }
-        if (!adopt(m_db, /*inMemory=*/true)) {
-            closeLocked();
-            return CopyResult::Failed;
-        }
     }
     // A file that could not be read counts as holding nothing: the copy goes
     // back into it only if it is found empty (or absent) then.
@@ -567,38 +550,32 @@ bool KeyValueStore::moveToCopyLocked(const char* what) {
     const std::string path = m_path;
     const std::string error = sqlite3_errmsg(m_db);
     if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    // The file as last committed, copied whole (the store is a few pages)...
-    sqlite3* copy = nullptr;
-    bool copied = sqlite3_open(":memory:", &copy) == SQLITE_OK;
-    if (copied) {
-        sqlite3_backup* b = sqlite3_backup_init(copy, "main", m_db, "main");
-        copied = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
-        sqlite3_backup_finish(b);
-        std::string why;
-        copied = copied && (hasKeyTable(copy) || execute(copy, kCreateSchema, why) == SQLITE_OK);
-    }
+    // The file as last committed, key by key...
+    std::map<std::string, Uncommitted> pending = std::move(m_uncommitted);
+    sqlite3* disk = m_db;
+    finalizeStatements();
+    m_db = nullptr;
+    m_uncommitted.clear();
+    const bool inMemory = openInMemory();
+    const bool copied = inMemory && copyRowsLocked(disk);
     if (!copied) {
         // Not even readable: the file stays in use and the writes since the last commit are gone.
-        sqlite3_close(copy);
-        m_lostWrite = m_lostWrite || !m_uncommitted.empty();
-        m_uncommitted.clear();
-        m_pendingWrites = 0;
-        beginTransaction();
+        if (inMemory) closeLocked();
+        if (!adopt(disk, /*inMemory=*/false)) {
+            closeLocked();
+            log("store: %s failed: %s; keeping nothing", what, error.c_str());
+            return false;
+        }
+        m_path = path;
+        m_lostWrite = true;
         log("store: %s failed: %s", what, error.c_str());
         return false;
     }
-    // ...and every write since on top of it.
-    std::map<std::string, Uncommitted> pending = std::move(m_uncommitted);
-    closeLocked();
-    if (!adopt(copy, /*inMemory=*/true)) {
-        closeLocked();
-        log("store: cannot write \"%s\" (%s while %s) nor keep its values in memory", path.c_str(), error.c_str(),
-            what);
-        return false;
-    }
+    if (sqlite3_close(disk) != SQLITE_OK) sqlite3_close_v2(disk);
     m_diskPath = path;
     m_diskDigest = digestOf(m_db);
     m_nextRetry = std::chrono::steady_clock::now() + kRetryInterval;
+    // ...and every write since on top of it.
     for (const auto& p : pending) {
         if (p.second.removed) {
             removeLocked(p.first);
@@ -609,6 +586,29 @@ bool KeyValueStore::moveToCopyLocked(const char* what) {
     log("store: cannot write \"%s\" (%s while %s); keeping changes in memory until it can be written",
         path.c_str(), error.c_str(), what);
     return true;
+}
+
+bool KeyValueStore::copyRowsLocked(sqlite3* from) {
+    Statement rows(from, "SELECT key, type, value FROM kv");
+    int rc;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        sqlite3_bind_value(m_upsert, 1, sqlite3_column_value(rows.stmt, 0));
+        sqlite3_bind_value(m_upsert, 2, sqlite3_column_value(rows.stmt, 1));
+        sqlite3_bind_value(m_upsert, 3, sqlite3_column_value(rows.stmt, 2));
+        const int done = sqlite3_step(m_upsert);
+        sqlite3_reset(m_upsert);
+        sqlite3_clear_bindings(m_upsert);
+        if (done != SQLITE_DONE) break;
+    }
+    if (rc != SQLITE_DONE) {
+        // Half a copy is none: nothing of it stays.
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        beginTransaction();
+        return false;
+    }
+    // The copy is where the values now live: committed in memory.
+    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    return beginTransaction();
 }
 
 bool KeyValueStore::writeBackLocked() {

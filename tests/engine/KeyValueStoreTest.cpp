@@ -519,6 +519,25 @@ TEST_F(KeyValueStoreTest, ADiskThatFillsUpDuringPlayKeepsEveryWriteAndSavesThemO
     for (int i = 0; i < 40; ++i) EXPECT_EQ(store.getIntegerForKey("value " + std::to_string(i), -1), i);
 }
 
+// A file format newer than ours says so in its header: it can be read, not written.
+// The copy in memory takes its keys, not its header, and takes writes (found by fuzz_store).
+TEST_F(KeyValueStoreTest, AFileWhoseHeaderForbidsWritingIsShownAndItsCopyTakesWrites) {
+    store.close();
+    storeWithProgress(path);
+    std::string bytes = readBytes(path);
+    bytes[18] = '\x18';  // the format's write version: above 2, SQLite writes nothing
+    writeBytes(path, bytes);
+    test::LogCapture logs;
+    KeyValueStore s;
+    EXPECT_FALSE(s.open(path));
+    EXPECT_EQ(s.getIntegerForKey("diamondNumName"), 135);
+    s.setIntegerForKey("fuzz written", 7);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(s.getIntegerForKey("fuzz written"), 7);
+    EXPECT_EQ(logs.lines().size(), 1u);
+    EXPECT_EQ(readBytes(path), bytes);
+}
+
 TEST(KeyValueStoreReadOnly, AReadOnlyDirectoryShowsTheStoredValues) {
     struct Case {
         const char* what;

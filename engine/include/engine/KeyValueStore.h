@@ -156,6 +156,8 @@ private:
     // The open file cannot be written: on to a copy of it with the uncommitted writes.
     bool moveToCopyLocked(const char* what);
     bool writeBackLocked();
+    // Every key of `from` into the in-memory store; false when `from` cannot be read.
+    bool copyRowsLocked(sqlite3* from);
     bool prepareStatements();
     bool beginTransaction();
     std::string moveAside(const std::string& path, bool& moved);
