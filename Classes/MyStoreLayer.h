@@ -30,7 +30,10 @@ public:
     // On the diamond page: what the installed platform tells the player (the sandbox's notice).
     static constexpr int kPlatformNoticeTag = 18;
     // On the heart page: when the next free heart comes. Above the diamond page: why it opened.
-    static constexpr int kNextHeartTag = 19, kWhyTag = 20;
+    static constexpr int kNextHeartTag = 19, kWhyTag = 21;
+    // On the diamond page while progress cannot be saved: the band saying so
+    // (the packs are disabled and greyed).
+    static constexpr int kPurchasesPausedTag = 20;
     static constexpr int kSuccessDialogZ = 12;
     static constexpr int kHeartPriceInDiamonds = 12;
     // Close mode of the heart page that reloads the scene by the heart count.
@@ -87,6 +90,9 @@ public:
     bool onTouchBegan(engine::Touch* touch);
     void onEnter() override;
     void onExit() override;
+
+    // Whether diamond packs may be bought: only while what they bring can be stored.
+    static bool canSellDiamonds();
 
     // Whether the diamond page is still above the screen, waiting for prices.
     bool isWaitingForPrices() const { return waitingForPrices; }
