@@ -1,5 +1,6 @@
 #include "MenuHelpers.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include <algorithm>
@@ -48,6 +49,15 @@ Menu* menuOf(MenuItem* item, Node* parent, const Vec2& position, int z) {
 
 LabelAtlas* numberLabel(const std::string& text, const char* atlas, int glyphWidth, int glyphHeight) {
     return LabelAtlas::create(text, atlas, glyphWidth, glyphHeight, '0');
+}
+
+std::string textf(const char* format, ...) {
+    char text[256] = {};
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
 }
 
 std::string number(int value) {

@@ -8,6 +8,7 @@
 #include "MyPopUp.h"
 #include "MyStoreLayer.h"
 #include "PlayerState.h"
+#include "PlayerTexts.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -41,13 +42,6 @@ const PropOffer* findOffer(Match match) {
     return nullptr;
 }
 
-const MyBuyPropLayer::PropWords kPropWords[5] = {
-    {"Shovel", "shovels", "clears the piece you tap"},
-    {"Wind", "winds", "clears a whole row"},
-    {"Shuffle", "shuffles", "mixes the pieces anew"},
-    {"Rainbow", "rainbows", "clears all pieces of a kind"},
-    {"Five moves", "sets of five moves", "adds five moves"},
-};
 
 constexpr int kPropsBought = 3;
 constexpr int kCloseActionTag = 5401;
@@ -79,8 +73,9 @@ void showPropOnTheBar(int prop) {
 
 }  // namespace
 
-const MyBuyPropLayer::PropWords& MyBuyPropLayer::propWords(int prop) {
-    return kPropWords[prop >= 1 && prop <= 5 ? prop - 1 : 0];
+MyBuyPropLayer::PropWords MyBuyPropLayer::propWords(int prop) {
+    const int k = prop >= 1 && prop <= 5 ? prop - 1 : 0;
+    return {PlayerTexts::kBoosterName[k], PlayerTexts::kBoosterPlural[k], PlayerTexts::kBoosterDoes[k]};
 }
 
 MyBuyPropLayer* MyBuyPropLayer::createMyBuyPropBgImageWithSpriteFrameName(const std::string& name) {
@@ -154,8 +149,8 @@ Menu* MyBuyPropLayer::fillForProp(int prop, int buyTag, MenuItem::Callback onBuy
     const float bw = bg->getContentSize().width, bh = bg->getContentSize().height;
 
     // What the three are and do, above their picture.
-    const PropWords& words = propWords(prop);
-    Label* line = MenuHelpers::inkText(std::string("Get 3 ") + words.plural + ": each " + words.does, 22);
+    const PropWords words = propWords(prop);
+    Label* line = MenuHelpers::inkText(MenuHelpers::textf(PlayerTexts::kGetThree, words.plural, words.does), 22);
     line->setDimensions(bw * 0.8f, 0);  // two lines rather than small letters
     line->setPosition(bw * 0.5f, bh * 0.745f);
     bg->addChild(line, 3);

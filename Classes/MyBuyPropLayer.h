@@ -31,7 +31,7 @@ public:
         const char* plural;
         const char* does;
     };
-    static const PropWords& propWords(int prop);
+    static PropWords propWords(int prop);  // from PlayerTexts
 
     // A panel on the sprite frame `name`; null (with a log line) for an empty
     // name or a frame that cannot be found.

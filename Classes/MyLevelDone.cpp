@@ -15,6 +15,7 @@
 #include "MyStoreLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
+#include "PlayerTexts.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -409,7 +410,7 @@ void MyLevelDone::removeBuyMovesNumAndThisLayer(Sprite* dialog) {
 void MyLevelDone::askToGiveUpLevel(int c0, int c1, int c2, int c3, int c4) {
     Node* dialog = getChildByTag(kBuyMovesTag);
     if (!dialog || getChildByTag(MenuHelpers::kAskDialogTag)) return;
-    MenuHelpers::ask(this, 20, "Give up this level?", "It costs you one heart.", "askGiveUp00.png", "askKeep00.png",
+    MenuHelpers::ask(this, 20, PlayerTexts::kGiveUpQuestion, PlayerTexts::kGiveUpCost, "askGiveUp00.png", "askKeep00.png",
                      [this, c0, c1, c2, c3, c4] { giveUpLevel(c0, c1, c2, c3, c4); });
 }
 
@@ -473,7 +474,7 @@ void MyLevelDone::levelFailedForRetry(int c0, int c1, int c2, int c3, int c4) {
         got += std::min(collected[k], goalOf(k));
     }
     const bool close = asked > 0 && got * 10 >= asked * 7;
-    Label* words = MenuHelpers::inkText(close ? "So close! Your goals:" : "Your goals:", 28);
+    Label* words = MenuHelpers::inkText(close ? PlayerTexts::kSoCloseYourGoals : PlayerTexts::kYourGoals, 28);
     words->setPosition(w * 0.5f, h * 0.6f);
     dialog->addChild(words, 3, kRetryWordsTag);
     addButton(dialog, "retry00.png", "retry01.png", Vec2(w * 0.5f, h * 0.13f), 3, false,

@@ -9,6 +9,7 @@
 #include "MyLevel.h"
 #include "MyStoreLayer.h"
 #include "PlayerState.h"
+#include "PlayerTexts.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -239,7 +240,7 @@ bool MyLifeCornDiamond::buyLevelBarUseDiamond(int price) {
         return true;
     }
     debug("buyLevelBarUseDiamond: too few diamonds");
-    MyStoreLayer::showStoreOn(this, kStoreZ)->buyDiamond(MyStoreLayer::shortOfDiamonds(-left, "to open the gate"));
+    MyStoreLayer::showStoreOn(this, kStoreZ)->buyDiamond(MyStoreLayer::shortOfDiamonds(-left, PlayerTexts::kToOpenTheGate));
     return false;
 }
 

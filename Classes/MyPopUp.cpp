@@ -9,6 +9,7 @@
 #include "MyBuyPropLayer.h"
 #include "MyStoreLayer.h"
 #include "PlayerState.h"
+#include "PlayerTexts.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -217,7 +218,7 @@ void MyPopUp::showBoosterTip(int boosterTag, int count) {
     if (!bg) return;
     if (Node* old = bg->getChildByTag(kTipTag)) old->removeFromParentAndCleanup(true);
     const int prop = boosterTag == kProp5Tag ? 5 : boosterTag == kProp1Tag ? 1 : 2;
-    const MyBuyPropLayer::PropWords& words = MyBuyPropLayer::propWords(prop);
+    const MyBuyPropLayer::PropWords words = MyBuyPropLayer::propWords(prop);
     MenuHelpers::needFrame("notePlate.png", "MyStore.plist");
     Sprite* plate = MenuHelpers::frameOrBlank("notePlate.png", Size(580, 84));
     const float bw = bg->getContentSize().width, bh = bg->getContentSize().height;
@@ -225,9 +226,8 @@ void MyPopUp::showBoosterTip(int boosterTag, int count) {
     plate->setScale(bw * 0.92f / ps.width);
     plate->setPosition(bw * 0.5f, bh * 0.315f);  // over the boosters and their counts, for a moment
     bg->addChild(plate, 8, kTipTag);
-    char text[160] = {};
-    std::snprintf(text, sizeof text, "%s: %s. You have %d.", words.name, words.does, count);
-    Label* label = Label::createWithSystemFont(text, "Arial", 24);
+    Label* label = Label::createWithSystemFont(MenuHelpers::textf(PlayerTexts::kBoosterInHand, words.name, words.does, count),
+                                               "Arial", 24);
     label->setTextColor(Color4B(255, 255, 255, 255));
     label->setHorizontalAlignment(Label::HAlign::Center);
     label->setDimensions(ps.width * 0.9f, 0);

@@ -70,7 +70,7 @@ void fitPrice(Label* label) {
 
 // The heart page's line about the next free heart, from the heart timer.
 std::string nextHeartText() {
-    if (PlayerState::readInt("heartNumName") >= MyGoalSchedule::kMaxHearts) return "Your hearts are full";
+    if (PlayerState::readInt("heartNumName") >= MyGoalSchedule::kMaxHearts) return PlayerTexts::kHeartsFull;
     int minutes = 29, tens = 5, units = 9;
     if (MyGoalSchedule* timer = MyGoalSchedule::m_pSchedule) {
         minutes = timer->minutes, tens = timer->tens, units = std::max(0, timer->units);
@@ -79,10 +79,8 @@ std::string nextHeartText() {
         tens = PlayerState::readInt("second1StrKey", 5);
         units = PlayerState::readInt("second2StrKey", 9);
     }
-    char text[64] = {};
-    std::snprintf(text, sizeof text, "Next free heart in %d:%d%d", std::clamp(minutes, 0, 29), std::clamp(tens, 0, 5),
-                  std::clamp(units, 0, 9));
-    return text;
+    return MenuHelpers::textf(PlayerTexts::kNextFreeHeart, std::clamp(minutes, 0, 29), std::clamp(tens, 0, 5),
+                              std::clamp(units, 0, 9));
 }
 
 // Store art comes from its own sheet, loaded when a frame is not there yet.
@@ -260,11 +258,12 @@ void MyStoreLayer::buyHeartItem(Ref*) {
     if (hearts >= MyGoalSchedule::kMaxHearts) return;
     const int diamonds = PlayerState::readInt("diamondNumName");
     if (diamonds < kHeartPriceInDiamonds) {
-        buyDiamond(shortOfDiamonds(kHeartPriceInDiamonds - diamonds, "for a heart"));
+        buyDiamond(shortOfDiamonds(kHeartPriceInDiamonds - diamonds, PlayerTexts::kForAHeart));
         return;
     }
-    MenuHelpers::ask(this, kSuccessDialogZ, "Buy a heart?", "for " + number(kHeartPriceInDiamonds) + " diamonds",
-                     "askBuy00.png", "askCancel00.png", [this] { payForAHeart(); });
+    MenuHelpers::ask(this, kSuccessDialogZ, PlayerTexts::kBuyAHeart,
+                     MenuHelpers::textf(PlayerTexts::kForDiamonds, kHeartPriceInDiamonds), "askBuy00.png",
+                     "askCancel00.png", [this] { payForAHeart(); });
 }
 
 void MyStoreLayer::payForAHeart() {
@@ -277,7 +276,7 @@ void MyStoreLayer::payForAHeart() {
     if (heartLable) heartLable->setString(number(hearts + 1));
     if (diamondLable) diamondLable->setString(number(diamonds - kHeartPriceInDiamonds));
     heartBought = true;
-    buySuccess("One more heart is yours");
+    buySuccess(PlayerTexts::kHeartBought);
     if (hearts + 1 > MyGoalSchedule::kMaxHearts - 1) MyGoalSchedule::stopRemoveInitCountDownIconAndAddFullIcon();
 }
 
@@ -310,14 +309,14 @@ void MyStoreLayer::buyCornItem(Ref* sender) {
         if (item && item->getTag() == p.tag) pack = &p;
     if (!pack) return;
     const int diamonds = PlayerState::readInt("diamondNumName");
-    const std::string coins = number(pack->coins) + " coins";
     if (diamonds < pack->diamonds) {
-        buyDiamond(shortOfDiamonds(pack->diamonds - diamonds, "for " + coins));
+        buyDiamond(shortOfDiamonds(pack->diamonds - diamonds, MenuHelpers::textf(PlayerTexts::kForCoins, pack->coins)));
         return;
     }
     const int tag = pack->tag;
-    MenuHelpers::ask(this, kSuccessDialogZ, "Buy " + coins + "?", "for " + number(pack->diamonds) + " diamonds",
-                     "askBuy00.png", "askCancel00.png", [this, tag] { payForCoins(tag); });
+    MenuHelpers::ask(this, kSuccessDialogZ, MenuHelpers::textf(PlayerTexts::kBuyCoins, pack->coins),
+                     MenuHelpers::textf(PlayerTexts::kForDiamonds, pack->diamonds), "askBuy00.png", "askCancel00.png",
+                     [this, tag] { payForCoins(tag); });
 }
 
 void MyStoreLayer::payForCoins(int tag) {
@@ -331,13 +330,14 @@ void MyStoreLayer::payForCoins(int tag) {
     // Only a purchase writes: an untouched wallet keeps its keys as they are.
     PlayerState::writeIntsTogether({{"cornNumName", PlayerState::addClamped(coins, pack->coins)},
                                     {"diamondNumName", diamonds - pack->diamonds}});
-    buySuccess(number(pack->coins) + " coins are yours");
+    buySuccess(MenuHelpers::textf(PlayerTexts::kCoinsBought, pack->coins));
     if (cornLable) cornLable->setString(number(PlayerState::readInt("cornNumName")));
     if (diamondLable) diamondLable->setString(number(PlayerState::readInt("diamondNumName")));
 }
 
 std::string MyStoreLayer::shortOfDiamonds(int missing, const std::string& what) {
-    return "You need " + number(missing) + (missing == 1 ? " more diamond " : " more diamonds ") + what;
+    return missing == 1 ? MenuHelpers::textf(PlayerTexts::kNeedOneMoreDiamond, what.c_str())
+                        : MenuHelpers::textf(PlayerTexts::kNeedMoreDiamonds, missing, what.c_str());
 }
 
 // ---- diamonds ---------------------------------------------------------------------------

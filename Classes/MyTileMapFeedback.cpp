@@ -6,6 +6,7 @@
 #include "MenuHelpers.h"
 #include "MyScore.h"
 #include "MyTileMap.h"
+#include "PlayerTexts.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -37,15 +38,13 @@ void MyTileMap::showCheer(const std::string& words, float y) {
 
 void MyTileMap::praiseCascade(int passes) {
     if (passes < 3 || bonusAutoPlay) return;
-    const char* words = passes >= 5 ? "Wonderful!" : passes == 4 ? "Great!" : "Sweet!";
+    const char* words = passes >= 5 ? PlayerTexts::kPraise5 : passes == 4 ? PlayerTexts::kPraise4 : PlayerTexts::kPraise3;
     showCheer(words, visibleSize.height * 0.5f);
 }
 
 void MyTileMap::warnFewMovesLeft() {
     if (MovesNum != kFewMovesLeft || bonusPhase || !completionBannerPending) return;
-    char words[32] = {};
-    std::snprintf(words, sizeof words, "%d moves left!", MovesNum);
-    showCheer(words, visibleSize.height * 0.72f);
+    showCheer(MenuHelpers::textf(PlayerTexts::kFewMovesLeft, MovesNum), visibleSize.height * 0.72f);
     // The count itself blinks, where the eye looks for it (it has no room to grow).
     if (myScore && myScore->hostSprite)
         if (Node* panel = myScore->hostSprite->getChildByTag(MyScore::kMovesPanelTag))
