@@ -126,12 +126,15 @@ def dialog_shown(runner):
 
 def dismiss_introductions(runner):
     """Presses OK on each card that introduces what the level brings (a fresh
-    store meets them all)."""
+    store meets them all); whether there was one."""
+    dismissed = False
     for _ in range(8):
         if "introCard.png" not in frames_in(runner.tree()["tree"], set()):
-            return
+            return dismissed
         runner.send("press ok00.png")
         runner.send("wait 0.3")
+        dismissed = True
+    return dismissed
 
 
 def movable(c):
@@ -218,7 +221,9 @@ def play_level(r, level, seed, props, vary):
     dismiss_introductions(r)
     refused = set()  # swaps the board did not take (a teaching veil, say)
     for move in range(200):
-        dismiss_introductions(r)  # a card can come mid-level too (the first numbered piece)
+        # A card can come mid-level too (the first numbered piece); a swap it held was no refusal.
+        if dismiss_introductions(r):
+            refused.clear()
         b = r.board()
         waited = 0
         while not b["input"] and waited < 30:
