@@ -176,6 +176,30 @@ TEST_F(LevelOutcomeTest, TheBonusMovesPlayThemselvesOnRequestToTheRulesReward) {
     EXPECT_EQ(PlayerState::readInt("cornNumName"), 500 + MyTileMap::rewardForProgress(board()->starProgress));
 }
 
+// After giving up, "So close!" only for a player who collected most of the
+// goals; the rows read goal first, as the play screen's slots do.
+TEST_F(LevelOutcomeTest, TheRetryDialogSaysSoCloseOnlyWhenThePlayerWasClose) {
+    const struct {
+        int collected;  // of a goal of 10
+        const char* words;
+    } cases[] = {{0, "Your goals:"}, {6, "Your goals:"}, {7, "So close! Your goals:"}, {9, "So close! Your goals:"}};
+    oneGoalLevel(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.collected);
+        dialog()->removeAllChildrenWithCleanup(true);
+        dialog()->levelFailedForRetry(0, c.collected, 0, 0, 0);
+        Node* retry = dialog()->getChildByTag(MyLevelDone::kRetryTag);
+        ASSERT_NE(retry, nullptr);
+        auto* words = dynamic_cast<Label*>(retry->getChildByTag(MyLevelDone::kRetryWordsTag));
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->getString(), c.words);
+        bool row = false;
+        for (Node* n : retry->getChildren())
+            if (auto* l = dynamic_cast<Label*>(n)) row |= l->getString() == "10/" + std::to_string(c.collected);
+        EXPECT_TRUE(row) << "goal, then collected";
+    }
+}
+
 TEST_F(LevelOutcomeTest, ALastMovePlayedDuringTheCompletionBannerStillWinsTheLevel) {
     oneGoalLevel(1);
     board()->collectedCount[1] = 10;

@@ -177,6 +177,32 @@ TEST_F(StoreTest, AHeartCostsTwelveDiamondsAndOnlyBelowFiveHearts) {
     }
 }
 
+// The heart page tells when the next free heart comes and counts it down; the
+// thanks for a bought heart say what it was, and Back reads them as OK does.
+TEST_F(StoreTest, TheHeartPageCountsDownToTheNextFreeHeartAndBackReadsTheThanks) {
+    walletOf(2, 500, 30);
+    press(walletItem(MyLifeCornDiamond::kHeartAddTag));
+    auto* next = dynamic_cast<Label*>(page(MyStoreLayer::kHeartPageTag)->getChildByTag(MyStoreLayer::kNextHeartTag));
+    ASSERT_NE(next, nullptr);
+    const std::string before = next->getString();
+    EXPECT_EQ(before.rfind("Next free heart in 29:5", 0), 0u) << before;
+    host.advance(2.0);
+    EXPECT_NE(next->getString(), before) << "it counts down while the page is up";
+    press(itemBelow(page(MyStoreLayer::kHeartPageTag), MyStoreLayer::kHeartBuyTag));
+    answer(store(), true);
+    Node* thanks = successDialogOn(store());
+    ASSERT_NE(thanks, nullptr);
+    bool named = false;
+    for (Node* n : nodesBelow(thanks, [](Node* n) { return dynamic_cast<Label*>(n) != nullptr; }))
+        named |= static_cast<Label*>(n)->getString() == "One more heart is yours";
+    EXPECT_TRUE(named) << "the thanks name what was bought";
+    EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->pressBack());
+    host.step();
+    EXPECT_EQ(successDialogOn(store()), nullptr) << "Back is the thanks' OK";
+    EXPECT_NE(page(MyStoreLayer::kHeartPageTag), nullptr) << "the page is there again";
+    EXPECT_TRUE(page(MyStoreLayer::kHeartPageTag)->isVisible());
+}
+
 TEST_F(StoreTest, TheHeartButtonDoesNothingAtFiveHearts) {
     walletOf(4, 500, 40);
     press(walletItem(MyLifeCornDiamond::kHeartAddTag));
