@@ -227,7 +227,7 @@ void MyBuyPropLayer::buyPropInMainGameScene(Ref* sender) {
     if (!offer) return;
     if (!payForProp(offer->prop, kPropsBought)) return;
     showPropOnTheBar(offer->prop);
-    buyPropSuccess();
+    buyPropSuccess(offer->prop);
     PlayerState::writeFloat(PlayerState::KeyName<32>("prop%dProgressKey", offer->prop), 100.f);
     item->setEnabled(false);
 }
@@ -242,7 +242,7 @@ void MyBuyPropLayer::buyPropInMyPopLayerAtBeganPlay(Ref* sender) {
     PlayerState::KeyName<32> countKey("prop%dKeyName", offer->prop);
     const int count = std::min(PlayerState::addClamped(PlayerState::readInt(countKey), kPropsBought), kPropsBought);
     if (!payForProp(offer->prop, count)) return;
-    buyPropSuccess();
+    buyPropSuccess(offer->prop);
     item->setEnabled(false);
     MyPopUp::shareMyPopUp()->selectBoosterForBuyProp();
     PlayerState::writeFloat(PlayerState::KeyName<32>("prop%dProgressKey", offer->prop), 100.f);
@@ -250,7 +250,7 @@ void MyBuyPropLayer::buyPropInMyPopLayerAtBeganPlay(Ref* sender) {
 
 // ---- success and closing ---------------------------------------------------------------
 
-void MyBuyPropLayer::buyPropSuccess() {
+void MyBuyPropLayer::buyPropSuccess(int prop) {
     const float w = visibleSize.width, h = visibleSize.height;
     Sprite* dialog = panelSprite("gmcgbg.png", Size(w * 0.6f, w * 0.5f));
     dialog->setPosition(0, h * 0.05f);
@@ -260,9 +260,16 @@ void MyBuyPropLayer::buyPropSuccess() {
     Sprite* picture = panelSprite("dh_00.png", Size(150, 150));
     picture->setPosition(dw * 0.5f, dh * 0.7f);
     dialog->addChild(picture, 3);
-    MenuHelpers::menuOf(panelItem("ok00.png", "ok01.png", [this, dialog](Ref*) { afterBuyPropSucess(dialog); },
-                                  Size(160, 70)),
-                        dialog, Vec2(dw * 0.5f, dh * 0.3f), 3);
+    // What was bought, between the badge and OK.
+    Label* words = MenuHelpers::inkText(MenuHelpers::textf(PlayerTexts::kBoostersBought, propWords(prop).plural), 26);
+    words->setPosition(dw * 0.5f, dh * 0.46f);
+    dialog->addChild(words, 3);
+    MenuItemSprite* ok = panelItem("ok00.png", "ok01.png", [this, dialog](Ref*) { afterBuyPropSucess(dialog); },
+                                   Size(160, 70));
+    ok->setBackRole(Node::BackRole::ClosesDialog);
+    MenuHelpers::menuOf(ok, dialog, Vec2(dw * 0.5f, dh * 0.27f), 3);
+    // The thanks stand alone: the panel under them gives way until OK.
+    if (Node* bg = getChildByTag(kBackgroundTag)) bg->setVisible(false);
     // OK is the way on: the panel's close button under it hides.
     MenuHelpers::hideCloseButtonsBehind(dialog, coveredCloseButtons);
 }
@@ -273,6 +280,7 @@ void MyBuyPropLayer::afterBuyPropSucess(Node* dialog) {
         dialog->removeAllChildrenWithCleanup(true);
         dialog->removeFromParentAndCleanup(true);
     }
+    if (Node* bg = getChildByTag(kBackgroundTag)) bg->setVisible(true);  // it slides away in sight
     closeMyBuyPropLayer();
 }
 

@@ -46,6 +46,8 @@ constexpr const char* kBoosterDoes[5] = {"clears the piece you tap", "clears a w
                                          "clears all pieces of a kind", "adds five moves"};
 // The question before a booster is used (%s: its name, what it does).
 constexpr const char* kUseBooster = "Use the %s? It %s.";
+// The thanks for three boosters (%s: their name for three).
+constexpr const char* kBoostersBought = "3 %s are yours";
 // The purchase panel's line (%s: the name for three, what one does).
 constexpr const char* kGetThree = "Get 3 %s: each %s";
 // A booster in hand tapped in the pre-level popup (%s: name, what it does; %d: how many).
