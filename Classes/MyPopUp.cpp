@@ -127,7 +127,8 @@ void MyPopUp::initMyPopUp() {
         icon->setPosition(firstX + placed * step, bh * 0.55f);
         bg->addChild(icon, 3);
         // How many to collect, under the icon: the player plans the level here.
-        if (LabelAtlas* count = MenuHelpers::numberLabel(MenuHelpers::number(goals[k]), "MySpNum.png", 16, 23)) {
+        // The wider cells of the booster counts: a four-digit goal is not squeezed.
+        if (LabelAtlas* count = MenuHelpers::numberLabel(MenuHelpers::number(goals[k]), "propNumLable.png", 18, 26)) {
             count->setAnchorPoint(Vec2(0.5f, 1.0f));
             count->setPosition(icon->getPositionX(), bh * 0.55f - icon->getContentSize().height * 0.5f);
             const float widest = step * 0.9f, width = count->getContentSize().width;
