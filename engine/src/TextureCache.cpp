@@ -216,6 +216,13 @@ void TextureCache::removeTexture(Texture2D* texture) {
 
 void TextureCache::removeAllTextures() { m_textures.clear(); }
 
+std::vector<std::string> TextureCache::keys() const {
+    std::vector<std::string> out;
+    out.reserve(m_textures.size());
+    for (const auto& t : m_textures) out.push_back(t.first);
+    return out;
+}
+
 void TextureCache::removeUnusedTextures() {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         if (it->second->referenceCount() == 1) {

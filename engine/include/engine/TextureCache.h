@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Texture2D.h"
 
@@ -39,6 +40,8 @@ public:
     bool pvrImagesHavePremultipliedAlpha() const { return m_pvrPremultiplied; }
 
     size_t count() const { return m_textures.size(); }
+    // The keys of the cached textures (the file names they were loaded by), in order.
+    std::vector<std::string> keys() const;
     size_t totalMemoryBytes() const;
     // Async loads requested and not yet delivered.
     size_t pendingAsyncLoads() const;

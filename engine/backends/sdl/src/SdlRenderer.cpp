@@ -212,6 +212,7 @@ std::vector<Texture2D*> SdlRenderer::liveTextures() const {
 
 void SdlRenderer::render(const RenderQueue& queue, const Size& visibleSize) {
     m_stats = Stats();
+    m_lastTexture = nullptr;
     ++m_frame;
     if (!m_sdl) return;
     int w = 0, h = 0;
@@ -397,6 +398,10 @@ void SdlRenderer::emit(SDL_Texture* texture, int blendMode, bool premultiplyColo
             m_reportedGeometry = true;
         }
         ++m_stats.drawCalls;
+    }
+    if (texture && texture != m_lastTexture) {
+        if (m_lastTexture) ++m_stats.textureSwitches;
+        m_lastTexture = texture;
     }
     m_stats.triangles += count / 3;
 }

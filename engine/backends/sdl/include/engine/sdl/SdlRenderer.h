@@ -46,6 +46,7 @@ public:
 
     struct Stats {
         size_t drawCalls = 0;      // SDL_RenderGeometry calls
+        size_t textureSwitches = 0;  // draws whose texture is not the previous textured draw's
         size_t triangles = 0;      // triangles handed to SDL
         size_t clippedAway = 0;    // queue triangles that lay wholly outside their clip
         size_t uploads = 0;        // textures made this frame
@@ -125,6 +126,7 @@ private:
     bool m_reportedGeometry = false;
     bool m_software = false;    // SDL's software renderer, with its quirks
     Stats m_stats;
+    SDL_Texture* m_lastTexture = nullptr;  // of this frame's last textured draw
     uint64_t m_frame = 0;
 
     std::unordered_set<Handle*> m_handles;
