@@ -415,20 +415,41 @@ bool Image::decodePvr(const uint8_t* data, size_t length, const char* what) {
 bool Image::decodeCcz(const uint8_t* data, size_t length, const char* what) {
     uint32_t expected = 0;
     if (!parseCczHeader(data, length, what, expected)) return false;
-    std::vector<uint8_t> inflated;
-    if (!codec::inflate(data + kCczHeaderBytes, length - kCczHeaderBytes, codec::Wrapper::Zlib, expected, inflated,
-                        what)) {
-        return false;  // inflate logged the reason
-    }
-    if (inflated.size() != expected) {
-        log("image: %s: CCZ inflates to %zu bytes, its header says %u", what, inflated.size(), expected);
-        return false;
-    }
-    if (sniffImageKind(inflated.data(), inflated.size()) != ImageFileKind::Pvr) {
+    // Straight into buffers of their size: the PVR header, then the pixels into
+    // the image's own buffer; metadata and smaller mip levels are passed over.
+    codec::Inflater in(data + kCczHeaderBytes, length - kCczHeaderBytes, codec::Wrapper::Zlib, what);
+    auto report = [&]() {
+        if (in.stop() == codec::Inflater::Stop::Ended)
+            log("image: %s: CCZ inflates to %zu bytes, its header says %u", what, in.produced(), expected);
+        if (in.stop() == codec::Inflater::Stop::More)
+            log("image: %s: CCZ grows past its limit of %u bytes (its header's length)", what, expected);
+        return false;  // a broken stream was logged by the inflater
+    };
+    uint8_t header[kPvrHeaderBytes];
+    if (!in.read(header, sizeof header)) return report();
+    if (sniffImageKind(header, sizeof header) != ImageFileKind::Pvr) {
         log("image: %s: CCZ does not hold a PVR v3 file", what);
         return false;
     }
-    return decodePvr(inflated.data(), inflated.size(), what);
+    PvrHeader h;
+    if (!parsePvrHeader(header, sizeof header, what, false, h)) return false;
+    if (h.pixelOffset + h.pixelBytes > expected) {
+        // The CCZ's length is short of what the PVR says it holds: one of them lies.
+        if (in.skip(expected - kPvrHeaderBytes) && !in.atEnd() && in.stop() == codec::Inflater::Stop::More)
+            return report();
+        parsePvrHeader(header, expected, what, true, h);  // logs what the PVR lacks
+        return false;
+    }
+    std::vector<uint8_t> pixels(h.pixelBytes);
+    if (!in.skip(h.pixelOffset - kPvrHeaderBytes) || !in.read(pixels.data(), pixels.size()) ||
+        !in.skip(expected - h.pixelOffset - h.pixelBytes) || !in.atEnd())
+        return report();
+    m_width = h.width;
+    m_height = h.height;
+    m_format = h.format;
+    m_premultiplied = h.premultiplied;
+    m_pixels = std::move(pixels);  // the first (largest) mip level only
+    return true;
 }
 
 bool readImageHeader(const uint8_t* data, size_t length, ImageHeader& out, const char* what) {
