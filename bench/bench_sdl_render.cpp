@@ -18,7 +18,8 @@
 //     frame and the most draws and texture switches any frame made. On "gl"
 //     (SDL's OpenGL ES 2 renderer, what the phone uses, here on the offscreen
 //     driver) only the counts mean something.
-// MEADOW_BENCH_PICTURE=FILE.png writes the frames for a person to look at.
+// MEADOW_BENCH_PICTURE=FILE.png writes the frames for a person to look at;
+// MEADOW_BENCH_FRAMES=1 lists every live frame's time and counts.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -364,6 +365,18 @@ struct Play {
     std::vector<std::string> saved;
 };
 
+// The renderer, with the time of its last frame.
+struct TimedRenderer : Renderer {
+    explicit TimedRenderer(SdlRenderer& r) : inner(r) {}
+    void render(const RenderQueue& q, const Size& visible) override {
+        const auto t0 = std::chrono::steady_clock::now();
+        inner.render(q, visible);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    SdlRenderer& inner;
+    double seconds = 0;
+};
+
 // The counters of a run of frames.
 struct Frames {
     std::vector<double> seconds;
@@ -436,10 +449,11 @@ void BM_LiveFrames(benchmark::State& state, const Live& live, Target target) {
     if (!out.ok()) return state.SkipWithError("no such SDL renderer here");
     Label::setMeasurer([&out](const std::string& t, const std::string& f, float sz) { return out.fonts.measure(t, f, sz); });
     Frames all;
+    TimedRenderer timed(*out.renderer);
     for (auto _ : state) {
         Play play(live.level, true);
         Director* d = Director::getInstance();
-        d->setRenderer(out.renderer.get());
+        d->setRenderer(&timed);
         d->mainLoop(static_cast<float>(kFrameSeconds));  // the scene's textures are made before the move
         if (!play.board() || !live.act(play)) {
             state.SkipWithError("the move could not be played");
@@ -451,8 +465,13 @@ void BM_LiveFrames(benchmark::State& state, const Live& live, Target target) {
         for (int frame = 0; frame < 720 && idle < 30; ++frame) {
             const auto t0 = std::chrono::steady_clock::now();
             d->mainLoop(static_cast<float>(kFrameSeconds));
-            f.add(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-                  out.renderer->lastFrameStats());
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            const SdlRenderer::Stats& st = out.renderer->lastFrameStats();
+            f.add(took, st);
+            if (std::getenv("MEADOW_BENCH_FRAMES"))
+                std::fprintf(stderr, "%s frame %d: %.2f ms (drawing %.2f ms), %zu draws, %zu switches, %zu triangles, %zu uploads\n",
+                             live.name, frame, 1e3 * took, 1e3 * timed.seconds, st.drawCalls, st.textureSwitches,
+                             st.triangles, st.uploads);
             MyTileMap* b = play.board();
             idle = b && b->phase() == MyTileMap::BoardPhase::Idle ? idle + 1 : 0;
         }

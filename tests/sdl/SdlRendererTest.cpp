@@ -219,6 +219,50 @@ TEST_F(RendererTest, BlendModesMixWithWhatIsBehind) {
     }
 }
 
+// Sparks turned by any angle: one draw for the batch (a turn never splits it),
+// the picture turned where it should be, and an unturned spark in a batch of
+// turned ones drawn exactly as it is alone.
+TEST_F(RendererTest, TurnedSparksAreOneDrawAndLandTurned) {
+    // 16 x 16, white, with a red block in its top-left quarter (texture y down).
+    std::vector<uint8_t> px(16 * 16 * 4, 255);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) px[(y * 16 + x) * 4 + 1] = px[(y * 16 + x) * 4 + 2] = 0;
+    Texture2D* spark = Texture2D::create(px, PixelFormat::RGBA8888, 16, 16, false);
+    auto add = [&](float angle, Vec2 at) {
+        Sprite* s = Sprite::createWithTexture(spark);
+        s->setBlendMode(BlendMode::Additive);
+        s->setScale(4);
+        s->setRotation(angle);
+        s->setPosition(at);
+        scene->addChild(s);
+    };
+    add(0, {60, 500});
+    const Image before = draw();
+    const Color4B upright = at(before, {60 - 16, 500 + 16});
+    EXPECT_TRUE(test::near(upright, kRed, 4)) << "the red quarter starts top left";
+    add(90, {180, 500});
+    add(33, {300, 300});
+    add(181, {60, 200});
+    const Image img = draw();
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1u) << "four sparks, three turned: one batch";
+    EXPECT_EQ(renderer->lastFrameStats().turnedQuads, 4u) << "all four as upright copies, none as loose triangles";
+    // Turned a quarter clockwise (positive rotation turns clockwise on screen), top left goes top right.
+    EXPECT_TRUE(test::near(at(img, {180 + 16, 500 + 16}), kRed, 4));
+    EXPECT_TRUE(test::near(at(img, {180 - 16, 500 + 16}), Color4B(255, 255, 255, 255), 4));
+    // Half a turn: top left goes bottom right.
+    EXPECT_TRUE(test::near(at(img, {60 + 16, 200 - 16}), kRed, 4));
+    EXPECT_TRUE(test::near(at(img, {60 - 16, 200 + 16}), Color4B(255, 255, 255, 255), 4));
+    // The unturned one is the same picture as when it was drawn alone.
+    for (float dy = -30; dy <= 30; dy += 3)
+        for (float dx = -30; dx <= 30; dx += 3)
+            ASSERT_EQ(at(img, {60 + dx, 500 + dy}), at(before, {60 + dx, 500 + dy})) << dx << ", " << dy;
+    // Alone, it needs no turned copy.
+    scene->removeAllChildren();
+    add(0, {60, 500});
+    draw();
+    EXPECT_EQ(renderer->lastFrameStats().turnedQuads, 0u);
+}
+
 TEST_F(RendererTest, AWindowOfAnotherShapeLetterBoxesThePicture) {
     open(400, 400);  // square: bars left and right
     layer(Color4B(255, 255, 255, 255), Rect(-500, -500, 2000, 2500));  // spills past every edge

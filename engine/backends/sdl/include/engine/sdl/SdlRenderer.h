@@ -38,15 +38,23 @@ namespace engine {
 
 class SdlFonts;
 class Texture2D;
+struct TurnedQuad;
 
 class SdlRenderer : public Renderer {
 public:
     static constexpr uint64_t kTextKeepFrames = 120;
     static constexpr size_t kMaxTextEntries = 512;
+    // Software only: pictures up to this many pixels a side drawn turned (sparks)
+    // are drawn from copies turned in kTurnSteps steps of a whole turn (5.6
+    // degrees), made as needed, all of them in at most kTurnsBudgetBytes.
+    static constexpr int kMaxTurnedSide = 128;
+    static constexpr int kTurnSteps = 64;
+    static constexpr size_t kTurnsBudgetBytes = 32u << 20;
 
     struct Stats {
         size_t drawCalls = 0;      // SDL_RenderGeometry calls
         size_t textureSwitches = 0;  // draws whose texture is not the previous textured draw's
+        size_t turnedQuads = 0;    // software: quads drawn upright from turned copies
         size_t triangles = 0;      // triangles handed to SDL
         size_t clippedAway = 0;    // queue triangles that lay wholly outside their clip
         size_t uploads = 0;        // textures made this frame
@@ -93,6 +101,8 @@ public:
 
 private:
     struct Handle;
+    struct Turns;
+    struct Unit;
     struct TextEntry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
@@ -109,6 +119,11 @@ private:
                 size_t count);
     void emit(SDL_Texture* texture, int blendMode, bool premultiplyColours, bool swapUV, const Vertex* v,
               size_t count);
+    // Software: the turned copies of one picture of a texture; null when it is too
+    // large, past the budget, or SDL refused them.
+    Turns* turnsFor(Handle& h, const TurnedQuad& quad);
+    void drawTurn(Turns& t, int step);
+    void emitTurns(Turns& t, int blendMode, const Vertex* v, const Unit* units, size_t count);
     void pushClip(const DrawCommand& cmd, const std::vector<Vertex>& verts);
     // Cuts triangles to the clip in force (or, in software, to the picture);
     // false when nothing is left.
@@ -135,6 +150,10 @@ private:
     Size m_pictureSize;
     std::vector<Vertex> m_clipped;
     std::vector<SDL_Vertex> m_sdlVerts;
+    std::vector<Unit> m_units;
+    std::vector<Turns*> m_turnedPictures;
+    size_t m_turnsBytes = 0;
+    bool m_reportedTurnsBudget = false;
     std::map<TextKey, TextEntry> m_text;
 };
 
