@@ -13,9 +13,11 @@
 //     of a fresh store over it.
 //   BM_LiveFrames/<kind>/<renderer>: every frame of one move played through to
 //     the settled board (cascades, specials, a booster, the flower, winter),
-//     timed whole (timers, actions, particles, visit, draw); the benchmark's
-//     time is the worst frame, and the counters give the median and worst
-//     frame and the most draws and texture switches any frame made. On "gl"
+//     timed whole (timers, actions, particles, visit, draw), five times over;
+//     each frame's cost is its fastest of the five (the machine's hiccups
+//     left out), and the counters give the median and the busiest frame so
+//     measured, the worst frame seen at all, and the most draws and texture
+//     switches any frame made (the benchmark's time: each run's worst frame). On "gl"
 //     (SDL's OpenGL ES 2 renderer, what the phone uses, here on the offscreen
 //     driver) only the counts mean something.
 // MEADOW_BENCH_PICTURE=FILE.png writes the frames for a person to look at;
@@ -449,6 +451,7 @@ void BM_LiveFrames(benchmark::State& state, const Live& live, Target target) {
     if (!out.ok()) return state.SkipWithError("no such SDL renderer here");
     Label::setMeasurer([&out](const std::string& t, const std::string& f, float sz) { return out.fonts.measure(t, f, sz); });
     Frames all;
+    std::vector<std::vector<double>> runs;  // each run's frame times: the same frames, the move being seeded
     TimedRenderer timed(*out.renderer);
     for (auto _ : state) {
         Play play(live.level, true);
@@ -476,15 +479,25 @@ void BM_LiveFrames(benchmark::State& state, const Live& live, Target target) {
             idle = b && b->phase() == MyTileMap::BoardPhase::Idle ? idle + 1 : 0;
         }
         state.SetIterationTime(f.worst());
+        runs.push_back(f.seconds);
         all.seconds.insert(all.seconds.end(), f.seconds.begin(), f.seconds.end());
         all.maxDraws = std::max(all.maxDraws, f.maxDraws);
         all.maxSwitches = std::max(all.maxSwitches, f.maxSwitches);
         savePicture(*out.renderer, std::string(".") + live.name);
     }
-    state.counters["frames"] = static_cast<double>(all.seconds.size());
-    state.counters["median_ms"] = 1e3 * all.median();
-    state.counters["worst_ms"] = 1e3 * all.worst();
-    state.counters["worst_pct_of_16.67ms"] = 100.0 * all.worst() / kFrameSeconds;
+    // A shared machine stops a frame now and then: each frame's cost is its
+    // fastest of the runs, and the busiest frame the dearest of those.
+    Frames steady;
+    for (size_t i = 0; !runs.empty() && i < runs.front().size(); ++i) {
+        double best = runs.front()[i];
+        for (const auto& r : runs) best = i < r.size() ? std::min(best, r[i]) : best;
+        steady.seconds.push_back(best);
+    }
+    state.counters["frames"] = static_cast<double>(steady.seconds.size());
+    state.counters["median_ms"] = 1e3 * steady.median();
+    state.counters["busiest_ms"] = 1e3 * steady.worst();
+    state.counters["busiest_pct_of_16.67ms"] = 100.0 * steady.worst() / kFrameSeconds;
+    state.counters["worst_seen_ms"] = 1e3 * all.worst();
     state.counters["max_draws"] = static_cast<double>(all.maxDraws);
     state.counters["max_switches"] = static_cast<double>(all.maxSwitches);
 }
@@ -495,7 +508,7 @@ void registerLive() {
             const std::string name = std::string("BM_LiveFrames/") + live.name + (t == Target::Software ? "/software" : "/gl");
             benchmark::RegisterBenchmark(name.c_str(), [&live, t](benchmark::State& s) { BM_LiveFrames(s, live, t); })
                 ->UseManualTime()
-                ->Iterations(3)
+                ->Iterations(5)
                 ->Unit(benchmark::kMillisecond);
         }
     }

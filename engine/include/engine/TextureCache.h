@@ -1,6 +1,7 @@
 #pragma once
 // Textures by file name. Loads PNG and .pvr.ccz images synchronously or on a
-// loader thread; completion callbacks always run on the main thread, in a later
+// loader thread; every texture holds premultiplied alpha (PNG files, straight by
+// their format, are premultiplied as they load); completion callbacks always run on the main thread, in a later
 // frame. New textures take the default pixel format (RGBA4444 halves memory).
 #include <cstddef>
 #include <functional>

@@ -69,6 +69,18 @@ void unpremultiply8888(std::vector<uint8_t>& px) {
     }
 }
 
+// straight[a][c]: the straight colour of premultiplied c at alpha a, as unpremultiply8888 makes it.
+using UnpremultiplyTable = std::array<std::array<uint8_t, 256>, 256>;
+const UnpremultiplyTable& unpremultiplyTable() {
+    static const UnpremultiplyTable table = [] {
+        UnpremultiplyTable t{};
+        for (unsigned a = 1; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c) t[a][c] = static_cast<uint8_t>(std::min(255u, (c * 255u + a / 2) / a));
+        return t;
+    }();
+    return table;
+}
+
 bool isLittleEndian() { return SDL_BYTEORDER == SDL_LIL_ENDIAN; }
 
 bool isOpaque(const Texture2D& t) {
@@ -163,6 +175,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl, SdlFonts* fonts) : m_sdl(sdl), m_fon
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     m_customBlendMode = static_cast<int>(premultiplied);
+    // Additive light from a premultiplied picture: its colour is already weighed by its alpha.
+    m_customAddMode = static_cast<int>(SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE,
+                                                                  SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                                                  SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD));
     if (SDL_Texture* probe = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
         m_customBlend = SDL_SetTextureBlendMode(probe, premultiplied) == 0 &&
                         SDL_SetRenderDrawBlendMode(m_sdl, premultiplied) == 0;
@@ -212,25 +228,44 @@ SDL_Texture* SdlRenderer::upload(const Texture2D& t, bool transpose) {
         tex = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_RGBA4444, SDL_TEXTUREACCESS_STATIC, w, h);
         if (tex) SDL_UpdateTexture(tex, nullptr, t.getData().data(), w * 2);
     } else {
-        std::vector<uint8_t> rgba = t.getPixelFormat() == PixelFormat::RGBA4444
-                                        ? pixels::rgba4444To8888(t.getData().data(), n)
-                                        : t.getData();
-        if (unpremultiply) unpremultiply8888(rgba);
+        std::vector<uint8_t> converted;
+        if (t.getPixelFormat() == PixelFormat::RGBA4444) converted = pixels::rgba4444To8888(t.getData().data(), n);
+        const std::vector<uint8_t>& rgba = t.getPixelFormat() == PixelFormat::RGBA4444 ? converted : t.getData();
         if (m_software) {
-            // The surface's own layout: SDL then copies rows instead of converting pixels.
+            // Straight into the surface's own layout, in one pass: SDL then copies
+            // rows instead of converting pixels.
             const int tw = transpose ? h : w, th = transpose ? w : h;
-            std::vector<uint32_t> argb(n);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-                    const size_t at = transpose ? static_cast<size_t>(x) * tw + y : static_cast<size_t>(y) * w + x;
-                    argb[at] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            tex = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+            void* out = nullptr;
+            int pitch = 0;
+            if (tex && SDL_LockTexture(tex, nullptr, &out, &pitch) == 0) {
+                const UnpremultiplyTable& straight = unpremultiplyTable();
+                auto* base = static_cast<uint8_t*>(out);
+                // Along x the output steps by a pixel, or by a row when turned.
+                const size_t step = transpose ? static_cast<size_t>(pitch) / 4 : 1;
+                for (int y = 0; y < h; ++y) {
+                    const uint8_t* p = &rgba[static_cast<size_t>(y) * w * 4];
+                    uint32_t* o = transpose ? reinterpret_cast<uint32_t*>(base) + y
+                                            : reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * pitch);
+                    for (int x = 0; x < w; ++x, p += 4, o += step) {
+                        const uint32_t a = p[3];
+                        uint32_t r = p[0], g = p[1], b = p[2];
+                        if (unpremultiply && a - 1 < 254) r = straight[a][r], g = straight[a][g], b = straight[a][b];
+                        *o = a << 24 | r << 16 | g << 8 | b;
+                    }
                 }
-            tex = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
-            if (tex) SDL_UpdateTexture(tex, nullptr, argb.data(), tw * 4);
+                SDL_UnlockTexture(tex);
+            }
         } else {
+            std::vector<uint8_t> copy;
+            const uint8_t* px = rgba.data();
+            if (unpremultiply) {
+                copy = rgba;
+                unpremultiply8888(copy);
+                px = copy.data();
+            }
             tex = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-            if (tex) SDL_UpdateTexture(tex, nullptr, rgba.data(), w * 4);
+            if (tex) SDL_UpdateTexture(tex, nullptr, px, w * 4);
         }
     }
     if (tex) {
@@ -337,6 +372,7 @@ void SdlRenderer::render(const RenderQueue& queue, const Size& visibleSize) {
     SDL_RenderSetClipRect(m_sdl, nullptr);
     SDL_RenderFlush(m_sdl);
     evictText();
+
 }
 
 void SdlRenderer::pushClip(const DrawCommand& cmd, const std::vector<Vertex>& verts) {
@@ -403,6 +439,10 @@ void SdlRenderer::submit(Handle* h, SDL_Texture* texture, BlendMode blend, bool 
         mode = SDL_BLENDMODE_NONE;
     } else if (blend == BlendMode::Additive) {
         mode = SDL_BLENDMODE_ADD;
+        if (m_customBlend && h && h->source && h->source->hasPremultipliedAlpha()) {
+            mode = static_cast<SDL_BlendMode>(m_customAddMode);
+            premultiplyColours = true;
+        }
     } else if (blend == BlendMode::Premultiplied && m_customBlend) {
         mode = static_cast<SDL_BlendMode>(m_customBlendMode);
         premultiplyColours = true;  // opacity must dim colour as well as alpha
@@ -416,10 +456,11 @@ void SdlRenderer::submit(Handle* h, SDL_Texture* texture, BlendMode blend, bool 
     // at a time. So in software:
     // - frames stored turned in their sheet are drawn from a copy of the
     //   texture with x and y swapped, where they are upright rectangles again;
-    // - small pictures drawn turned by any angle (sparks) are drawn from their
-    //   turned copies (see Turns), upright rectangles too. Once one quad of a
-    //   picture in this batch is turned, all of them are, so that turning alone
-    //   never splits a batch.
+    // - small pictures drawn turned by any angle as light (sparks, additive)
+    //   are drawn from their turned copies (see Turns), upright rectangles too.
+    //   Once one quad of a picture in this batch is turned, all of them are,
+    //   so that turning alone never splits a batch. (Light adds up in any
+    //   order; other turned pictures stay triangles, in their order.)
     const int tw = h->source ? h->source->getPixelsWide() : 0, th = h->source ? h->source->getPixelsHigh() : 0;
     std::vector<Unit>& units = m_units;
     units.clear();
@@ -430,7 +471,7 @@ void SdlRenderer::submit(Handle* h, SDL_Texture* texture, BlendMode blend, bool 
         u.at = i;
         if (i + 6 <= count && isQuad(v + i)) {
             u.size = 6;
-            if (turnedQuad(v + i, tw, th, m_box, u.quad) && !u.quad.upright) {
+            if (blend == BlendMode::Additive && turnedQuad(v + i, tw, th, m_box, u.quad) && !u.quad.upright) {
                 u.turns = turnsFor(*h, u.quad);
                 if (u.turns && std::find(turnedPictures.begin(), turnedPictures.end(), u.turns) == turnedPictures.end())
                     turnedPictures.push_back(u.turns);
@@ -451,12 +492,33 @@ void SdlRenderer::submit(Handle* h, SDL_Texture* texture, BlendMode blend, bool 
                 }
         }
     }
+    // Light adds up in any order: each picture's quads go together, so that the few
+    // that are no clean rectangle (a spark shrunk to nothing) split nothing.
+    if (blend == BlendMode::Additive && !turnedPictures.empty())
+        std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
+            return (a.turns ? 0 : 1) < (b.turns ? 0 : 1) || (a.turns && b.turns && a.turns < b.turns);
+        });
     for (size_t first = 0; first < units.size();) {
         size_t last = first + 1;
         while (last < units.size() && units[last].turns == units[first].turns &&
                (units[first].turns || units[last].turned == units[first].turned))
             ++last;
-        const size_t from = units[first].at, to = units[last - 1].at + units[last - 1].size;
+        size_t from = units[first].at, to = units[last - 1].at + units[last - 1].size;
+        const Vertex* run = v;
+        if (!units[first].turns) {
+            // Units put together out of their order (light) are gathered first.
+            bool contiguous = true;
+            for (size_t k = first + 1; k < last && contiguous; ++k)
+                contiguous = units[k].at == units[k - 1].at + units[k - 1].size;
+            if (!contiguous) {
+                m_gathered.clear();
+                for (size_t k = first; k < last; ++k)
+                    m_gathered.insert(m_gathered.end(), v + units[k].at, v + units[k].at + units[k].size);
+                run = m_gathered.data();
+                from = 0;
+                to = m_gathered.size();
+            }
+        }
         if (Turns* t = units[first].turns) {
             emitTurns(*t, mode, v, units.data() + first, last - first);
         } else if (units[first].turned) {
@@ -464,9 +526,9 @@ void SdlRenderer::submit(Handle* h, SDL_Texture* texture, BlendMode blend, bool 
                 h->transposed = upload(*h->source, true);
                 h->transposeFailed = !h->transposed;
             }
-            if (h->transposed) emit(h->transposed, mode, premultiplyColours, true, v + from, to - from);
+            if (h->transposed) emit(h->transposed, mode, premultiplyColours, true, run + from, to - from);
         } else {
-            emit(texture, mode, premultiplyColours, false, v + from, to - from);
+            emit(texture, mode, premultiplyColours, false, run + from, to - from);
         }
         first = last;
     }

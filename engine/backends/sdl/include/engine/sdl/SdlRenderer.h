@@ -8,9 +8,10 @@
 //   already merges neighbours that share texture and blend mode).
 // - Blending: Alpha is SDL's blend, Additive SDL's add (source × alpha +
 //   destination). Premultiplied uses a custom mode (one, one − source alpha)
-//   where the renderer has custom modes; the software renderer has none, so
-//   there premultiplied textures are turned back to straight alpha as they are
-//   uploaded and drawn with the ordinary blend.
+//   where the renderer has custom modes, and additive light from a
+//   premultiplied texture one of (one, one); the software renderer has none,
+//   so there premultiplied textures are turned back to straight alpha as they
+//   are uploaded and drawn with the ordinary blend and add.
 // - Textures are made on first use from the Texture2D's pixels (RGBA4444 stays
 //   16-bit where it can) and kept in its backend handle until either the
 //   texture or this renderer goes.
@@ -44,8 +45,8 @@ class SdlRenderer : public Renderer {
 public:
     static constexpr uint64_t kTextKeepFrames = 120;
     static constexpr size_t kMaxTextEntries = 512;
-    // Software only: pictures up to this many pixels a side drawn turned (sparks)
-    // are drawn from copies turned in kTurnSteps steps of a whole turn (5.6
+    // Software only: pictures up to this many pixels a side drawn turned as
+    // additive light (sparks) are drawn from copies turned in kTurnSteps steps of a whole turn (5.6
     // degrees), made as needed, all of them in at most kTurnsBudgetBytes.
     static constexpr int kMaxTurnedSide = 128;
     static constexpr int kTurnSteps = 64;
@@ -137,6 +138,7 @@ private:
     Color4B m_clear{0, 0, 0, 255};
     bool m_customBlend = false;
     int m_customBlendMode = 0;  // SDL_BlendMode for premultiplied alpha
+    int m_customAddMode = 0;    // SDL_BlendMode for additive light from premultiplied pictures
     int m_maxTextureSize = 0;   // 0: no limit known
     bool m_reportedGeometry = false;
     bool m_software = false;    // SDL's software renderer, with its quirks
@@ -151,6 +153,7 @@ private:
     std::vector<Vertex> m_clipped;
     std::vector<SDL_Vertex> m_sdlVerts;
     std::vector<Unit> m_units;
+    std::vector<Vertex> m_gathered;
     std::vector<Turns*> m_turnedPictures;
     size_t m_turnsBytes = 0;
     bool m_reportedTurnsBudget = false;
