@@ -306,7 +306,9 @@ TEST_F(WidgetTest, NeighboursClippedAlikeShareOneClipAndOneBatch) {
         ASSERT_EQ(cmds.size(), c.commands);
         EXPECT_EQ(cmds.front().kind, DrawCommand::Kind::ClipBegin);
         EXPECT_EQ(cmds.back().kind, DrawCommand::Kind::ClipEnd);
-        if (c.commands == 3) EXPECT_EQ(cmds[1].count, 12u) << "both sprites in one batch";
+        if (c.commands == 3) {
+            EXPECT_EQ(cmds[1].count, 12u) << "both sprites in one batch";
+        }
     }
 }
 
