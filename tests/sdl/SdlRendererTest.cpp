@@ -264,6 +264,25 @@ TEST_F(RendererTest, TurnedSparksAreOneDrawAndLandTurned) {
     EXPECT_EQ(renderer->lastFrameStats().turnedQuads, 0u);
 }
 
+// The turned copies go with their texture and give their room back: sparks of a
+// new texture each scene keep their copies however many scenes came before.
+TEST_F(RendererTest, TurnedCopiesLeaveWithTheirTexture) {
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        scene->removeAllChildren();
+        // 128 x 128: its 64 turned copies take a quarter of the budget.
+        Texture2D* spark = test::solid(128, 128, Color4B(255, 255, 255, 200));
+        Sprite* s = Sprite::createWithTexture(spark);
+        s->setBlendMode(BlendMode::Additive);
+        s->setRotation(30.f + static_cast<float>(round));
+        s->setPosition(360, 640);
+        scene->addChild(s);
+        draw();
+        EXPECT_EQ(renderer->lastFrameStats().turnedQuads, 1u);
+        host.step();  // the pool lets go of what only it held
+    }
+}
+
 TEST_F(RendererTest, AWindowOfAnotherShapeLetterBoxesThePicture) {
     open(400, 400);  // square: bars left and right
     layer(Color4B(255, 255, 255, 255), Rect(-500, -500, 2000, 2500));  // spills past every edge

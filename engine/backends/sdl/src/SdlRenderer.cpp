@@ -22,6 +22,7 @@ struct SdlRenderer::Turns {
     int x = 0, y = 0, w = 0, h = 0;  // the picture in its texture, pixels
     int cellW = 0, cellH = 0;        // a cell: the turned picture fits, centred on whole pixels
     int columns = 0;
+    size_t bytes = 0;                // of its texture, counted against the budget
     std::vector<uint8_t> made;       // per step
     std::vector<SDL_Rect> ink;       // per step: where its pixels are, within its cell (empty: none)
     std::vector<float> premultiplied;  // the picture, RGBA premultiplied, for sampling
@@ -36,13 +37,18 @@ struct SdlRenderer::Handle {
     bool opaque = false;                // every pixel's alpha is full
     std::map<std::array<int, 4>, Turns> turns;  // software only: by picture rectangle
 
-    void dropTextures() {
+    // Returns the bytes of turned copies it let go of.
+    size_t dropTextures() {
         if (texture) SDL_DestroyTexture(texture);
         if (transposed) SDL_DestroyTexture(transposed);
         texture = transposed = nullptr;
-        for (auto& t : turns)
+        size_t freed = 0;
+        for (auto& t : turns) {
             if (t.second.texture) SDL_DestroyTexture(t.second.texture);
+            freed += t.second.bytes;
+        }
         turns.clear();
+        return freed;
     }
 };
 
@@ -206,7 +212,7 @@ void SdlRenderer::destroyHandle(void* handle) {
     auto* h = static_cast<Handle*>(handle);
     if (h->owner) {
         h->owner->m_handles.erase(h);
-        h->dropTextures();
+        h->owner->m_turnsBytes -= std::min(h->owner->m_turnsBytes, h->dropTextures());
     }
     delete h;
 }
@@ -306,7 +312,7 @@ size_t SdlRenderer::recreateTextures() {
     m_text.clear();
     size_t made = 0;
     for (Handle* h : m_handles) {
-        h->dropTextures();
+        m_turnsBytes -= std::min(m_turnsBytes, h->dropTextures());
         h->transposeFailed = false;
         if (!h->source) continue;
         const int w = h->source->getPixelsWide(), hgt = h->source->getPixelsHigh();
@@ -564,6 +570,7 @@ SdlRenderer::Turns* SdlRenderer::turnsFor(Handle& h, const TurnedQuad& q) {
     if (t.texture) {
         SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
         m_turnsBytes += bytes;
+        t.bytes = bytes;
         t.made.assign(kTurnSteps, 0);
         t.ink.assign(kTurnSteps, SDL_Rect{0, 0, 0, 0});
         // The picture, premultiplied, so that sampling between pixels does not darken edges.
