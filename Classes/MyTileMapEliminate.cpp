@@ -277,7 +277,7 @@ void MyTileMap::particle_EffectEliRowAndLine(Vec2 p) {
     for (const char* file : {"heng.plist", "shu.plist"}) {
         ParticleSystem* ps = ParticleSystem::create(file);
         if (!ps) continue;
-            ps->setBlendMode(BlendMode::Additive);
+        ps->setBlendMode(BlendMode::Additive);
         if (std::string(file) == "heng.plist") ps->setDuration(1.0f);
         ps->setAutoRemoveOnFinish(true);
         ps->setPosition(p);

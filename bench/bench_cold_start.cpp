@@ -14,10 +14,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppDelegate.h"

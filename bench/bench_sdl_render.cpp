@@ -22,40 +22,39 @@
 //     driver) only the counts mean something.
 // MEADOW_BENCH_PICTURE=FILE.png writes the frames for a person to look at;
 // MEADOW_BENCH_FRAMES=1 lists every live frame's time and counts.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <algorithm>
-#include <string>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/DrawNode.h"
-#include "engine/Headless.h"
-#include "engine/Label.h"
-#include "engine/ParticleSystem.h"
-#include "engine/ProgressTimer.h"
-#include "engine/Scene.h"
 #include "GameGlobals.h"
 #include "MainGame.h"
 #include "MyIntroCard.h"
 #include "MyTileMap.h"
 #include "SceneQueries.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Random.h"
-#include "engine/TextureCache.h"
-#include "engine/SpriteFrameCache.h"
-#include <filesystem>
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
 #include "engine/FileUtils.h"
+#include "engine/Headless.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
 
@@ -276,9 +275,9 @@ struct Play {
         std::filesystem::create_directories(dir);
         KeyValueStore::setSharedDirectory(dir);
         if (cardsSeen) {
-            for (auto t : {MyIntroCard::Topic::Ice, MyIntroCard::Topic::Lawn, MyIntroCard::Topic::Bog,
-                           MyIntroCard::Topic::Mouse, MyIntroCard::Topic::SandTrap, MyIntroCard::Topic::Winter,
-                           MyIntroCard::Topic::Flower})
+            for (auto t :
+                 {MyIntroCard::Topic::Ice, MyIntroCard::Topic::Lawn, MyIntroCard::Topic::Bog, MyIntroCard::Topic::Mouse,
+                  MyIntroCard::Topic::SandTrap, MyIntroCard::Topic::Winter, MyIntroCard::Topic::Flower})
                 KeyValueStore::shared().setIntegerForKey(MyIntroCard::seenKey(t), 1);
             KeyValueStore::shared().flush();
         }
@@ -408,7 +407,8 @@ void savePicture(const SdlRenderer& r, const std::string& suffix) {
 // bursting, pieces on their way to the goals. The renderer alone.
 void drawPlayScene(benchmark::State& state, bool cardsSeen) {
     Output out(Target::Software);
-    Label::setMeasurer([&out](const std::string& t, const std::string& f, float sz) { return out.fonts.measure(t, f, sz); });
+    Label::setMeasurer(
+        [&out](const std::string& t, const std::string& f, float sz) { return out.fonts.measure(t, f, sz); });
     Play play(0, cardsSeen);
     MyTileMap* b = play.board();
     if (!b || !play.lineOfFive(2)) return state.SkipWithError("the level did not start");
@@ -449,7 +449,8 @@ const Live kLive[] = {
 void BM_LiveFrames(benchmark::State& state, const Live& live, Target target) {
     Output out(target);
     if (!out.ok()) return state.SkipWithError("no such SDL renderer here");
-    Label::setMeasurer([&out](const std::string& t, const std::string& f, float sz) { return out.fonts.measure(t, f, sz); });
+    Label::setMeasurer(
+        [&out](const std::string& t, const std::string& f, float sz) { return out.fonts.measure(t, f, sz); });
     Frames all;
     std::vector<std::vector<double>> runs;  // each run's frame times: the same frames, the move being seeded
     TimedRenderer timed(*out.renderer);
@@ -472,9 +473,11 @@ void BM_LiveFrames(benchmark::State& state, const Live& live, Target target) {
             const SdlRenderer::Stats& st = out.renderer->lastFrameStats();
             f.add(took, st);
             if (std::getenv("MEADOW_BENCH_FRAMES"))
-                std::fprintf(stderr, "%s frame %d: %.2f ms (drawing %.2f ms), %zu draws, %zu switches, %zu triangles, %zu uploads\n",
-                             live.name, frame, 1e3 * took, 1e3 * timed.seconds, st.drawCalls, st.textureSwitches,
-                             st.triangles, st.uploads);
+                std::fprintf(
+                    stderr,
+                    "%s frame %d: %.2f ms (drawing %.2f ms), %zu draws, %zu switches, %zu triangles, %zu uploads\n",
+                    live.name, frame, 1e3 * took, 1e3 * timed.seconds, st.drawCalls, st.textureSwitches, st.triangles,
+                    st.uploads);
             MyTileMap* b = play.board();
             idle = b && b->phase() == MyTileMap::BoardPhase::Idle ? idle + 1 : 0;
         }
@@ -505,7 +508,8 @@ void BM_LiveFrames(benchmark::State& state, const Live& live, Target target) {
 void registerLive() {
     for (const Live& live : kLive) {
         for (Target t : {Target::Software, Target::Gl}) {
-            const std::string name = std::string("BM_LiveFrames/") + live.name + (t == Target::Software ? "/software" : "/gl");
+            const std::string name =
+                std::string("BM_LiveFrames/") + live.name + (t == Target::Software ? "/software" : "/gl");
             benchmark::RegisterBenchmark(name.c_str(), [&live, t](benchmark::State& s) { BM_LiveFrames(s, live, t); })
                 ->UseManualTime()
                 ->Iterations(5)

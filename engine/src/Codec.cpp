@@ -1,8 +1,8 @@
 #include "engine/Codec.h"
 
-#include <algorithm>
-
 #include <zlib.h>
+
+#include <algorithm>
 
 #include "engine/Log.h"
 

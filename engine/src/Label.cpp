@@ -1,4 +1,5 @@
 #include "engine/Label.h"
+
 #include <algorithm>
 
 #include "engine/Log.h"

@@ -177,7 +177,8 @@ void ParticleSystem::draw(RenderQueue& queue, const DrawContext& ctx) {
     auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (m_hasTextureRect) {
-        const float tw = static_cast<float>(m_texture->getPixelsWide()), th = static_cast<float>(m_texture->getPixelsHigh());
+        const float tw = static_cast<float>(m_texture->getPixelsWide()),
+                    th = static_cast<float>(m_texture->getPixelsHigh());
         u0 = m_textureRect.minX() / tw, u1 = m_textureRect.maxX() / tw;
         v0 = m_textureRect.minY() / th, v1 = m_textureRect.maxY() / th;
     }
@@ -189,8 +190,10 @@ void ParticleSystem::draw(RenderQueue& queue, const DrawContext& ctx) {
             return ctx.world.apply(p.pos + Vec2(x * c - y * s, x * s + y * c));
         };
         Color4B col(byte(p.color.r), byte(p.color.g), byte(p.color.b), byte(p.color.a * ctx.opacity));
-        const Vertex q[4] = {{corner(-h, -h), {u0, v1}, col}, {corner(h, -h), {u1, v1}, col},
-                             {corner(-h, h), {u0, v0}, col}, {corner(h, h), {u1, v0}, col}};
+        const Vertex q[4] = {{corner(-h, -h), {u0, v1}, col},
+                             {corner(h, -h), {u1, v1}, col},
+                             {corner(-h, h), {u0, v0}, col},
+                             {corner(h, h), {u1, v0}, col}};
         const Vertex tri[6] = {q[0], q[1], q[2], q[2], q[1], q[3]};
         verts.insert(verts.end(), tri, tri + 6);
     }

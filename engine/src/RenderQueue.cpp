@@ -50,7 +50,8 @@ void RenderQueue::beginClip(const std::vector<Vec2>& worldTriangles, bool invert
     if (m_lastClosedClip != kNone && !m_commands.empty() && m_commands.back().kind == DrawCommand::Kind::ClipEnd) {
         const DrawCommand& closed = m_commands[m_lastClosedClip];
         bool same = closed.inverted == inverted && closed.count == worldTriangles.size();
-        for (size_t i = 0; same && i < worldTriangles.size(); ++i) same = m_vertices[closed.first + i].pos == worldTriangles[i];
+        for (size_t i = 0; same && i < worldTriangles.size(); ++i)
+            same = m_vertices[closed.first + i].pos == worldTriangles[i];
         if (same) {
             m_commands.pop_back();
             m_openClips.push_back(m_lastClosedClip);

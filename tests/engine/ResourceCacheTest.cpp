@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
-
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Action.h"

@@ -282,8 +282,8 @@ TEST_F(WidgetTest, NeighboursClippedAlikeShareOneClipAndOneBatch) {
     Texture2D* t = solidTexture();
     struct Case {
         const char* what;
-        Rect second;         // the second sprite's clip
-        bool looseBetween;   // an unclipped sprite drawn between the two
+        Rect second;        // the second sprite's clip
+        bool looseBetween;  // an unclipped sprite drawn between the two
         size_t commands;
     };
     const Case cases[] = {

@@ -91,7 +91,8 @@ TEST_F(AssetInventoryTest, EverySheetLoadsWithExactlyItsFramesInsideItsTexture) 
             int differ = 0;
             for (int y = 0; y < file.height(); ++y)
                 for (int x = 0; x < file.width(); ++x)
-                    differ += !(texture.pixelAt(int(it->rect.origin.x) + x, int(it->rect.origin.y) + y) == file.pixelAt(x, y));
+                    differ += !(texture.pixelAt(int(it->rect.origin.x) + x, int(it->rect.origin.y) + y) ==
+                                file.pixelAt(x, y));
             EXPECT_EQ(differ, 0);
         }
 

@@ -4,6 +4,8 @@
 //   assetgen [--out DIR] [--jobs N] [--contact-sheet FILE.png]
 //
 // The output depends on nothing but this program: no clock, fixed seeds.
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <fontconfig/fontconfig.h>
 
 #include "Art.h"
 #include "Generate.h"
@@ -205,7 +205,8 @@ int main(int argc, char** argv) {
     // and picture of those sheets once, then each sheet's plist picks its own.
     std::vector<std::string> textures;
     for (const auto& sh : sheets)
-        if (std::find(textures.begin(), textures.end(), sh.texture()) == textures.end()) textures.push_back(sh.texture());
+        if (std::find(textures.begin(), textures.end(), sh.texture()) == textures.end())
+            textures.push_back(sh.texture());
     parallelFor(int(textures.size()), jobs, [&](int i) {
         const std::string& texture = textures[i];
         std::vector<DrawnFrame> frames;

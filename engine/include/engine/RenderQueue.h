@@ -71,8 +71,8 @@ private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
     std::vector<Vertex> m_vertices;
     std::vector<DrawCommand> m_commands;
-    std::vector<size_t> m_openClips;    // commands of the clips begun and not ended, innermost last
-    size_t m_lastClosedClip = kNone;    // the ClipBegin of the clip the last ClipEnd closed
+    std::vector<size_t> m_openClips;  // commands of the clips begun and not ended, innermost last
+    size_t m_lastClosedClip = kNone;  // the ClipBegin of the clip the last ClipEnd closed
 };
 
 // Draws a finished queue. Implemented by the desktop backend and by tests.

@@ -22,9 +22,9 @@ struct SdlRenderer::Turns {
     int x = 0, y = 0, w = 0, h = 0;  // the picture in its texture, pixels
     int cellW = 0, cellH = 0;        // a cell: the turned picture fits, centred on whole pixels
     int columns = 0;
-    size_t bytes = 0;                // of its texture, counted against the budget
-    std::vector<uint8_t> made;       // per step
-    std::vector<SDL_Rect> ink;       // per step: where its pixels are, within its cell (empty: none)
+    size_t bytes = 0;                  // of its texture, counted against the budget
+    std::vector<uint8_t> made;         // per step
+    std::vector<SDL_Rect> ink;         // per step: where its pixels are, within its cell (empty: none)
     std::vector<float> premultiplied;  // the picture, RGBA premultiplied, for sampling
 };
 
@@ -125,8 +125,8 @@ bool sameVertex(const Vertex& a, const Vertex& b) { return a.pos == b.pos && a.u
 // Six vertices as a sprite's quad is queued (lower-left, lower-right,
 // upper-left, then upper-left, lower-right, upper-right), of one colour.
 bool isQuad(const Vertex* v) {
-    return sameVertex(v[3], v[2]) && sameVertex(v[4], v[1]) && v[0].color == v[1].color &&
-           v[0].color == v[2].color && v[0].color == v[5].color;
+    return sameVertex(v[3], v[2]) && sameVertex(v[4], v[1]) && v[0].color == v[1].color && v[0].color == v[2].color &&
+           v[0].color == v[5].color;
 }
 
 bool wholePixel(float f, int& out) {
@@ -141,7 +141,8 @@ bool turnedQuad(const Vertex* v, int tw, int th, const Letterbox& box, TurnedQua
                p3 = box.worldToPixel(v[5].pos);
     if (v[1].uv.y != v[0].uv.y || v[2].uv.x != v[0].uv.x || v[5].uv.x != v[1].uv.x || v[5].uv.y != v[2].uv.y)
         return false;
-    const float du = (v[1].uv.x - v[0].uv.x) * static_cast<float>(tw), dv = (v[2].uv.y - v[0].uv.y) * static_cast<float>(th);
+    const float du = (v[1].uv.x - v[0].uv.x) * static_cast<float>(tw),
+                dv = (v[2].uv.y - v[0].uv.y) * static_cast<float>(th);
     if (std::fabs(du) < 1 || std::fabs(dv) < 1) return false;
     const Vec2 a((p1.x - p0.x) / du, (p1.y - p0.y) / du), b((p2.x - p0.x) / dv, (p2.y - p0.y) / dv);
     const float sa = std::hypot(a.x, a.y), sb = std::hypot(b.x, b.y);
@@ -149,8 +150,8 @@ bool turnedQuad(const Vertex* v, int tw, int th, const Letterbox& box, TurnedQua
     if (std::fabs(a.x * b.x + a.y * b.y) > 0.02f * sa * sb || a.x * b.y - a.y * b.x <= 0) return false;
     if (std::fabs(p3.x - (p1.x + p2.x - p0.x)) > 0.5f || std::fabs(p3.y - (p1.y + p2.y - p0.y)) > 0.5f) return false;
     if (!wholePixel(std::min(v[0].uv.x, v[1].uv.x) * static_cast<float>(tw), out.x) ||
-        !wholePixel(std::min(v[0].uv.y, v[2].uv.y) * static_cast<float>(th), out.y) || !wholePixel(std::fabs(du), out.w) ||
-        !wholePixel(std::fabs(dv), out.h))
+        !wholePixel(std::min(v[0].uv.y, v[2].uv.y) * static_cast<float>(th), out.y) ||
+        !wholePixel(std::fabs(du), out.w) || !wholePixel(std::fabs(dv), out.h))
         return false;
     out.angle = std::atan2(a.y, a.x);
     out.scale = 0.5f * (sa + sb);
@@ -183,9 +184,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl, SdlFonts* fonts) : m_sdl(sdl), m_fon
         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     m_customBlendMode = static_cast<int>(premultiplied);
     // Additive light from a premultiplied picture: its colour is already weighed by its alpha.
-    m_customAddMode = static_cast<int>(SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE,
-                                                                  SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
-                                                                  SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD));
+    m_customAddMode =
+        static_cast<int>(SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                                    SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD));
     if (SDL_Texture* probe = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
         m_customBlend = SDL_SetTextureBlendMode(probe, premultiplied) == 0 &&
                         SDL_SetRenderDrawBlendMode(m_sdl, premultiplied) == 0;
@@ -380,7 +381,6 @@ void SdlRenderer::render(const RenderQueue& queue, const Size& visibleSize) {
     SDL_RenderSetClipRect(m_sdl, nullptr);
     SDL_RenderFlush(m_sdl);
     evictText();
-
 }
 
 void SdlRenderer::pushClip(const DrawCommand& cmd, const std::vector<Vertex>& verts) {

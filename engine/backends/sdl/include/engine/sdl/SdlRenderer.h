@@ -55,7 +55,7 @@ public:
     struct Stats {
         size_t drawCalls = 0;      // SDL_RenderGeometry calls
         size_t textureSwitches = 0;  // draws whose texture is not the previous textured draw's
-        size_t turnedQuads = 0;    // software: quads drawn upright from turned copies
+        size_t turnedQuads = 0;      // software: quads drawn upright from turned copies
         size_t triangles = 0;      // triangles handed to SDL
         size_t clippedAway = 0;    // queue triangles that lay wholly outside their clip
         size_t uploads = 0;        // textures made this frame
