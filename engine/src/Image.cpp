@@ -1,5 +1,7 @@
 #include "engine/Image.h"
 
+#include <array>
+
 #include <png.h>
 
 #include <cerrno>
@@ -177,12 +179,18 @@ Color4B unpack4444(uint16_t w) {
 }
 
 std::vector<uint8_t> rgba8888To4444(const uint8_t* src, size_t count) {
+    // A table instead of four divisions a pixel: the map's slices and the
+    // backgrounds pass through here as they load.
+    static const std::array<uint8_t, 256> nibble = [] {
+        std::array<uint8_t, 256> t{};
+        for (unsigned v = 0; v < 256; ++v) t[v] = uint8_t((v * 15 + 127) / 255);
+        return t;
+    }();
     std::vector<uint8_t> out(count * 2);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = src + i * 4;
-        uint16_t w = pack4444({p[0], p[1], p[2], p[3]});
-        out[i * 2] = uint8_t(w);
-        out[i * 2 + 1] = uint8_t(w >> 8);
+    uint8_t* o = out.data();
+    for (size_t i = 0; i < count; ++i, src += 4, o += 2) {
+        o[0] = uint8_t(nibble[src[2]] << 4 | nibble[src[3]]);
+        o[1] = uint8_t(nibble[src[0]] << 4 | nibble[src[1]]);
     }
     return out;
 }
@@ -203,8 +211,13 @@ std::vector<uint8_t> rgba4444To8888(const uint8_t* src, size_t count) {
 void premultiply8888(uint8_t* rgba, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         uint8_t* p = rgba + i * 4;
-        unsigned a = p[3];
-        for (int k = 0; k < 3; ++k) p[k] = uint8_t((p[k] * a + 127) / 255);
+        const unsigned a = p[3];
+        if (a == 255) continue;  // most pixels of most pictures
+        for (int k = 0; k < 3; ++k) {
+            // (c·a + 127) / 255 without the division: the same for every c and a.
+            const unsigned t = p[k] * a + 128;
+            p[k] = uint8_t((t + (t >> 8)) >> 8);
+        }
     }
 }
 
@@ -511,8 +524,11 @@ Color4B Image::pixelAt(int x, int y) const {
 }
 
 Image Image::convertedTo(PixelFormat format) const {
-    Image out = *this;
-    if (format == m_format || empty()) return out;
+    if (format == m_format || empty()) return *this;
+    Image out;
+    out.m_width = m_width;
+    out.m_height = m_height;
+    out.m_premultiplied = m_premultiplied;
     size_t count = size_t(m_width) * m_height;
     out.m_pixels = format == PixelFormat::RGBA4444 ? pixels::rgba8888To4444(m_pixels.data(), count)
                                                    : pixels::rgba4444To8888(m_pixels.data(), count);
