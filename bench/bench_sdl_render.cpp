@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameGlobals.h"
@@ -354,6 +355,12 @@ struct Play {
         std::snprintf(name, sizeof name, "prop%d0.png", k);
         if (!press(name)) return false;
         host.advance(0.6);
+        // The player takes a moment over it: what the offer loads on the loader thread is in.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (TextureCache::getInstance()->pendingAsyncLoads() > 0 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            host.step();
+        }
         const Vec2 at = cellInView(i, j);
         host.touchBegan(at);
         host.touchEnded(at);
@@ -440,8 +447,11 @@ const Live kLive[] = {
     {"cascades", 31, [](Play& p) { return p.swapFirstMove(); }},
     // A line of five: the kind-clearing special with its particles.
     {"specials", 31, [](Play& p) { return p.lineOfFive(1); }},
-    // The booster that clears every piece of one kind.
-    {"booster", 31, [](Play& p) { return p.booster(4, 4, 4); }},
+    // Each booster that acts on the board: one piece, a row, a reshuffle, every piece of one kind.
+    {"booster-shovel", 31, [](Play& p) { return p.booster(1, 4, 4); }},
+    {"booster-row", 31, [](Play& p) { return p.booster(2, 4, 4); }},
+    {"booster-reshuffle", 31, [](Play& p) { return p.booster(3, 4, 4); }},
+    {"booster-kind", 31, [](Play& p) { return p.booster(4, 4, 4); }},
     {"flower", 60, [](Play& p) { return p.swapFirstMove(); }},
     {"winter", 113, [](Play& p) { return p.swapFirstMove(); }},
 };
@@ -464,9 +474,10 @@ void BM_LiveFrames(benchmark::State& state, const Live& live, Target target) {
             break;
         }
         Frames f;
-        // Until the board has been idle for half a second (the last sparks fade), at most 12 s.
+        // Until the board has been idle for half a second (the last sparks fade), and
+        // for 2.5 s at least (a reshuffle's animation leaves the board idle); at most 12 s.
         int idle = 0;
-        for (int frame = 0; frame < 720 && idle < 30; ++frame) {
+        for (int frame = 0; frame < 720 && (idle < 30 || frame < 150); ++frame) {
             const auto t0 = std::chrono::steady_clock::now();
             d->mainLoop(static_cast<float>(kFrameSeconds));
             const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

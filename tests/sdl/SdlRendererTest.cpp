@@ -264,6 +264,32 @@ TEST_F(RendererTest, TurnedSparksAreOneDrawAndLandTurned) {
     EXPECT_EQ(renderer->lastFrameStats().turnedQuads, 0u);
 }
 
+// An opaque picture of a sheet that is not opaque (a board tile among the
+// pieces) is a plain copy in software; what is drawn over it still blends over it.
+TEST_F(RendererTest, OpaquePicturesOfASheetKeepTheirOrderWithWhatBlendsOverThem) {
+    // 16 x 8: an opaque red tile on the left, a half-transparent blue piece on the right.
+    std::vector<uint8_t> px(16 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &px[static_cast<size_t>(y * 16 + x) * 4];
+            p[0] = x < 8 ? 255 : 0, p[1] = 0, p[2] = x < 8 ? 0 : 255, p[3] = x < 8 ? 255 : 128;
+        }
+    Texture2D* sheet = Texture2D::create(px, PixelFormat::RGBA8888, 16, 8, false);
+    auto add = [&](float x0, Vec2 at) {
+        Sprite* s = Sprite::createWithSpriteFrame(SpriteFrame::create(sheet, Rect(x0, 0, 8, 8), false, {}, Size(8, 8)));
+        s->setScale(8);
+        s->setPosition(at);
+        scene->addChild(s);
+    };
+    add(0, {200, 600});  // tile
+    add(8, {200, 600});  // piece over it
+    add(0, {400, 600});  // a tile alone
+    const Image img = draw();
+    EXPECT_EQ(renderer->lastFrameStats().textureSwitches, 0u);
+    EXPECT_TRUE(test::near(at(img, {400, 600}), kRed, 2));
+    EXPECT_TRUE(test::near(at(img, {200, 600}), Color4B(127, 0, 128, 255), 3)) << "blue half over red";
+}
+
 // The turned copies go with their texture and give their room back: sparks of a
 // new texture each scene keep their copies however many scenes came before.
 TEST_F(RendererTest, TurnedCopiesLeaveWithTheirTexture) {

@@ -36,6 +36,7 @@ struct SdlRenderer::Handle {
     Texture2D* source = nullptr;        // the texture owns the handle, so it outlives it
     bool opaque = false;                // every pixel's alpha is full
     std::map<std::array<int, 4>, Turns> turns;  // software only: by picture rectangle
+    std::map<std::array<int, 4>, bool> opaqueRects;  // software only: whether a rectangle's pixels are all opaque
 
     // Returns the bytes of turned copies it let go of.
     size_t dropTextures() {
@@ -166,6 +167,7 @@ bool turnedQuad(const Vertex* v, int tw, int th, const Letterbox& box, TurnedQua
 struct SdlRenderer::Unit {
     size_t at = 0, size = 3;
     bool turned = false;     // a frame stored turned
+    bool solid = false;      // an upright quad of opaque pixels at full opacity: a plain copy
     Turns* turns = nullptr;  // drawn from turned copies
     TurnedQuad quad;
 };
@@ -486,6 +488,11 @@ void SdlRenderer::submit(Handle* h, SDL_Texture* texture, BlendMode blend, bool 
             }
         }
         if (!u.turns) u.turned = isTurned(v + i);
+        // Opaque pictures in a sheet that is not (board tiles among the pieces) are
+        // plain copies, as a wholly opaque texture's are: the same pixels, far cheaper.
+        if (u.size == 6 && !u.turned && mode == SDL_BLENDMODE_BLEND && v[i].color.a == 255 &&
+            turnedQuad(v + i, tw, th, m_box, u.quad) && u.quad.upright)
+            u.solid = opaqueRect(*h, u.quad);
         units.push_back(u);
         i += u.size;
     }
@@ -509,7 +516,8 @@ void SdlRenderer::submit(Handle* h, SDL_Texture* texture, BlendMode blend, bool 
     for (size_t first = 0; first < units.size();) {
         size_t last = first + 1;
         while (last < units.size() && units[last].turns == units[first].turns &&
-               (units[first].turns || units[last].turned == units[first].turned))
+               (units[first].turns ||
+                (units[last].turned == units[first].turned && units[last].solid == units[first].solid)))
             ++last;
         size_t from = units[first].at, to = units[last - 1].at + units[last - 1].size;
         const Vertex* run = v;
@@ -536,10 +544,31 @@ void SdlRenderer::submit(Handle* h, SDL_Texture* texture, BlendMode blend, bool 
             }
             if (h->transposed) emit(h->transposed, mode, premultiplyColours, true, run + from, to - from);
         } else {
-            emit(texture, mode, premultiplyColours, false, run + from, to - from);
+            emit(texture, units[first].solid ? SDL_BLENDMODE_NONE : mode, premultiplyColours, false, run + from,
+                 to - from);
         }
         first = last;
     }
+}
+
+bool SdlRenderer::opaqueRect(Handle& h, const TurnedQuad& q) {
+    const std::array<int, 4> key{q.x, q.y, q.w, q.h};
+    auto it = h.opaqueRects.find(key);
+    if (it != h.opaqueRects.end()) return it->second;
+    bool opaque = h.source && h.source->hasPixels() && q.x >= 0 && q.y >= 0 &&
+                  q.x + q.w <= h.source->getPixelsWide() && q.y + q.h <= h.source->getPixelsHigh();
+    if (opaque) {
+        const uint8_t* d = h.source->getData().data();
+        const bool is4444 = h.source->getPixelFormat() == PixelFormat::RGBA4444;
+        const size_t sw = static_cast<size_t>(h.source->getPixelsWide());
+        for (int y = q.y; opaque && y < q.y + q.h; ++y)
+            for (int x = q.x; opaque && x < q.x + q.w; ++x) {
+                const size_t at = static_cast<size_t>(y) * sw + static_cast<size_t>(x);
+                opaque = is4444 ? (d[at * 2] & 0x0F) == 0x0F : d[at * 4 + 3] == 255;
+            }
+    }
+    h.opaqueRects[key] = opaque;
+    return opaque;
 }
 
 SdlRenderer::Turns* SdlRenderer::turnsFor(Handle& h, const TurnedQuad& q) {

@@ -124,6 +124,8 @@ private:
     // large, past the budget, or SDL refused them.
     Turns* turnsFor(Handle& h, const TurnedQuad& quad);
     void drawTurn(Turns& t, int step);
+    // Software: whether a rectangle of a handle's texture is opaque throughout (cached).
+    bool opaqueRect(Handle& h, const TurnedQuad& quad);
     void emitTurns(Turns& t, int blendMode, const Vertex* v, const Unit* units, size_t count);
     void pushClip(const DrawCommand& cmd, const std::vector<Vertex>& verts);
     // Cuts triangles to the clip in force (or, in software, to the picture);
