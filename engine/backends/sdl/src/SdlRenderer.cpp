@@ -471,6 +471,7 @@ void SdlRenderer::submit(Handle* h, SDL_Texture* texture, BlendMode blend, bool 
     //   Once one quad of a picture in this batch is turned, all of them are,
     //   so that turning alone never splits a batch. (Light adds up in any
     //   order; other turned pictures stay triangles, in their order.)
+    // - upright opaque pictures at full opacity are plain copies.
     const int tw = h->source ? h->source->getPixelsWide() : 0, th = h->source ? h->source->getPixelsHigh() : 0;
     std::vector<Unit>& units = m_units;
     units.clear();
@@ -488,8 +489,8 @@ void SdlRenderer::submit(Handle* h, SDL_Texture* texture, BlendMode blend, bool 
             }
         }
         if (!u.turns) u.turned = isTurned(v + i);
-        // Opaque pictures in a sheet that is not (board tiles among the pieces) are
-        // plain copies, as a wholly opaque texture's are: the same pixels, far cheaper.
+        // Opaque pictures in a sheet that is not (board tiles among the pieces), as
+        // a wholly opaque texture's are: the same pixels, far cheaper.
         if (u.size == 6 && !u.turned && mode == SDL_BLENDMODE_BLEND && v[i].color.a == 255 &&
             turnedQuad(v + i, tw, th, m_box, u.quad) && u.quad.upright)
             u.solid = opaqueRect(*h, u.quad);
