@@ -49,6 +49,12 @@ struct PlayResult {
     int reshuffles = 0;       // reshuffles the game made (not counting booster 3)
     int boostersUsed = 0;
     float gameSeconds = 0;    // virtual time the play took
+    // The dialog that ended the play disagrees with the board once it has come to rest (the
+    // goals met under the out-of-moves dialog or not met under the win dialog, both dialogs
+    // up, a loss that stored a star progress, a board that never came to rest): what was
+    // found, else empty.
+    bool disagreed = false;
+    char finding[160] = {};
     // The board as the play ended, one text row per board row, rows ended by '/':
     // '0'..'4' a piece, 'a'..'e' frozen, 'X' blocked (taken by a creature),
     // 'T' trapped, '#' a hole, '.' empty. For finding out why a board drained.
