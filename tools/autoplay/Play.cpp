@@ -131,44 +131,6 @@ bool atRest(MyTileMap& b, const MainGame& game) {
     return piecesHome(b);
 }
 
-// Runs the game on after the dialog until the board is still, judged by the board alone
-// (not by the game's own word for it), and notes in `r` where the dialog disagrees with it.
-void checkDialogAtRest(MyTileMap& b, PlayResult& r) {
-    std::array<int, kKinds> collected{};
-    double stillFor = 0, waited = 0;
-    const double frame = Director::getInstance()->getAnimationInterval();
-    while (stillFor < kStillSeconds && waited < kRestLimitSeconds) {
-        std::array<int, kKinds> now{};
-        for (int k = 0; k < kKinds; ++k) now[static_cast<size_t>(k)] = b.collectedCount[k];
-        const MyTileMap::BoardPhase p = b.phase();
-        const bool idle = p == MyTileMap::BoardPhase::Idle || p == MyTileMap::BoardPhase::GoalBanner;
-        stillFor = idle && piecesHome(b) && now == collected ? stillFor + frame : 0;
-        collected = now;
-        host().step();
-        waited += frame;
-    }
-    const bool won = dialogShown(MyLevelDone::kWinTag), lost = dialogShown(MyLevelDone::kBuyMovesTag);
-    const bool met = goalsMet(b);
-    char counts[64] = {};
-    size_t n = 0;
-    for (int k = 0; k < kKinds && n < sizeof counts - 16; ++k)
-        if (goalOf(k) > 0)
-            n += static_cast<size_t>(std::snprintf(counts + n, sizeof counts - n, "%s%d/%d", n ? " " : "",
-                                                   b.collectedCount[k], goalOf(k)));
-    char key[32];
-    std::snprintf(key, sizeof key, "MyLevel%dStar", r.level);
-    const float stored = PlayerState::readFloat(key, -1.0f);
-    const char* what = nullptr;
-    if (stillFor < kStillSeconds) what = "the board did not come to rest under the dialog";
-    else if (won && lost) what = "the win and the out-of-moves dialogs are both up";
-    else if (lost && met) what = "the out-of-moves dialog, with the goals met";
-    else if (won && !met) what = "the win dialog, with the goals not met";
-    else if (!won && r.won) what = "the win dialog went";
-    else if (lost && stored > 0) what = "a loss that stored a star progress";
-    if (!what) return;
-    r.disagreed = true;
-    std::snprintf(r.finding, sizeof r.finding, "%s (collected %s at rest, %d moves left)", what, counts, MovesNum);
-}
 
 void describe(const MyTileMap& b, char* out, size_t size) {
     size_t n = 0;
@@ -343,10 +305,44 @@ std::string levelPrint(int level) {
     return levelprint::print(tmx, record);
 }
 
-PlayResult playOnce(const PlayRequest& rq) {
-    PlayResult r;
-    r.level = rq.level;
-    r.play = rq.play;
+void checkDialogAtRest(MyTileMap& b, PlayResult& r) {
+    std::array<int, kKinds> collected{};
+    double stillFor = 0, waited = 0;
+    const double frame = Director::getInstance()->getAnimationInterval();
+    while (stillFor < kStillSeconds && waited < kRestLimitSeconds) {
+        std::array<int, kKinds> now{};
+        for (int k = 0; k < kKinds; ++k) now[static_cast<size_t>(k)] = b.collectedCount[k];
+        const MyTileMap::BoardPhase p = b.phase();
+        const bool idle = p == MyTileMap::BoardPhase::Idle || p == MyTileMap::BoardPhase::GoalBanner;
+        stillFor = idle && piecesHome(b) && now == collected ? stillFor + frame : 0;
+        collected = now;
+        host().step();
+        waited += frame;
+    }
+    const bool won = dialogShown(MyLevelDone::kWinTag), lost = dialogShown(MyLevelDone::kBuyMovesTag);
+    const bool met = goalsMet(b);
+    char counts[64] = {};
+    size_t n = 0;
+    for (int k = 0; k < kKinds && n < sizeof counts - 16; ++k)
+        if (goalOf(k) > 0)
+            n += static_cast<size_t>(std::snprintf(counts + n, sizeof counts - n, "%s%d/%d", n ? " " : "",
+                                                   b.collectedCount[k], goalOf(k)));
+    char key[32];
+    std::snprintf(key, sizeof key, "MyLevel%dStar", r.level);
+    const float stored = PlayerState::readFloat(key, -1.0f);
+    const char* what = nullptr;
+    if (stillFor < kStillSeconds) what = "the board did not come to rest under the dialog";
+    else if (won && lost) what = "the win and the out-of-moves dialogs are both up";
+    else if (lost && met) what = "the out-of-moves dialog, with the goals met";
+    else if (won && !met) what = "the win dialog, with the goals not met";
+    else if (!won && r.won) what = "the win dialog went";
+    else if (lost && stored > 0) what = "a loss that stored a star progress";
+    if (!what) return;
+    r.disagreed = true;
+    std::snprintf(r.finding, sizeof r.finding, "%s (collected %s at rest, %d moves left)", what, counts, MovesNum);
+}
+
+MainGame* startPlay(const PlayRequest& rq) {
     Random::instance().seed(rq.seed);
     resetStore(rq.level, rq.boosters);
     dispatcher()->setEnabled(true);
@@ -354,7 +350,16 @@ PlayResult playOnce(const PlayRequest& rq) {
     Director::getInstance()->replaceScene(MainGame::createScene());
     host().step();
     MainGame* game = mainGameLayerGoal;
-    if (!game || !game->board || !game->board->tileMap || tileWidthNum <= 0 || tileHeightNum <= 0) {
+    if (!game || !game->board || !game->board->tileMap || tileWidthNum <= 0 || tileHeightNum <= 0) return nullptr;
+    return game;
+}
+
+PlayResult playOnce(const PlayRequest& rq) {
+    PlayResult r;
+    r.level = rq.level;
+    r.play = rq.play;
+    MainGame* game = startPlay(rq);
+    if (!game) {
         r.noBoard = true;
         return r;
     }

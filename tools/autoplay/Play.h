@@ -10,6 +10,9 @@
 
 #include "Policy.h"
 
+class MainGame;
+class MyTileMap;
+
 namespace autoplay {
 
 // Once per process, before the first play: where the game's files are
@@ -62,6 +65,15 @@ struct PlayResult {
 };
 
 PlayResult playOnce(const PlayRequest& request);
+
+// The first steps of a play: a fresh store, the game's randomness seeded, the play scene of
+// the level entered. Null when the level has no board to play.
+MainGame* startPlay(const PlayRequest& request);
+
+// After the dialog that ends a play: runs the game on until the board has come to rest,
+// judged by the board alone (idle, every piece on its cell, nothing more collected, for
+// two seconds running), and notes in `r` (of level r.level) where the dialog disagrees.
+void checkDialogAtRest(MyTileMap& board, PlayResult& r);
 
 // The print of level `level` as the game finds it (tools/levelgen/LevelPrint.h);
 // "" when its map or record cannot be read.
