@@ -362,7 +362,8 @@ public:
     // The reshuffle: permutes the free pieces (ordinary kinds, not frozen; a piece
     // a running clearing pass has taken keeps its cell), flies them through the
     // board's centre to their new cells and, after the effect (1.4 s), clears any
-    // lines made. It does not look for a move afterwards.
+    // lines made. The board is busy (Reshuffling) until then. It does not look for
+    // a move afterwards.
     void prop3_resetMySpOnTile();
     void anewArrangeAllValidMySpTileBoxInTileMap();
     void allValidMySpMoveToCenterAndMoveBack(int i, int j);
