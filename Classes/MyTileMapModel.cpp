@@ -23,6 +23,7 @@ MyTileMap::MyTileMap() {
     clearingWaitCount.setOnZero([this] {
         if (removalPending()) clearMySpriteArrAndPointer();
     });
+    reshuffleWaitCount.setOnZero([this] { reshuffleOver(); });
 }
 
 MyTileMap::~MyTileMap() {
