@@ -69,7 +69,8 @@ void MyTileMap::bonusAutoPlayStep() {
         stopBonusAutoPlay();
         return;
     }
-    if (phase() != BoardPhase::Idle || MovesNum <= 0) return;  // the last move is still being played out
+    // The last move is still being played out (a pass, a fall, a reshuffle or its settle).
+    if (phase() != BoardPhase::Idle || !atRest() || MovesNum <= 0) return;
     if (introCard) return;  // the player reads a card first
     if (mainGame) mainGame->idleTime = 0;
     if (checkMergeOrNotInTileMap()) {

@@ -52,7 +52,7 @@ void MyTileMap::showIntroductionsThenTheTutorial(bool tutorial) {
 }
 
 void MyTileMap::explainNewThingsAtRest() {
-    if (!mainGame || introCard || teachOverlay || m_phase != BoardPhase::Idle) return;
+    if (!mainGame || introCard || teachOverlay || m_phase != BoardPhase::Idle || !atRest()) return;
     // A booster being offered or aimed, or the options, have the player's attention.
     if (mainGame->isUsingProp || mainGame->isOptionsOpen) return;
     if (myLevelDone && myLevelDone->getParent()) return;  // the level is over
