@@ -7,6 +7,8 @@
 #include "MyOptions.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
+#include "ReplayPlayer.h"
+#include "ReplayRecorder.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
@@ -44,6 +46,7 @@ void MainGame::initMyGoal() { LevelGoals::read(MyLevelNum, /*withSeason=*/true);
 
 bool MainGame::init() {
     if (!Layer::init()) return false;
+    ReplayRecorder::playBuilding(this);
     visibleSize = Director::getInstance()->getVisibleSize();
     TextureCache::getInstance()->setDefaultPixelFormat(PixelFormat::RGBA4444);
     TextureCache::getInstance()->setPvrImagesHavePremultipliedAlpha(true);
@@ -113,7 +116,17 @@ bool MainGame::init() {
     schedule([this](float dt) { tick(dt); }, 1.0f, "tick");
 
     MyOptions::playVoice();
+    randomAtEnter = Random::instance().state();
     return true;
+}
+
+void MainGame::onEnter() {
+    Layer::onEnter();
+    if (entered) return;
+    entered = true;
+    Random::instance().restore(randomAtEnter);
+    ReplayRecorder::playEntered(this);
+    ReplayPlayer::playEntered(this);
 }
 
 void MainGame::onEnterTransitionDidFinish() {
@@ -197,6 +210,7 @@ void MainGame::deleteBoard() {
 }
 
 void MainGame::onExit() {
+    ReplayRecorder::playLeft(this);
     Layer::onExit();
     savePropInf();
     deleteBoard();

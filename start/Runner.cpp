@@ -17,6 +17,9 @@
 #include "GameGlobals.h"
 #include "MainGame.h"
 #include "MyTileMap.h"
+#include "ReplayPlayer.h"
+#include "ReplayRecorder.h"
+#include "ReplayShelf.h"
 #include "SandboxStore.h"
 #include "SceneQueries.h"
 #include "engine/Clock.h"
@@ -212,6 +215,12 @@ public:
                 return fail("kill-at: before-commit, after-commit or before-consume"), true;
             g_killStep.store(static_cast<int>(step));
             PurchaseSteps::setHook(killAtStep);
+        } else if (cmd == "record") {
+            if (!argc(1)) return true;
+            ReplayRecorder::alsoWriteTo(a[1]);
+        } else if (cmd == "replay") {
+            if (!argc(1)) return true;
+            replay(a[1]);
         } else if (cmd == "board") {
             printBoard();
         } else if (cmd == "keys") {
@@ -254,6 +263,57 @@ private:
         if (!found) return (void)fail("press: no visible node number " + std::to_string(nth) + " shows \"" + picture + "\"");
         const Rect box = worldBox(found);
         m_host.tap(m_host.sceneToView(Vec2(box.midX(), box.midY())));
+    }
+
+    // Plays a replay file through the real play scene with a store of its own:
+    // a line for every move (its frame, its print, whether it is the recorded
+    // one) followed by the board, then a summary. A board that differs from
+    // the recording's is an error.
+    void replay(const std::string& path) {
+        Replay r;
+        std::string why;
+        if (!ReplayShelf::load(path, r, why)) return (void)fail("replay: " + path + ": " + why);
+        if (!ReplayPlayer::start(r, why)) return (void)fail("replay: " + path + ": " + why);
+        ReplayPlayer::setSettleListener([this](size_t move, const MyTileMap& board, bool same) {
+            char head[96];
+            std::snprintf(head, sizeof head, "{\"move\":%zu,\"frame\":%u,\"print\":\"%08x\",\"same\":%s}", move,
+                          ReplayPlayer::framesPlayed(), board.boardPrint(), same ? "true" : "false");
+            m_out << head << "\n";
+            printBoard();
+        });
+        // The last recorded frame, and a little more for what it brought to show.
+        const uint64_t limit = static_cast<uint64_t>(r.endFrame) + 2;
+        for (uint64_t f = 0; f < limit + 1 && !ReplayPlayer::finished(); ++f) m_host.step();
+        ReplayPlayer::setSettleListener(nullptr);
+        const bool finished = ReplayPlayer::finished();
+        const size_t different = ReplayPlayer::firstDifferentMove();
+        rapidjson::StringBuffer buf;
+        Writer w(buf);
+        w.StartObject();
+        w.Key("replay");
+        w.StartObject();
+        w.Key("level");
+        w.Int(r.level);
+        w.Key("outcome");
+        w.String(Replay::outcomeName(r.outcome));
+        w.Key("frames");
+        w.Uint(ReplayPlayer::framesPlayed());
+        w.Key("moves");
+        w.Uint64(ReplayPlayer::movesChecked());
+        w.Key("recordedMoves");
+        w.Uint64(r.settles.size());
+        w.Key("touches");
+        w.Uint64(r.touches.size());
+        w.Key("same");
+        w.Bool(finished && different == 0);
+        w.EndObject();
+        w.EndObject();
+        print(buf);
+        ReplayPlayer::stop();
+        Director::getInstance()->replaceScene(Scene::create());
+        m_host.step();
+        if (!finished) return (void)fail("replay: " + path + ": the play did not reach its recorded end");
+        if (different) fail("replay: " + path + ": the board differs from the recording's at move " + std::to_string(different));
     }
 
     void setKey(const std::string& key, const std::string& type, const std::string& value) {
@@ -499,6 +559,7 @@ const char* usage() {
            "    commands: wait S | level N | swap I J I2 J2 | touch X Y | drag X1 Y1 X2 Y2 |\n"
            "              press FRAME [N] | back | lowmemory | background | foreground | clock S | put I J K |\n"
            "              set KEY int|float|double V | board | keys | tree | quit\n"
+           "              record FILE (the next play that completes, as a replay) | replay FILE\n"
            "    the sandbox store: purchase TOKEN PACK | prices TEXT... | consumed |\n"
            "              kill-at before-commit|after-commit|before-consume\n";
 }

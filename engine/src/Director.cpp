@@ -91,6 +91,10 @@ void Director::mainLoop(float dt) {
         AutoreleasePool::instance().drain();
         return;
     }
+    if (m_frameStart) {
+        FrameStart hook = m_frameStart;  // it may remove itself
+        hook(m_frames);
+    }
     ++m_frames;
     m_totalTime += dt;
     m_actionManager->setCurrentFrame(m_frames, true);
@@ -120,7 +124,10 @@ void Director::reset() {
     WaitCount::dropGone();
     m_scheduler->unscheduleAll();
     m_dispatcher->removeAllEventListeners();
+    m_dispatcher->setWatchRoot(nullptr);
     m_dispatcher->setEnabled(true);
+    m_frameStart = nullptr;
+    m_speed = 1;
     m_queue.clear();
     m_animating = true;
     AutoreleasePool::instance().drain();

@@ -6,6 +6,7 @@
 // is cleaned up, the new one enters); then drawing through the installed renderer, if
 // any; then the autorelease pool is drained.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,15 @@ public:
 
     // One frame of dt seconds.
     void mainLoop(float dt);
+    // Runs at the start of every frame that runs (before its timers), with the
+    // number of frames run before it: a recorded play hands its touches in here,
+    // between frames, as a player's arrive. Empty: none. reset() removes it.
+    using FrameStart = std::function<void(uint64_t framesSoFar)>;
+    void setFrameStart(FrameStart hook) { m_frameStart = std::move(hook); }
+    // Frames of game time a host that paces by the wall clock runs in each frame
+    // interval (1, or 2 and 4 while a replay plays fast). reset() sets it to 1.
+    void setSpeed(int framesPerInterval) { m_speed = framesPerInterval < 1 ? 1 : framesPerInterval; }
+    int getSpeed() const { return m_speed; }
     uint64_t getTotalFrames() const { return m_frames; }
     // Time the frames have covered so far (the virtual clock in headless runs).
     double getTotalTime() const { return m_totalTime; }
@@ -109,6 +119,8 @@ private:
     double m_totalTime = 0;
     uint64_t m_frames = 0;
     bool m_animating = true;
+    FrameStart m_frameStart;
+    int m_speed = 1;
 };
 
 }  // namespace engine
