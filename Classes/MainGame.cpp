@@ -37,6 +37,7 @@ MainGame* MainGame::create() {
 }
 
 MainGame::~MainGame() {
+    ReplayRecorder::playLeft(this);  // one that never came on
     deleteBoard();
     // Nothing may reach a play layer that is gone.
     if (mainGameLayerGoal == this) mainGameLayerGoal = nullptr;
@@ -211,6 +212,7 @@ void MainGame::deleteBoard() {
 
 void MainGame::onExit() {
     ReplayRecorder::playLeft(this);
+    ReplayPlayer::playLeaving(this);
     Layer::onExit();
     savePropInf();
     deleteBoard();

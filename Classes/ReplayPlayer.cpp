@@ -128,7 +128,9 @@ bool start(const Replay& r, std::string& why, const std::function<void(Scene*)>&
     Random::instance().restore(r.seed);
     Scene* scene = MainGame::createScene();
     if (decorate) decorate(scene);
+    d->holdScene(false);
     d->replaceScene(scene);
+    d->holdScene(true);
     d->setFrameStart(frameStarts);
     return true;
 }
@@ -141,7 +143,9 @@ void stop() {
     // The replay's play scene goes while its own store is still the store: what it stores as it
     // goes stays there.
     if (MainGame* game = mainGameLayerGoal; game && game == p.game) game->removeFromParentAndCleanup(true);
+    MyGoalSchedule::stop();  // a timer the replay started counts the replay's hearts
     Director* d = Director::getInstance();
+    d->holdScene(false);
     d->setFrameStart(nullptr);
     d->setSpeed(1);
     d->getEventDispatcher()->setEnabled(true);
@@ -190,6 +194,10 @@ void playEntered(MainGame* game) {
     p.entered = true;
     p.game = game;
     p.base = Director::getInstance()->getTotalFrames();
+}
+
+void playLeaving(const MainGame* game) {
+    if (now().game == game) now().game = nullptr;
 }
 
 void boardSettled(const MyTileMap& board) {

@@ -6,7 +6,8 @@
 //   (its recorded values, the player's own sound switches): nothing the
 //   replay does touches the wallet, the hearts, the stars or any stored value;
 // - the platform shows no advert and sells nothing; nothing is recorded;
-// - the screen takes the shape the play was recorded on;
+// - the screen takes the shape the play was recorded on, and the scene is held:
+//   a recorded touch that would lead off the play leads nowhere;
 // - the game's randomness starts from the replay's state.
 // stop() puts everything back as it was, but the running scene: the caller
 // shows what comes next.
@@ -52,6 +53,7 @@ void setSettleListener(SettleListener listener);
 
 // From the play scene and the board.
 void playEntered(MainGame* game);
+void playLeaving(const MainGame* game);
 void boardSettled(const MyTileMap& board);
 
 // Makes the player's own store the store for the length of a scope, while a

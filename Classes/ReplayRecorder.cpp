@@ -83,7 +83,7 @@ void finishAt(Replay& out) {
     if (!r.ended) {
         out.outcome = Replay::Outcome::Left;
         out.endFrame = r.entered ? frameNow() : 0;
-        const MainGame* g = r.game;
+        const MainGame* g = r.entered ? r.game : nullptr;
         out.star = g && g->board ? std::max(0.f, std::min(100.f, g->board->starProgress)) : 0.f;
     }
 }
@@ -148,6 +148,13 @@ void playLeft(const MainGame* game) {
         ReplayShelf::writeWhole(g_alsoTo, done.text());
         g_alsoTo.clear();
     }
+}
+
+void playAltered(const char* how) {
+    Recording& r = rec();
+    if (!r.active || r.overflowed) return;
+    log("replay: the play of level %d was changed by %s; it is not kept", r.replay.level, how);
+    r.overflowed = true;
 }
 
 bool recording() { return rec().active; }

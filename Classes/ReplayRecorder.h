@@ -25,6 +25,11 @@ void playEnded(Replay::Outcome outcome, float star);
 // complete and kept.
 void playLeft(const MainGame* game);
 
+// The play was changed by other means than touches (a script put a piece, set
+// a stored value, credited a purchase): it could not be replayed, so it is
+// not kept.
+void playAltered(const char* how);
+
 bool recording();
 // The play so far as a replay that ends now; false when none is recorded.
 bool current(Replay& out);

@@ -107,6 +107,7 @@ public:
         m_host.step();  // the title scene enters, as on a phone
     }
     ~Session() {
+        ReplayPlayer::stop();
         Director::getInstance()->reset();
         m_sandbox.reset();
         PurchaseSteps::setHook(nullptr);
@@ -194,15 +195,18 @@ public:
             if (!b) return fail("put: no board is being played"), true;
             if (v[2] < 0 || v[2] > 4) return fail("put: kinds are 0 to 4"), true;
             if (!b->putPiece(v[0], v[1], v[2])) return fail("put: not a playable cell"), true;
+            ReplayRecorder::playAltered("a piece put on the board");
         } else if (cmd == "set") {
             if (!argc(3)) return true;
             setKey(a[1], a[2], a[3]);
+            ReplayRecorder::playAltered("a stored value set");
         } else if (cmd == "purchase") {
             int pack = 0;
             if (!argc(2)) return true;
             if (!parseInt(a[2], pack)) return fail("purchase: a token and a pack number"), true;
             if (!m_sandbox) return fail("purchase: the sandbox store serves only a host without Java"), true;
             m_sandbox->purchase(a[1], pack);
+            ReplayRecorder::playAltered("a purchase");
         } else if (cmd == "prices") {
             deliverPrices(std::vector<std::string>(a.begin() + 1, a.end()));
         } else if (cmd == "consumed") {

@@ -60,6 +60,10 @@ void Director::replaceScene(Scene* scene) {
         log("director: replaceScene with no scene");
         return;
     }
+    if (m_sceneHeld) {
+        log("director: the scene is held; the change to another is dropped");
+        return;
+    }
     m_next = scene;
 }
 
@@ -128,6 +132,7 @@ void Director::reset() {
     m_dispatcher->setEnabled(true);
     m_frameStart = nullptr;
     m_speed = 1;
+    m_sceneHeld = false;
     m_queue.clear();
     m_animating = true;
     AutoreleasePool::instance().drain();

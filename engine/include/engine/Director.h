@@ -57,7 +57,12 @@ public:
     // The first scene; it enters in the next frame.
     void runWithScene(Scene* scene);
     // Takes effect at the next frame's scene-change step; the last request wins.
+    // While the scene is held, a request is dropped with a log line.
     void replaceScene(Scene* scene);
+    // Holds the running (or next) scene: a watched replay stays on its play
+    // whatever its recorded touches press. reset() lets go.
+    void holdScene(bool held) { m_sceneHeld = held; }
+    bool isSceneHeld() const { return m_sceneHeld; }
     Scene* getRunningScene() const { return m_running.get(); }
     Scene* getNextScene() const { return m_next.get(); }
 
@@ -120,6 +125,7 @@ private:
     uint64_t m_frames = 0;
     bool m_animating = true;
     FrameStart m_frameStart;
+    bool m_sceneHeld = false;
     int m_speed = 1;
 };
 
