@@ -21,6 +21,7 @@
 #include "ReplayRecorder.h"
 #include "ReplayShelf.h"
 #include "SandboxStore.h"
+#include "RunnerHost.h"
 #include "SceneQueries.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -88,7 +89,7 @@ void killAtStep(PurchaseStep step) {
 
 class Session {
 public:
-    Session(const Options& options, std::ostream& out) : m_out(out) {
+    Session(const Options& options, std::ostream& out) : m_out(out), m_host(options.window) {
         if (options.seeded) Random::instance().seed(options.seed);
         if (!options.dataDir.empty()) {
             KeyValueStore::setSharedDirectory(options.dataDir);
@@ -103,7 +104,7 @@ public:
         // Without a Java host the diamond packs go through the sandbox, which
         // reports what is still open first; inside an Android host they are its own.
         if (!Jni::javaVM()) m_sandbox = std::make_unique<SandboxStore>(FileUtils::instance().writablePath());
-        m_host.launch(m_app);
+        if (!m_host.launch(m_app)) fail("the window's host could not be opened");
         m_host.step();  // the title scene enters, as on a phone
     }
     ~Session() {
@@ -504,7 +505,7 @@ private:
     }
 
     std::ostream& m_out;
-    HeadlessHost m_host;
+    RunnerHost m_host;
     AppDelegate m_app;
     std::unique_ptr<SandboxStore> m_sandbox;
     double m_clockOffset = 0;
@@ -548,6 +549,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--assets") {
             if (!value(v)) return false;
             o.assetDirs.push_back(v);
+        } else if (arg == "--window") {
+            o.window = true;
         } else if (arg == "--script") {
             if (!value(o.scriptFile)) return false;
         } else {
@@ -559,7 +562,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
 }
 
 const char* usage() {
-    return "  --headless [--seed N] [--data DIR] [--assets DIR]... [--script FILE]\n"
+    return "  --headless [--seed N] [--data DIR] [--assets DIR]... [--script FILE] [--window]\n"
            "    commands: wait S | level N | swap I J I2 J2 | touch X Y | drag X1 Y1 X2 Y2 |\n"
            "              press FRAME [N] | back | lowmemory | background | foreground | clock S | put I J K |\n"
            "              set KEY int|float|double V | board | keys | tree | quit\n"

@@ -17,11 +17,11 @@ using Result = test::ScriptResult;
 
 class ReplayRunnerTest : public ::testing::Test {
 protected:
-    Result run(const std::string& script, const std::string& seed = "7") {
+    Result run(const std::string& script, const std::string& seed = "7", const std::string& extra = "") {
         std::ofstream(data.file("script.txt")) << script;
         return test::runProgram(std::string(MEADOW_BINARY_DIR) + "/meadow",
                                 "--headless --seed " + seed + " --data " + data.path() + " --assets " + assets.path() +
-                                    " --script " + data.file("script.txt"),
+                                    " --script " + data.file("script.txt") + extra,
                                 true, data.file("stderr.txt"));
     }
     // Records a few moves on the small level into `file`; the last board it printed.
@@ -70,6 +70,31 @@ TEST_F(ReplayRunnerTest, ARecordedPlayReplaysOnTheSameBoardsAtEveryMoveWithAStor
     rapidjson::Document replayed = test::parseJson(r.lines[r.lines.size() - 3]), recorded = test::parseJson(lastBoard);
     EXPECT_TRUE(replayed["cells"] == recorded["cells"]);
     EXPECT_EQ(replayed["moves"].GetInt(), recorded["moves"].GetInt());
+}
+
+TEST_F(ReplayRunnerTest, APlayRecordedThroughTheWindowsEventsReplaysHeadlessAndInTheWindow) {
+    // Every touch of this play goes in as an SDL mouse event through SDL's queue and the
+    // desktop host, and its frames through the window's fixed-step loop; the drag moves
+    // through three cells before it comes back to a neighbour.
+    test::writeSmallLevel(assets.path(), 9);
+    const std::string file = data.file("window.replay");
+    Result w = run("record " + file +
+                       "\nlevel 1\nwait 3\nswap 0 1 0 0\nwait 2\ndrag 100 700 300 700\nwait 2\nswap 3 3 3 4\nwait 0.3\n"
+                       "swap 1 2 2 2\nwait 3\nbackground\nwait 1\nforeground\nswap 4 0 4 1\nwait 3\nboard\n",
+                   "28", " --window");
+    ASSERT_EQ(w.status, 0) << w.err;
+    const std::string text = read(file);
+    ASSERT_GE(count(text, "\ns "), 3u) << text;
+    ASSERT_GE(count(text, "\nm "), 4u) << text;
+    for (const std::string& how : {std::string(""), std::string(" --window")}) {
+        Result r = run("replay " + file + "\n", "99", how);
+        ASSERT_EQ(r.status, 0) << how << r.err;
+        ASSERT_GE(r.lines.size(), 2u);
+        rapidjson::Document summary = test::parseJson(r.lines.back());
+        EXPECT_TRUE(summary["replay"]["same"].GetBool()) << how << r.lines.back();
+        rapidjson::Document replayed = test::parseJson(r.lines[r.lines.size() - 2]), recorded = test::parseJson(w.lines.back());
+        EXPECT_TRUE(replayed["cells"] == recorded["cells"]) << how;
+    }
 }
 
 TEST_F(ReplayRunnerTest, AReplayThatNoLongerPlaysTheSameSaysAtWhichMove) {

@@ -171,10 +171,10 @@ bool SdlHost::saveScreenshot(const std::string& path) {
     return true;
 }
 
-int SdlHost::turn(double elapsed) {
+int SdlHost::turn(double elapsed, bool draw) {
     SDL_Event e;
     // In the background the game stands still: wait for the window rather than spin.
-    if (m_background && SDL_WaitEventTimeout(&e, 100)) handleEvent(e);
+    if (m_background && m_window && SDL_WaitEventTimeout(&e, 100)) handleEvent(e);
     while (SDL_PollEvent(&e)) handleEvent(e);
     if (m_quit) return 0;
     Director* d = Director::getInstance();
@@ -187,6 +187,10 @@ int SdlHost::turn(double elapsed) {
     // Drawing the frames nobody sees would only cost time.
     d->setRenderer(nullptr);
     for (int i = 0; i + 1 < frames; ++i) d->mainLoop(kFrame);
+    if (!draw) {
+        d->mainLoop(kFrame);
+        return frames;
+    }
     frame(kFrame);
     if (m_window && d->isAnimating()) SDL_RenderPresent(m_sdl);
     return frames;

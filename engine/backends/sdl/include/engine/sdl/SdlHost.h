@@ -69,8 +69,9 @@ public:
     int run();
     // One turn of that loop: the events SDL has queued, then the fixed-step
     // frames that `elapsed` seconds of wall time make; only the last is drawn
-    // (and shown, in a window). Returns the frames run. Tests drive it.
-    int turn(double elapsed);
+    // (and shown, in a window), or none without `draw`. Returns the frames run.
+    // Tests and the runner drive it.
+    int turn(double elapsed, bool draw = true);
 
     // One drawn frame of `dt` seconds.
     void frame(float dt);
