@@ -15,6 +15,7 @@
 #include "MyStoreLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
+#include "ReplayPlayer.h"
 #include "ReplayRecorder.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -132,6 +133,7 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
 
     log("score=%d,reward=%d,percentStar=%f\n", score, reward, progress);
     ReplayRecorder::playEnded(Replay::Outcome::Won, progress);
+    ReplayPlayer::playEnded();
 
     Node* rewardLabel = atlas(format("%d", reward), "MyScore.png", 18, 31, '0');
     rewardLabel->setPosition(w * 0.5f, h * 0.38f);
@@ -448,6 +450,7 @@ void MyLevelDone::lifeNumReduceOne() {
 
 void MyLevelDone::levelFailedForRetry(int c0, int c1, int c2, int c3, int c4) {
     ReplayRecorder::playEnded(Replay::Outcome::Lost, 0);
+    ReplayPlayer::playEnded();
     visibleSize = Director::getInstance()->getVisibleSize();
     Sprite* dialog = makeDialog("levelFailBg.png", Vec2(visibleSize.width * 0.5f, visibleSize.height), 12, kRetryTag);
     const float w = dialog->getContentSize().width, h = dialog->getContentSize().height;

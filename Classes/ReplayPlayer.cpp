@@ -36,6 +36,7 @@ struct Playing {
     MainGame* game = nullptr;
     uint64_t base = 0;
     size_t nextTouch = 0, nextSettle = 0, firstDifferent = 0;
+    bool ended = false;
     std::unique_ptr<KeyValueStore> store;
     // What the replay sets aside, to be put back.
     Random::State random;
@@ -200,9 +201,13 @@ void playLeaving(const MainGame* game) {
     if (now().game == game) now().game = nullptr;
 }
 
+void playEnded() {
+    if (now().active && now().entered) now().ended = true;
+}
+
 void boardSettled(const MyTileMap& board) {
     Playing& p = now();
-    if (!p.active || !p.entered || !p.game || p.game->board != &board) return;
+    if (!p.active || !p.entered || p.ended || !p.game || p.game->board != &board) return;
     const uint32_t frame = framesPlayed();
     // After the recorded end the replay only shows what came of it.
     if (frame > p.replay.endFrame) return;

@@ -54,6 +54,8 @@ void setSettleListener(SettleListener listener);
 // From the play scene and the board.
 void playEntered(MainGame* game);
 void playLeaving(const MainGame* game);
+// The replayed level came to its result: as on the recording, the moves after it are not checked.
+void playEnded();
 void boardSettled(const MyTileMap& board);
 
 // Makes the player's own store the store for the length of a scope, while a

@@ -57,6 +57,12 @@ struct PlayResult {
 
 PlayResult playOnce(const PlayRequest& request);
 
+// Which plays keep their replay (the game's own file, Replay.h) in a directory:
+// the findings (stuck, drained, and a play whose process died), every win, or
+// every play. Named "level<N>-play<P>-<what>.replay". Set before the plays.
+enum class KeepReplays { None, Findings, Wins, All };
+void keepReplays(const std::string& dir, KeepReplays which);
+
 // The print of level `level` as the game finds it (tools/levelgen/LevelPrint.h);
 // "" when its map or record cannot be read.
 std::string levelPrint(int level);
