@@ -41,6 +41,7 @@ struct Recording {
     const MainGame* game = nullptr;
     uint64_t base = 0;
     std::set<int> down;  // touches that began during the play
+    std::string alsoTo;  // a file of its own besides the shelf
     Replay replay;
 };
 
@@ -49,7 +50,7 @@ Recording& rec() {
     return *r;
 }
 
-std::string g_alsoTo;
+std::string g_alsoTo;  // for the next play to begin
 std::string g_failureFile;
 
 uint32_t frameNow() {
@@ -97,6 +98,8 @@ void playBuilding(const MainGame* game) {
     r = Recording();
     r.active = true;
     r.game = game;
+    r.alsoTo = g_alsoTo;
+    g_alsoTo.clear();
     Replay& p = r.replay;
     p.game = meadow::kGameVersion;
     p.level = MyLevelNum;
@@ -140,14 +143,12 @@ void playLeft(const MainGame* game) {
     Replay done;
     finishAt(done);
     const bool keep = r.entered && !r.overflowed;
+    const std::string alsoTo = r.alsoTo;
     r = Recording();
     Director::getInstance()->getEventDispatcher()->setTouchObserver(nullptr);
     if (!keep) return;
     ReplayShelf::keep(done);
-    if (!g_alsoTo.empty()) {
-        ReplayShelf::writeWhole(g_alsoTo, done.text());
-        g_alsoTo.clear();
-    }
+    if (!alsoTo.empty()) ReplayShelf::writeWhole(alsoTo, done.text());
 }
 
 void playAltered(const char* how) {
@@ -165,7 +166,13 @@ bool current(Replay& out) {
     return true;
 }
 
-void alsoWriteTo(const std::string& path) { g_alsoTo = path; }
+void alsoWriteTo(const std::string& path) {
+    if (rec().active) {
+        rec().alsoTo = path;
+    } else {
+        g_alsoTo = path;
+    }
+}
 
 void setFailureFile(const std::string& path) { g_failureFile = path; }
 

@@ -34,8 +34,8 @@ bool recording();
 // The play so far as a replay that ends now; false when none is recorded.
 bool current(Replay& out);
 
-// Also writes the next play that completes to `path` ("" for none): the
-// runner's `record FILE`.
+// Also writes the play in progress, or the next one to begin when none is,
+// to `path` when it completes ("" for none): the runner's `record FILE`.
 void alsoWriteTo(const std::string& path);
 
 // A validating build that stops on a broken board or a crash keeps the play

@@ -2,7 +2,10 @@
 # Builds the game for ARM Linux with Debian's cross toolchain, runs every test
 # that needs neither a window nor a JVM under qemu-user, and replays runner
 # scripts that play every level on the target, comparing what they print byte
-# for byte with the x86-64 build's build/meadow.
+# for byte with the x86-64 build's build/meadow. Then the game's own replay
+# files: every level played through the x86-64 window build's input path and a
+# win of every level, replayed on the target and natively, must show the same
+# board at every move as each other and as the recording.
 #   scripts/cross-test.sh aarch64|armhf
 # Installs what it needs (cross compiler, the target's -dev packages through
 # multiarch, qemu-user). Builds into build-<arch>/; needs the native build in
@@ -124,7 +127,58 @@ for s in "$replays"/scripts/*.txt; do
 done
 errors=$(cat "$replays"/native/*.json | grep -c '"error"' || true)
 
+# ---- replay files: recorded in the window build, replayed on both --------------
+echo "== $name: replay files recorded in the x86-64 window build, replayed on $name"
+rf=$replays/files
+mkdir -p "$rf/window" "$rf/wins" "$rf/scripts" "$rf/native" "$rf/target"
+# The same level scripts through the window's SDL input path, each level's play kept.
+for s in "$replays"/scripts/*.txt; do
+  sed "s#^level \([0-9]*\)\$#level \1\nrecord $rf/window/level-\1.replay#" "$s" > "$rf/scripts/record-$(basename "$s")"
+done
+record() {  # record SCRIPT
+  local data
+  data=$(mktemp -d)
+  build/meadow --headless --window --seed 7 --data "$data" --assets build/assets --script "$1" > /dev/null 2>&1 || true
+  rm -rf "$data"
+}
+export -f record
+ls "$rf/scripts" | xargs -P "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}" -I{} bash -c "record '$rf/scripts/{}'"
+# A win of every level, by the autoplayer (the lookahead player wins nearly every play).
+[ -x build/tools/autoplay/autoplay ] || cmake --build build --target autoplay -j "${MEADOW_JOBS:-2}"
+build/tools/autoplay/autoplay --levels 1-114 --plays 3 --policy lookahead --seed 1 \
+  --threads "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}" --replays "$rf/all-wins" --keep wins > /dev/null 2>&1 || true
+for level in $(seq 1 114); do
+  f=$(ls "$rf/all-wins/level$level-play"*-won.replay 2>/dev/null | head -n 1 || true)
+  [ -n "$f" ] && cp "$f" "$rf/wins/level-$level.replay"
+done
+rm -rf "$rf/all-wins"
+rm -f "$rf/scripts"/*
+for kind in window wins; do
+  ls "$rf/$kind" | sort -t- -k2 -n | split -l 12 - "$rf/scripts/$kind-"
+  for s in "$rf/scripts/$kind-"*; do sed -i "s#^#replay $rf/$kind/#" "$s"; done
+done
+ls "$rf/scripts" | xargs -P "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}" -I{} bash -c \
+  "play build/meadow '$rf/scripts/{}' '$rf/native/{}.json'; play '$qemu -L / $dir/meadow' '$rf/scripts/{}' '$rf/target/{}.json'"
+files_same=0 files_differ=0
+for s in "$rf"/scripts/*; do
+  n=$(basename "$s")
+  if cmp -s "$rf/native/$n.json" "$rf/target/$n.json" && cmp -s "$rf/native/$n.json.status" "$rf/target/$n.json.status"; then
+    files_same=$((files_same + 1))
+  else
+    files_differ=$((files_differ + 1))
+    echo "differs: $n (diff $rf/native/$n.json $rf/target/$n.json)"
+  fi
+done
+window_files=$(ls "$rf/window" | wc -l)
+win_files=$(ls "$rf/wins" | wc -l)
+replayed=$(cat "$rf"/target/*.json | grep -c '"replay":{' || true)
+agreeing=$(cat "$rf"/target/*.json | grep -c '"same":true}}' || true)
+moves=$(cat "$rf"/target/*.json | grep -c '^{"move":' || true)
+sizes=$(cat "$rf"/wins/*.replay | wc -c)
+
 passed=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$dir/ctest.log" | tail -1 || true)
 echo "== $name: ${passed:-no test summary}"
 echo "== $name: replays: $same of $((same + differ)) scripts print the same as x86-64 ($lines JSON lines, $errors error lines), levels 1-114"
-[ "$tests_ok" -eq 0 ] && [ "$differ" -eq 0 ] && [ "$same" -gt 0 ]
+echo "== $name: replay files: $window_files recorded in the window build and $win_files wins; $agreeing of $replayed replayed on $name with the recording's board at every move ($moves moves); $files_same of $((files_same + files_differ)) scripts print the same as x86-64; the wins take $sizes bytes"
+[ "$tests_ok" -eq 0 ] && [ "$differ" -eq 0 ] && [ "$same" -gt 0 ] && [ "$files_differ" -eq 0 ] &&
+  [ "$replayed" -gt 0 ] && [ "$agreeing" -eq "$replayed" ] && [ "$replayed" -eq $((window_files + win_files)) ]

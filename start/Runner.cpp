@@ -566,7 +566,7 @@ const char* usage() {
            "    commands: wait S | level N | swap I J I2 J2 | touch X Y | drag X1 Y1 X2 Y2 |\n"
            "              press FRAME [N] | back | lowmemory | background | foreground | clock S | put I J K |\n"
            "              set KEY int|float|double V | board | keys | tree | quit\n"
-           "              record FILE (the next play that completes, as a replay) | replay FILE\n"
+           "              record FILE (the play in progress, or the next, as a replay) | replay FILE\n"
            "    the sandbox store: purchase TOKEN PACK | prices TEXT... | consumed |\n"
            "              kill-at before-commit|after-commit|before-consume\n";
 }
