@@ -15,6 +15,7 @@
 #include "MyStoreLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
+#include "MyReplayWatch.h"
 #include "ReplayPlayer.h"
 #include "ReplayRecorder.h"
 #include "engine/Action.h"
@@ -126,6 +127,13 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
               [this] { moveBack_intoNext(); });
     addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); })
         ->setBackRole(Node::BackRole::ClosesDialog);
+    // Watch the best win of the level again: this one, once it is kept, if none beats it.
+    // (Not in a replay's own win: nothing in it is pressed but by its recording.)
+    if (!ReplayPlayer::active())
+        addButton(dialog, "watch00.png", "watch01.png", Vec2(w * 0.84f, h * 0.165f), 3, false, [] {
+            ReplayRecorder::playLeft(nullptr);
+            MyReplayWatch::watchBestWin(MyLevelNum, MyReplayWatch::From::WinDialog);
+        });
 
     Node* level = atlas(format("%d", MyLevelNum), "levelNum.png", 27, 48, '0');
     level->setPosition(w * 0.56f, h * 0.85f);

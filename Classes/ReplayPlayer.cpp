@@ -37,6 +37,7 @@ struct Playing {
     uint64_t base = 0;
     size_t nextTouch = 0, nextSettle = 0, firstDifferent = 0;
     bool ended = false;
+    bool halted = false;
     std::unique_ptr<KeyValueStore> store;
     // What the replay sets aside, to be put back.
     Random::State random;
@@ -59,7 +60,7 @@ void copyKey(KeyValueStore& from, KeyValueStore& to, const char* key) {
 
 void frameStarts(uint64_t framesSoFar) {
     Playing& p = now();
-    if (!p.active || !p.entered) return;
+    if (!p.active || !p.entered || p.halted) return;
     const uint64_t k = framesSoFar - p.base;
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
     while (p.nextTouch < p.replay.touches.size() && p.replay.touches[p.nextTouch].frame <= k) {
@@ -137,6 +138,8 @@ bool start(const Replay& r, std::string& why, const std::function<void(Scene*)>&
 }
 
 bool active() { return now().active; }
+
+void halt() { now().halted = true; }
 
 void stop() {
     Playing& p = now();

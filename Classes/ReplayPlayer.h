@@ -33,6 +33,8 @@ std::string refusal(const Replay& replay);
 // on it). False, with the reason, when refusal() has one; nothing changes then.
 bool start(const Replay& replay, std::string& why, const std::function<void(engine::Scene*)>& decorate = {});
 bool active();
+// No more recorded touches go in: the play stays where it is.
+void halt();
 // Ends the replay (see above); nothing without one.
 void stop();
 
