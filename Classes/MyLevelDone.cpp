@@ -180,6 +180,12 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
     celebrate(dialog, progress);
 }
 
+void MyLevelDone::forgetDialogs() {
+    RefPtr<MyLevelDone> keep(this);
+    if (getParent()) removeFromParentAndCleanup(true);
+    removeAllChildrenWithCleanup(true);
+}
+
 int MyLevelDone::starsForProgress(float p) {
     const int stars = static_cast<int>(std::floor(static_cast<double>(p) * 3.3 / 100.0 + 1e-4));
     return std::clamp(stars, 1, 3);

@@ -36,7 +36,7 @@ Label* words(const std::string& text, float size, const Color4B& colour) {
 }
 
 std::string levelText(int level, const char* what) {
-    char t[64];
+    char t[256];
     std::snprintf(t, sizeof t, what, level);
     return t;
 }
@@ -44,6 +44,18 @@ std::string levelText(int level, const char* what) {
 }  // namespace
 
 MyReplayWatch* MyReplayWatch::current() { return g_current; }
+
+MyReplayWatch::~MyReplayWatch() {
+    if (g_current == this) g_current = nullptr;
+}
+
+void MyReplayWatch::onExit() {
+    // Gone with its scene, however that went: the player's touches are the game's again.
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    if (events->watchRoot() == this) events->setWatchRoot(nullptr);
+    if (g_current == this) g_current = nullptr;
+    Layer::onExit();
+}
 
 bool MyReplayWatch::canShare() {
     return Jni::javaVM() != nullptr;  // the Android host shares files; the desktop keeps them in its folder

@@ -51,6 +51,9 @@ public:
 
     const Replay& replay() const { return m_replay; }
 
+    ~MyReplayWatch() override;
+    void onExit() override;
+
 private:
     MyReplayWatch() = default;
     bool initWith(const Replay& replay, From from);

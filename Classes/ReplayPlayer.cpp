@@ -5,6 +5,7 @@
 #include "GameGlobals.h"
 #include "MainGame.h"
 #include "MyGoalSchedule.h"
+#include "MyLevelDone.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "ReplayRecorder.h"
@@ -93,6 +94,7 @@ bool start(const Replay& r, std::string& why, const std::function<void(Scene*)>&
     ReplayRecorder::playLeft(nullptr);
     PlayerState::commitTogether();
     MyGoalSchedule::stop();
+    MyLevelDone::sharedMyLevelDone()->forgetDialogs();
 
     Playing& p = now();
     p = Playing();
@@ -147,6 +149,7 @@ void stop() {
     // The replay's play scene goes while its own store is still the store: what it stores as it
     // goes stays there.
     if (MainGame* game = mainGameLayerGoal; game && game == p.game) game->removeFromParentAndCleanup(true);
+    MyLevelDone::sharedMyLevelDone()->forgetDialogs();
     MyGoalSchedule::stop();  // a timer the replay started counts the replay's hearts
     Director* d = Director::getInstance();
     d->holdScene(false);

@@ -601,13 +601,19 @@ void addInterfaceArt(ArtBook& book) {
             cairo_fill(cr);
         });
     }
-    for (int speed : {1, 2, 4}) {
-        const std::string label = std::to_string(speed) + "x";
-        labelButton(book, "speed" + label, 96, 64, speed == 1 ? kGreen : kOrange, label);
-    }
+    // A speed: wood while it can be chosen, green and sunk while it is the one playing.
+    for (int speed : {1, 2, 4})
+        for (int p = 0; p < 2; ++p) {
+            const std::string label = std::to_string(speed) + "x";
+            book.add("speed" + label + (p ? "01.png" : "00.png"), 96, 64, [=](cairo_t* cr) {
+                const RGB c = p ? kGreen : kWood;
+                buttonBody(cr, 3, 3, 90, 56, c, p == 1);
+                text(cr, label, 48, 64 * 0.45 + (p ? 64 * 0.06 : 0), 64 * 0.4, kWhite, darker(c, 0.6), 3);
+            });
+        }
     labelButton(book, "leave", 190, 64, kRed, "Leave", iconDoor);
     book.add("replayBar.png", 720, 132, [](cairo_t* cr) {
-        fillVertical(cr, hex(0x2a3a1e), hex(0x16200f), 0, 132, 0.95);
+        fillVertical(cr, hex(0x2a3a1e), hex(0x16200f), 0, 132, 1.0);
         cairo_rectangle(cr, 0, 0, 720, 132);
         cairo_fill(cr);
         cairo_rectangle(cr, 0, 0, 720, 5);
