@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/FileUtils.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +19,8 @@ bool g_keeping = true;
 
 std::string directory() {
     if (!g_directory.empty()) return g_directory;
-    return engine::FileUtils::join(engine::FileUtils::instance().writablePath(), "replays");
+    // Beside the player's store, wherever that is kept.
+    return engine::FileUtils::directoryOf(engine::KeyValueStore::defaultPath()) + "replays";
 }
 
 void setDirectory(const std::string& dir) { g_directory = dir; }

@@ -1,6 +1,6 @@
 #pragma once
 // Where the game keeps its replays: the last few plays of any level and the
-// best win of every level, in "replays" in the writable directory. Each file is
+// best win of every level, in "replays" beside the player's store. Each file is
 // written whole or not at all (a new file takes the old one's place), and each
 // is bounded (Replay::kMaxBytes), so the shelf stays small: at most
 // kRecentPlays + one per level.
@@ -12,7 +12,7 @@ namespace ReplayShelf {
 
 constexpr int kRecentPlays = 5;
 
-// "<writable directory>/replays", or the directory set for it.
+// "replays" in the store's directory, or the directory set for it.
 std::string directory();
 // Another directory for the shelf ("" for the usual one): tools and tests.
 void setDirectory(const std::string& dir);

@@ -306,6 +306,38 @@ TEST_F(HostTest, BackTerminatingAndLowMemoryFromThePlatform) {
     EXPECT_EQ(cache->getTextureForKey("unused.png"), nullptr);
 }
 
+// The window's loop runs the game on a fixed step: whole frames of 1/60 s for
+// the wall time that passed, whatever the display's rate, so that the same
+// touches at the same frames play the same play. Queued events come in before
+// the frames, and a replay watched fast runs more frames per turn.
+TEST_F(HostTest, TheWindowsLoopRunsWholeFixedFramesForTheTimeThatPassed) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    Director* d = Director::getInstance();
+    auto frames = [&](double elapsed) {
+        const uint64_t before = d->getTotalFrames();
+        const double t0 = d->getTotalTime();
+        const int ran = host->turn(elapsed);
+        EXPECT_EQ(d->getTotalFrames() - before, static_cast<uint64_t>(ran));
+        EXPECT_NEAR(d->getTotalTime() - t0, ran / 60.0, 1e-5) << "every frame is 1/60 s of game time";
+        return ran;
+    };
+    EXPECT_EQ(frames(1 / 60.0), 1);
+    EXPECT_EQ(frames(0.0172), 1) << "a display a little off the rate still gives whole frames";
+    EXPECT_EQ(frames(1 / 120.0), 0) << "a faster display: half a frame waits";
+    EXPECT_EQ(frames(1 / 120.0), 1);
+    EXPECT_EQ(frames(0.040), 2);
+    EXPECT_EQ(frames(0.010), 1) << "what was left over runs once it makes a frame";
+    EXPECT_EQ(frames(5.0), 6) << "a stalled window does not fast-forward the game";
+    d->setSpeed(4);
+    EXPECT_EQ(frames(1 / 60.0), 4);
+    d->setSpeed(1);
+    SDL_Event e = mouse(SDL_MOUSEBUTTONDOWN, 100, 500);
+    SDL_PushEvent(&e);
+    EXPECT_EQ(frames(0), 0);
+    EXPECT_EQ(app.touches, (std::vector<std::string>{"began 0 200,1000"})) << "the queue is handled before any frame";
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 TEST_F(HostTest, OffscreenFramesRunOnTheVirtualClockAndOnlyTheLastIsDrawn) {
     const uint64_t before = Director::getInstance()->getTotalFrames();
     const double t0 = Director::getInstance()->getTotalTime();
