@@ -1,0 +1,142 @@
+// Watching the best win from the win dialog: the replay plays the recorded
+// play on the same boards at every move, while the player's store stays as it
+// was (the replay's own reward and stars never reach it); Back leaves it for
+// the map. A broken board in the validating build leaves the replay of the
+// play that led there.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "MyLevel.h"
+#include "MyLevelDone.h"
+#include "MyReplayWatch.h"
+#include "ReplayPlayer.h"
+#include "ReplayRecorder.h"
+#include "ReplayShelf.h"
+#include "engine/FileUtils.h"
+#include "engine/Sprite.h"
+#include "support/PlayFixture.h"
+
+namespace {
+
+using namespace engine;
+
+class ReplayWatchTest : public test::PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        // The watch's controls and the dialogs' buttons, from the generated art.
+        FileUtils::instance().addSearchPath(std::string(MEADOW_BINARY_DIR) + "/assets");
+        for (const char* key : {"heartNumName", "cornNumName", "diamondNumName"}) PlayerState::writeInt(key, 321);
+    }
+    void TearDown() override {
+        Director::getInstance()->getEventDispatcher()->setWatchRoot(nullptr);
+        ReplayPlayer::stop();
+        PlayTest::TearDown();
+    }
+    Vec2 view(const Vec2& scene) const { return Vec2(scene.x, Director::getInstance()->getVisibleSize().height - scene.y); }
+    // Moves the hint finds, through real touches, until the level is won; the touches made.
+    int playToAWin() {
+        play({"012340", "123401", "234012", "340123", "401234", "012340"}, "[1, 20, 3, 0, 0, 0, 0, 1, 0]");
+        int touches = 0;
+        for (int move = 0; move < 20 && !won(); ++move) {
+            MyTileMap* b = board();
+            if (!b || !b->checkMergeOrNotInTileMap() || !b->hintSourceBox || !b->hintTargetBox) break;
+            host.touchBegan(view(b->hintSourceBox->centre + b->mapPosition));
+            host.touchMoved(view(b->hintTargetBox->centre + b->mapPosition));
+            host.touchEnded(view(b->hintTargetBox->centre + b->mapPosition));
+            touches += 3;
+            for (int k = 0; k < 40 && !won() && !Director::getInstance()->getEventDispatcher()->isEnabled(); ++k) host.advance(0.25);
+            host.advance(0.3);
+        }
+        for (int k = 0; k < 40 && !won(); ++k) host.advance(0.5);  // the moves left go as a bonus
+        return touches;
+    }
+    static bool won() { return MyLevelDone::sharedMyLevelDone()->getChildByTag(MyLevelDone::kWinTag) != nullptr; }
+    static Node* showing(const std::string& frame) {
+        Node* found = nullptr;
+        Director::getInstance()->getRunningScene()->walkInDrawOrder(
+            [&](Node* n) {
+                if (auto* s = dynamic_cast<Sprite*>(n); s && s->getDisplayName() == frame && s->isVisible()) found = n;
+            },
+            true);
+        return found;
+    }
+    void press(Node* n) {
+        const Size s = n->getContentSize();
+        const Rect box = n->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
+        host.tap(view(Vec2(box.midX(), box.midY())));
+    }
+    static std::map<std::string, std::string> stored() {
+        std::map<std::string, std::string> out;
+        for (const KeyValueStore::Entry& e : KeyValueStore::shared().entries()) out[e.key] = e.describe();
+        return out;
+    }
+};
+
+TEST_F(ReplayWatchTest, TheBestWinReplaysOnTheSameBoardsAndLeavesThePlayersStoreAsItWas) {
+    playToAWin();
+    ASSERT_TRUE(won());
+    const std::map<std::string, std::string> before = stored();
+    ASSERT_EQ(before.at("cornNumName").substr(0, 4), "int ");
+    Node* watch = showing("watch00.png");
+    ASSERT_NE(watch, nullptr) << "the win dialog offers to watch the best win";
+    press(watch);
+    host.step();
+    ASSERT_TRUE(ReplayShelf::hasBestWin(1));
+    ASSERT_NE(MyReplayWatch::current(), nullptr);
+    ASSERT_TRUE(ReplayPlayer::active());
+    EXPECT_NE(KeyValueStore::standIn(), nullptr);
+    const Replay& r = ReplayPlayer::replay();
+    EXPECT_EQ(r.outcome, Replay::Outcome::Won);
+    EXPECT_GE(r.settles.size(), 2u);
+    for (uint32_t f = 0; f < r.endFrame + 120 && !MyReplayWatch::current()->over(); ++f) host.step();
+    EXPECT_TRUE(MyReplayWatch::current()->over());
+    EXPECT_EQ(ReplayPlayer::firstDifferentMove(), 0u);
+    EXPECT_EQ(ReplayPlayer::movesChecked(), r.settles.size());
+    EXPECT_TRUE(won()) << "the replay ends on its own win";
+    EXPECT_EQ(showing("watch00.png"), nullptr) << "nothing in a replay's win offers to watch";
+
+    // Back leaves the watch for the map.
+    EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->pressBack());
+    host.step(2);
+    EXPECT_FALSE(ReplayPlayer::active());
+    EXPECT_EQ(KeyValueStore::standIn(), nullptr);
+    EXPECT_EQ(MyReplayWatch::current(), nullptr);
+    bool onMap = false;
+    for (Node* n : Director::getInstance()->getRunningScene()->getOwnChildren()) onMap = onMap || dynamic_cast<MyLevel*>(n);
+    EXPECT_TRUE(onMap);
+    // The map moves the latest level on past the level just won, as after any win.
+    const std::map<std::string, std::string> after = stored();
+    for (const auto& [key, value] : before)
+        if (key != "MyLevelLatestNum") EXPECT_EQ(after.at(key), value) << key;
+}
+
+TEST_F(ReplayWatchTest, ABrokenBoardInTheValidatingBuildLeavesTheReplayOfThePlayThatLedThere) {
+    if (!MyTileMap::kValidating) GTEST_SKIP() << "only the validating build stops on a broken board";
+    play({"012340", "123401", "234012", "340123", "401234", "012340"}, "[1, 20, 30, 0, 0, 0, 0, 1, 0]");
+    MyTileMap* b = board();
+    ASSERT_TRUE(b && b->checkMergeOrNotInTileMap());
+    host.touchBegan(view(b->hintSourceBox->centre + b->mapPosition));
+    host.touchMoved(view(b->hintTargetBox->centre + b->mapPosition));
+    host.touchEnded(view(b->hintTargetBox->centre + b->mapPosition));
+    host.advance(3);
+    const std::string failure = FileUtils::join(ReplayShelf::directory(), "failure.replay");
+    std::remove(failure.c_str());
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_DEATH(
+        {
+            board()->cellAt(1, 0)->piece->marked = 1;
+            board()->validate("a test");
+        },
+        "board invariant broken");
+    Replay r;
+    std::string why;
+    ASSERT_TRUE(ReplayShelf::load(failure, r, why)) << why;
+    EXPECT_EQ(r.level, 1);
+    EXPECT_EQ(r.touches.size(), 3u);
+    EXPECT_EQ(r.files, Replay::filesPrint(1));
+}
+
+}  // namespace
