@@ -9,6 +9,8 @@
 #include <string>
 
 #include "AdmobHelper.h"
+#include "MyReplayWatch.h"
+#include "Replay.h"
 #include "engine/Director.h"
 #include "engine/Jni.h"
 #include "engine/Log.h"
@@ -71,6 +73,27 @@ JNIEXPORT void JNICALL Java_org_meadow_game_GameBridge_displayPriceString(JNIEnv
     }
     AdmobHelper::displayPriceString(chars, length > 0 ? static_cast<size_t>(length) : 0);
     env->ReleaseStringUTFChars(json, chars);
+}
+
+// A replay file the host was handed: shown, or a note says why not. What is
+// too large to be a replay is not even copied.
+JNIEXPORT void JNICALL Java_org_meadow_game_GameBridge_openReplay(JNIEnv* env, jclass, jstring text) {
+    if (!text) return;
+    const jsize length = env->GetStringUTFLength(text);
+    if (length < 0 || static_cast<size_t>(length) > Replay::kMaxBytes) {
+        engine::log("replay: what the host was handed is %d bytes, more than any replay", static_cast<int>(length));
+        MyReplayWatch::showNote("This file is not a replay that Meadow can show.");
+        return;
+    }
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    if (!chars) {
+        env->ExceptionClear();
+        engine::log("replay: the VM could not hand over the replay's text");
+        return;
+    }
+    const std::string copy(chars, static_cast<size_t>(length));
+    env->ReleaseStringUTFChars(text, chars);
+    MyReplayWatch::watchText(copy);
 }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 package org.meadow.game;
 
+import android.content.Intent;
 import android.os.Bundle;
 
 import org.libsdl.app.SDLActivity;
@@ -27,6 +28,15 @@ public class MeadowActivity extends SDLActivity {
         GameBridge.install(platform, new GameThread());
         // Connects to billing, then reports the prices and every purchase not consumed yet.
         platform.start();
+        // Started to show a replay file another app opened with the game.
+        ReplayFiles.open(this, getIntent());
+    }
+
+    @Override
+    protected void onNewIntent(Intent intent) {
+        super.onNewIntent(intent);
+        setIntent(intent);
+        ReplayFiles.open(this, intent);
     }
 
     @Override
