@@ -109,8 +109,11 @@ TEST_F(ReplayWatchTest, TheBestWinReplaysOnTheSameBoardsAndLeavesThePlayersStore
     EXPECT_TRUE(onMap);
     // The map moves the latest level on past the level just won, as after any win.
     const std::map<std::string, std::string> after = stored();
-    for (const auto& [key, value] : before)
-        if (key != "MyLevelLatestNum") EXPECT_EQ(after.at(key), value) << key;
+    for (const auto& [key, value] : before) {
+        if (key != "MyLevelLatestNum") {
+            EXPECT_EQ(after.at(key), value) << key;
+        }
+    }
 }
 
 TEST_F(ReplayWatchTest, ABrokenBoardInTheValidatingBuildLeavesTheReplayOfThePlayThatLedThere) {
