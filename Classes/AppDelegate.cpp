@@ -4,6 +4,7 @@
 #include "MyLoading.h"
 #include "MyOptions.h"
 #include "PlayerState.h"
+#include "ReplayRecorder.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/KeyValueStore.h"
@@ -25,6 +26,7 @@ void AppDelegate::applicationDidEnterBackground() {
     MyGoalSchedule::stop();
     // What waits for the next flush goes now: a system may end a background app without a word.
     PlayerState::commitTogether();
+    ReplayRecorder::keepSoFar();
     // A backup taken while away copies the store's file: everything must be in it, not in its log.
     engine::KeyValueStore::shared().checkpoint();
 }

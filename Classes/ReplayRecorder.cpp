@@ -95,6 +95,7 @@ void playBuilding(const MainGame* game) {
     Recording& r = rec();
     if (r.active) playLeft(nullptr);
     if (ReplayPlayer::active()) return;
+    ReplayShelf::keepInterrupted();
     r = Recording();
     r.active = true;
     r.game = game;
@@ -146,6 +147,7 @@ void playLeft(const MainGame* game) {
     const std::string alsoTo = r.alsoTo;
     r = Recording();
     Director::getInstance()->getEventDispatcher()->setTouchObserver(nullptr);
+    ReplayShelf::dropInProgress();
     if (!keep) return;
     ReplayShelf::keep(done);
     if (!alsoTo.empty()) ReplayShelf::writeWhole(alsoTo, done.text());
@@ -156,6 +158,11 @@ void playAltered(const char* how) {
     if (!r.active || r.overflowed) return;
     log("replay: the play of level %d was changed by %s; it is not kept", r.replay.level, how);
     r.overflowed = true;
+}
+
+void keepSoFar() {
+    Replay r;
+    if (!rec().overflowed && current(r)) ReplayShelf::keepInProgress(r);
 }
 
 bool recording() { return rec().active; }

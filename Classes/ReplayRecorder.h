@@ -30,6 +30,9 @@ void playLeft(const MainGame* game);
 // not kept.
 void playAltered(const char* how);
 
+// The game goes to the background: the play so far is kept as it stands.
+void keepSoFar();
+
 bool recording();
 // The play so far as a replay that ends now; false when none is recorded.
 bool current(Replay& out);

@@ -33,6 +33,31 @@ std::string bestWinPath(int level) {
     return engine::FileUtils::join(directory(), "best-level" + std::to_string(level) + ".replay");
 }
 
+std::string inProgressPath() { return engine::FileUtils::join(directory(), "playing.replay"); }
+
+void keepInProgress(const Replay& play) {
+    if (g_keeping) writeWhole(inProgressPath(), play.text());
+}
+
+void dropInProgress() {
+    std::error_code ec;
+    fs::remove(inProgressPath(), ec);
+}
+
+void keepInterrupted() {
+    std::error_code ec;
+    if (!g_keeping || !fs::exists(inProgressPath(), ec)) return;
+    Replay play;
+    std::string why;
+    if (load(inProgressPath(), play, why)) {
+        engine::log("replay: the play of level %d that was going when the game was ended is kept", play.level);
+        keep(play);
+    } else {
+        engine::log("replay: the play that was going when the game was ended cannot be read (%s)", why.c_str());
+    }
+    dropInProgress();
+}
+
 bool hasBestWin(int level) {
     std::error_code ec;
     return fs::is_regular_file(bestWinPath(level), ec);

@@ -26,9 +26,18 @@ bool keeping();
 // when the best kept was recorded on level files that have changed since.
 void keep(const Replay& play);
 
-// The files: recent play n (1 the newest), the best win of a level.
+// A play still going when the game goes to the background, which the system
+// may end there without a word: kept as it stands, and dropped again when the
+// play completes. One left from a game that was ended so becomes the newest
+// recent play when the next play begins.
+void keepInProgress(const Replay& play);
+void dropInProgress();
+void keepInterrupted();
+
+// The files: recent play n (1 the newest), the best win of a level, the play in progress.
 std::string recentPath(int n);
 std::string bestWinPath(int level);
+std::string inProgressPath();
 bool hasBestWin(int level);
 
 // Reads a replay file: false with a one-line reason for one that cannot be

@@ -3,6 +3,7 @@
 // own; a replay that no longer matches, or whose level has changed, says so.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -95,6 +96,27 @@ TEST_F(ReplayRunnerTest, APlayRecordedThroughTheWindowsEventsReplaysHeadlessAndI
         rapidjson::Document replayed = test::parseJson(r.lines[r.lines.size() - 2]), recorded = test::parseJson(w.lines.back());
         EXPECT_TRUE(replayed["cells"] == recorded["cells"]) << how;
     }
+}
+
+TEST_F(ReplayRunnerTest, APlayGoingWhenTheGameIsEndedInTheBackgroundIsKeptAsFarAsItWent) {
+    test::writeSmallLevel(assets.path(), 9);
+    // The system ends the game in the background, without a word (SIGKILL).
+    Result killed = run("level 1\nwait 3\nswap 0 1 0 0\nwait 2\nswap 3 3 3 4\nwait 2\nbackground\nkill-at before-commit\n"
+                        "purchase T 0\n",
+                        "28");
+    EXPECT_EQ(killed.signal, SIGKILL);
+    const std::string shelf = data.path() + "/replays/";
+    EXPECT_GT(read(shelf + "playing.replay").size(), 0u);
+    Result next = run("level 1\nwait 1\nquit\n");
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(read(shelf + "playing.replay").empty()) << "taken in, and gone";
+    const std::string interrupted = read(shelf + "recent-2.replay");
+    EXPECT_EQ(count(interrupted, "\nd "), 2u) << interrupted;
+    EXPECT_NE(interrupted.find("\nend "), std::string::npos);
+    EXPECT_EQ(count(read(shelf + "recent-1.replay"), "\nd "), 0u) << "the new play, without a touch";
+    Result r = run("replay " + shelf + "recent-2.replay\n", "5");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.lines.back().find("\"same\":true"), std::string::npos) << r.lines.back();
 }
 
 TEST_F(ReplayRunnerTest, AReplayThatNoLongerPlaysTheSameSaysAtWhichMove) {
