@@ -50,17 +50,20 @@ export -f play
 mkdir -p "$replays/native" "$replays/target"
 ls "$replays/scripts" | xargs -P "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}" -I{} bash -c \
   "play build/meadow '$replays/scripts/{}' '$replays/native/{}.json'; play '$target' '$replays/scripts/{}' '$replays/target/{}.json'"
-same=0 differ=0 lines=0
-for s in "$replays"/scripts/*.txt; do
-  n=$(basename "$s")
-  if cmp -s "$replays/native/$n.json" "$replays/target/$n.json" && cmp -s "$replays/native/$n.json.status" "$replays/target/$n.json.status"; then
-    same=$((same + 1))
-  else
-    differ=$((differ + 1))
-    echo "differs: $n (diff $replays/native/$n.json $replays/target/$n.json)"
-  fi
-  lines=$((lines + $(wc -l < "$replays/native/$n.json")))
-done
+compare() {  # compare DIR: each script's output and status on both builds; sets same, differ and lines
+  same=0 differ=0 lines=0
+  for s in "$1"/scripts/*; do
+    n=$(basename "$s")
+    if cmp -s "$1/native/$n.json" "$1/target/$n.json" && cmp -s "$1/native/$n.json.status" "$1/target/$n.json.status"; then
+      same=$((same + 1))
+    else
+      differ=$((differ + 1))
+      echo "differs: $n (diff $1/native/$n.json $1/target/$n.json)"
+    fi
+    lines=$((lines + $(wc -l < "$1/native/$n.json")))
+  done
+}
+compare "$replays"
 errors=$(cat "$replays"/native/*.json | grep -c '"error"' || true)
 echo "== $name: replays: $same of $((same + differ)) scripts print the same as build/meadow ($lines JSON lines, $errors error lines), levels 1-114"
 
@@ -94,16 +97,9 @@ for kind in window wins; do
 done
 ls "$rf/scripts" | xargs -P "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}" -I{} bash -c \
   "play build/meadow '$rf/scripts/{}' '$rf/native/{}.json'; play '$target' '$rf/scripts/{}' '$rf/target/{}.json'"
-files_same=0 files_differ=0
-for s in "$rf"/scripts/*; do
-  n=$(basename "$s")
-  if cmp -s "$rf/native/$n.json" "$rf/target/$n.json" && cmp -s "$rf/native/$n.json.status" "$rf/target/$n.json.status"; then
-    files_same=$((files_same + 1))
-  else
-    files_differ=$((files_differ + 1))
-    echo "differs: $n (diff $rf/native/$n.json $rf/target/$n.json)"
-  fi
-done
+scripts_same=$same scripts_differ=$differ
+compare "$rf"
+files_same=$same files_differ=$differ same=$scripts_same differ=$scripts_differ
 window_files=$(ls "$rf/window" | wc -l)
 win_files=$(ls "$rf/wins" | wc -l)
 replayed=$(cat "$rf"/target/*.json | grep -c '"replay":{' || true)

@@ -128,28 +128,25 @@ void RunnerHost::drag(const Vec2& from, const Vec2& to) {
     touchEnded(to);
 }
 
+#if MEADOW_START_WINDOW
+void RunnerHost::pushAppEvent(unsigned type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+    m_window->turn(0, false);
+}
+#endif
+
 void RunnerHost::enterBackground() {
 #if MEADOW_START_WINDOW
-    if (m_window) {
-        SDL_Event e{};
-        e.type = SDL_APP_WILLENTERBACKGROUND;
-        SDL_PushEvent(&e);
-        m_window->turn(0, false);
-        return;
-    }
+    if (m_window) return pushAppEvent(SDL_APP_WILLENTERBACKGROUND);
 #endif
     m_headless->enterBackground();
 }
 
 void RunnerHost::enterForeground() {
 #if MEADOW_START_WINDOW
-    if (m_window) {
-        SDL_Event e{};
-        e.type = SDL_APP_DIDENTERFOREGROUND;
-        SDL_PushEvent(&e);
-        m_window->turn(0, false);
-        return;
-    }
+    if (m_window) return pushAppEvent(SDL_APP_DIDENTERFOREGROUND);
 #endif
     m_headless->enterForeground();
 }

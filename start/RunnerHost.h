@@ -41,6 +41,7 @@ private:
 #if MEADOW_START_WINDOW
     std::unique_ptr<engine::SdlHost> m_window;
     void push(unsigned type, const engine::Vec2& view);
+    void pushAppEvent(unsigned type);
     bool m_eventsStarted = false;
     double m_pending = 0;
 #endif
