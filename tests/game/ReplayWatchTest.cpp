@@ -116,6 +116,43 @@ TEST_F(ReplayWatchTest, TheBestWinReplaysOnTheSameBoardsAndLeavesThePlayersStore
     }
 }
 
+// A play recorded on a tablet plays on a phone in the tablet's shape: the
+// layout, and so where every touch lands, is the recording's.
+TEST_F(ReplayWatchTest, AReplayRecordedOnAnotherScreenShapePlaysInItsOwnShape) {
+    View* v = Director::getInstance()->getView();
+    const Size phone = v->getFrameSize();
+    v->setFrameSize(Size(900, 1200));
+    play({"012340", "123401", "234012", "340123", "401234", "012340"}, "[1, 20, 30, 0, 0, 0, 0, 1, 0]");
+    for (int move = 0; move < 3; ++move) {
+        MyTileMap* b = board();
+        ASSERT_TRUE(b && b->checkMergeOrNotInTileMap());
+        host.touchBegan(view(b->hintSourceBox->centre + b->mapPosition));
+        host.touchMoved(view(b->hintTargetBox->centre + b->mapPosition));
+        host.touchEnded(view(b->hintTargetBox->centre + b->mapPosition));
+        host.advance(3);
+    }
+    Director::getInstance()->replaceScene(Scene::create());
+    host.step(2);
+    Replay r;
+    std::string why;
+    ASSERT_TRUE(ReplayShelf::load(ReplayShelf::recentPath(1), r, why)) << why;
+    EXPECT_EQ(r.viewWidth, 900.f);
+    EXPECT_EQ(r.viewHeight, 1200.f);
+    ASSERT_GE(r.settles.size(), 3u);
+
+    v->setFrameSize(phone);
+    ASSERT_TRUE(ReplayPlayer::start(r, why)) << why;
+    for (uint32_t f = 0; f < r.endFrame + 10 && !ReplayPlayer::finished(); ++f) {
+        host.step();
+        EXPECT_EQ(Director::getInstance()->getVisibleSize().height, 960.f);
+    }
+    EXPECT_TRUE(ReplayPlayer::finished());
+    EXPECT_EQ(ReplayPlayer::firstDifferentMove(), 0u);
+    EXPECT_EQ(ReplayPlayer::movesChecked(), r.settles.size());
+    ReplayPlayer::stop();
+    EXPECT_EQ(v->getFrameSize().height, phone.height) << "the phone's own shape again";
+}
+
 TEST_F(ReplayWatchTest, ABrokenBoardInTheValidatingBuildLeavesTheReplayOfThePlayThatLedThere) {
     if (!MyTileMap::kValidating) GTEST_SKIP() << "only the validating build stops on a broken board";
     play({"012340", "123401", "234012", "340123", "401234", "012340"}, "[1, 20, 30, 0, 0, 0, 0, 1, 0]");
