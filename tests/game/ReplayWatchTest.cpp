@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "AdmobHelper.h"
 #include "MyLevel.h"
 #include "MyLevelDone.h"
 #include "MyReplayWatch.h"
@@ -151,6 +152,25 @@ TEST_F(ReplayWatchTest, AReplayRecordedOnAnotherScreenShapePlaysInItsOwnShape) {
     EXPECT_EQ(ReplayPlayer::movesChecked(), r.settles.size());
     ReplayPlayer::stop();
     EXPECT_EQ(v->getFrameSize().height, phone.height) << "the phone's own shape again";
+}
+
+// The billing service may report a purchase at any time, a replay playing or not:
+// the diamonds are the player's.
+TEST_F(ReplayWatchTest, APackBoughtWhileAReplayPlaysIsThePlayers) {
+    play({"012340", "123401", "234012", "340123", "401234", "012340"}, "[1, 20, 30, 0, 0, 0, 0, 1, 0]");
+    host.advance(1);
+    Director::getInstance()->replaceScene(Scene::create());
+    host.step(2);
+    Replay r;
+    std::string why;
+    ASSERT_TRUE(ReplayShelf::load(ReplayShelf::recentPath(1), r, why)) << why;
+    ASSERT_TRUE(ReplayPlayer::start(r, why)) << why;
+    host.step(3);
+    const int replayDiamonds = PlayerState::readInt("diamondNumName");
+    EXPECT_EQ(AdmobHelper::creditPurchase(1, "token-while-watching"), PurchaseCredit::Credited);
+    EXPECT_EQ(PlayerState::readInt("diamondNumName"), replayDiamonds) << "not the replay's";
+    ReplayPlayer::stop();
+    EXPECT_EQ(PlayerState::readInt("diamondNumName"), 321 + 52);
 }
 
 TEST_F(ReplayWatchTest, ABrokenBoardInTheValidatingBuildLeavesTheReplayOfThePlayThatLedThere) {
