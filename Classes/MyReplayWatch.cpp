@@ -23,8 +23,8 @@ constexpr int kSpeeds[3] = {1, 2, 4};
 constexpr float kBarHeight = 132;
 MyReplayWatch* g_current = nullptr;
 
-const char* speedFrame(int speed, bool chosen) {
-    static char name[32];
+std::string speedFrame(int speed, bool chosen) {
+    char name[32];
     std::snprintf(name, sizeof name, "speed%dx0%d.png", speed, chosen ? 1 : 0);
     return name;
 }
@@ -158,7 +158,8 @@ void MyReplayWatch::buildBar() {
 
     for (int k = 0; k < 3; ++k) {
         const int speed = kSpeeds[k];
-        MenuItemSprite* item = MenuHelpers::frameItem(speedFrame(speed, speed == m_speed), speedFrame(speed, true),
+        MenuItemSprite* item = MenuHelpers::frameItem(speedFrame(speed, speed == m_speed).c_str(),
+                                                      speedFrame(speed, true).c_str(),
                                                       [this, speed](Ref*) { setSpeed(speed); }, Size(96, 64));
         m_speedMenus[k] = MenuHelpers::menuOf(item, this, Vec2(384 + 100.f * k, 62), 3);
     }
