@@ -17,6 +17,7 @@ const char* MyTileMap::phaseName(BoardPhase p) {
         case BoardPhase::Settling: return "settling";
         case BoardPhase::Booster: return "booster";
         case BoardPhase::SandTrap: return "sand trap";
+        case BoardPhase::Reshuffling: return "reshuffling";
     }
     return "?";
 }
@@ -42,6 +43,12 @@ void MyTileMap::setPhase(BoardPhase p) {
         ReplayRecorder::boardSettled(*this);
         ReplayPlayer::boardSettled(*this);
     }
+    decideOwedLevelEnd();
+}
+
+bool MyTileMap::atRest() const {
+    const bool idle = m_phase == BoardPhase::Idle || m_phase == BoardPhase::GoalBanner;
+    return idle && m_settling == 0 && !passRunning() && fallWaitCount == 0 && reshuffleWaitCount == 0;
 }
 
 void MyTileMap::enterIdle() { setPhase(m_goalBannerShown ? BoardPhase::GoalBanner : BoardPhase::Idle); }
@@ -72,6 +79,8 @@ void MyTileMap::stageOver() {
         setPhase(BoardPhase::Clearing);
     } else if (fallWaitCount > 0) {
         setPhase(BoardPhase::Falling);
+    } else if (reshuffleWaitCount > 0) {
+        setPhase(BoardPhase::Reshuffling);
     } else {
         enterIdle();
     }
