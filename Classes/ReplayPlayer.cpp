@@ -39,6 +39,7 @@ struct Playing {
     size_t nextTouch = 0, nextSettle = 0, firstDifferent = 0;
     bool ended = false;
     bool halted = false;
+    bool done = false;  // the last recorded frame has run to its end
     std::unique_ptr<KeyValueStore> store;
     // What the replay sets aside, to be put back.
     Random::State random;
@@ -68,6 +69,12 @@ void frameStarts(uint64_t framesSoFar) {
         const Replay::Touch& t = p.replay.touches[p.nextTouch++];
         events->deliverRecorded(t.phase, t.id, Vec2(t.x, t.y));
         if (!p.active) return;  // the touch ended the replay
+    }
+    if (k >= p.replay.endFrame && !p.done) {
+        // Between frames, with the last one wholly run: a move the recording has and this
+        // play has not made by now is one it does not make.
+        p.done = true;
+        if (!p.firstDifferent && p.nextSettle < p.replay.settles.size()) p.firstDifferent = p.nextSettle + 1;
     }
 }
 
@@ -181,17 +188,12 @@ uint32_t framesPlayed() {
 
 bool finished() {
     const Playing& p = now();
-    return p.active && p.entered && p.nextTouch == p.replay.touches.size() && framesPlayed() >= p.replay.endFrame;
+    return p.active && p.done;
 }
 
 size_t movesChecked() { return now().nextSettle; }
 
-size_t firstDifferentMove() {
-    const Playing& p = now();
-    // A play that ended with fewer moves than the recording's differs at the first one missing.
-    if (!p.firstDifferent && finished() && p.nextSettle < p.replay.settles.size()) return p.nextSettle + 1;
-    return p.firstDifferent;
-}
+size_t firstDifferentMove() { return now().firstDifferent; }
 
 void setSettleListener(SettleListener listener) { g_listener = std::move(listener); }
 

@@ -41,10 +41,12 @@ void stop();
 const Replay& replay();
 // Frames played since the play scene came on.
 uint32_t framesPlayed();
-// Every recorded touch is in and the last recorded frame has run.
+// Every recorded touch is in and the last recorded frame has run to its end
+// (known at the start of the frame after it).
 bool finished();
 // Moves checked so far; the first one whose board differs from the
-// recording's (from 1), 0 while every one agreed.
+// recording's (from 1), or that the recording has and the play did not make
+// by its last frame; 0 while every one agreed.
 size_t movesChecked();
 size_t firstDifferentMove();
 

@@ -3,6 +3,7 @@
 // the game's own level-end calls where a level would have to be played out.
 #include <cstdio>
 
+#include "BoardRules.h"
 #include "Gallery.h"
 #include "GameGlobals.h"
 #include "MainGame.h"
@@ -89,7 +90,7 @@ MyTileMap* outOfMoves(Stage& s) {
 }
 
 // A play of a level kept on the shelf: the level with a goal of three pieces of
-// its last kind, played by the hint's moves through real
+// its last kind, played by the moves the hint would show, through real
 // touches until it is won (or `moves` moves are made), then left for the map.
 bool recordPlay(Stage& s, int level, int moves, Replay& out) {
     const int goals[5] = {0, 0, 0, 0, 3};
@@ -99,9 +100,12 @@ bool recordPlay(Stage& s, int level, int moves, Replay& out) {
     engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
     const float h = engine::Director::getInstance()->getVisibleSize().height;
     for (int k = 0; k < moves && !MyLevelDone::sharedMyLevelDone()->getChildByTag(MyLevelDone::kWinTag); ++k) {
+        // The search alone: the hint's own would clear a ready-made line, which no touch of the play did.
         MyTileMap* b = game->board;
-        if (!b->checkMergeOrNotInTileMap() || !b->hintSourceBox || !b->hintTargetBox) break;
-        const engine::Vec2 from = b->hintSourceBox->centre + b->mapPosition, to = b->hintTargetBox->centre + b->mapPosition;
+        const BoardRules::Move m = BoardRules::findMove(b->rulesGrid());
+        if (m.kind != BoardRules::Move::kSwap) break;
+        const engine::Vec2 from = b->cellAt(m.si, m.sj)->centre + b->mapPosition,
+                           to = b->cellAt(m.ti, m.tj)->centre + b->mapPosition;
         events->touchBegan(0, engine::Vec2(from.x, h - from.y));
         events->touchMoved(0, engine::Vec2(to.x, h - to.y));
         events->touchEnded(0, engine::Vec2(to.x, h - to.y));
@@ -127,7 +131,7 @@ bool watching(Stage& s, double seconds) {
     if (!recordPlay(s, kPlainLevel, 12, r) || r.outcome != Replay::Outcome::Won) return false;
     if (!MyReplayWatch::watch(r, MyReplayWatch::From::Map)) return false;
     s.wait(seconds);
-    return MyReplayWatch::current() != nullptr;
+    return MyReplayWatch::current() && !MyReplayWatch::current()->stopped();
 }
 
 bool retry(Stage& s) {
@@ -217,16 +221,17 @@ std::vector<Screen> makeScreens() {
         if (!recordPlay(s, kPlainLevel, 12, r)) return false;
         return ReplayShelf::hasBestWin(kPlainLevel) && popup(s, kPlainLevel);
     });
-    add("replay-watching", [](Stage& s) { return watching(s, 2.0); });
+    // Past the goals' banner, as the play screens are.
+    add("replay-watching", [](Stage& s) { return watching(s, 3.5); });
     add("replay-watching-4x", [](Stage& s) {
-        if (!watching(s, 0.5) || !s.press("speed4x00.png")) return false;
+        if (!watching(s, 3.3) || !s.press("speed4x00.png")) return false;
         s.wait(0.2);
         return MyReplayWatch::current()->speed() == 4;
     });
     add("replay-over", [](Stage& s) {
         if (!watching(s, 0.5)) return false;
         s.wait(MyReplayWatch::current()->replay().endFrame / 60.0 + 1.5);
-        return MyReplayWatch::current() && MyReplayWatch::current()->over();
+        return MyReplayWatch::current() && MyReplayWatch::current()->over() && !MyReplayWatch::current()->stopped();
     });
     add("replay-level-changed", [](Stage& s) {
         Replay r;

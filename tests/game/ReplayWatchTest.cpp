@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AdmobHelper.h"
+#include "BoardRules.h"
 #include "MyLevel.h"
 #include "MyLevelDone.h"
 #include "MyReplayWatch.h"
@@ -37,16 +38,24 @@ protected:
         PlayTest::TearDown();
     }
     Vec2 view(const Vec2& scene) const { return Vec2(scene.x, Director::getInstance()->getVisibleSize().height - scene.y); }
+    // The move the hint would show, made with real touches; false when the board has none to
+    // make. (The hint's own search is not used: it clears a ready-made line itself, which no
+    // recorded touch did.)
+    bool hintMove() {
+        MyTileMap* b = board();
+        const BoardRules::Move m = b ? BoardRules::findMove(b->rulesGrid()) : BoardRules::Move();
+        if (m.kind != BoardRules::Move::kSwap) return false;
+        host.touchBegan(view(b->cellAt(m.si, m.sj)->centre + b->mapPosition));
+        host.touchMoved(view(b->cellAt(m.ti, m.tj)->centre + b->mapPosition));
+        host.touchEnded(view(b->cellAt(m.ti, m.tj)->centre + b->mapPosition));
+        return true;
+    }
     // Moves the hint finds, through real touches, until the level is won; the touches made.
     int playToAWin() {
         play({"012340", "123401", "234012", "340123", "401234", "012340"}, "[1, 20, 3, 0, 0, 0, 0, 1, 0]");
         int touches = 0;
         for (int move = 0; move < 20 && !won(); ++move) {
-            MyTileMap* b = board();
-            if (!b || !b->checkMergeOrNotInTileMap() || !b->hintSourceBox || !b->hintTargetBox) break;
-            host.touchBegan(view(b->hintSourceBox->centre + b->mapPosition));
-            host.touchMoved(view(b->hintTargetBox->centre + b->mapPosition));
-            host.touchEnded(view(b->hintTargetBox->centre + b->mapPosition));
+            if (!hintMove()) break;
             touches += 3;
             for (int k = 0; k < 40 && !won() && !Director::getInstance()->getEventDispatcher()->isEnabled(); ++k) host.advance(0.25);
             host.advance(0.3);
@@ -125,11 +134,7 @@ TEST_F(ReplayWatchTest, AReplayRecordedOnAnotherScreenShapePlaysInItsOwnShape) {
     v->setFrameSize(Size(900, 1200));
     play({"012340", "123401", "234012", "340123", "401234", "012340"}, "[1, 20, 30, 0, 0, 0, 0, 1, 0]");
     for (int move = 0; move < 3; ++move) {
-        MyTileMap* b = board();
-        ASSERT_TRUE(b && b->checkMergeOrNotInTileMap());
-        host.touchBegan(view(b->hintSourceBox->centre + b->mapPosition));
-        host.touchMoved(view(b->hintTargetBox->centre + b->mapPosition));
-        host.touchEnded(view(b->hintTargetBox->centre + b->mapPosition));
+        ASSERT_TRUE(hintMove());
         host.advance(3);
     }
     Director::getInstance()->replaceScene(Scene::create());
@@ -176,11 +181,7 @@ TEST_F(ReplayWatchTest, APackBoughtWhileAReplayPlaysIsThePlayers) {
 TEST_F(ReplayWatchTest, ABrokenBoardInTheValidatingBuildLeavesTheReplayOfThePlayThatLedThere) {
     if (!MyTileMap::kValidating) GTEST_SKIP() << "only the validating build stops on a broken board";
     play({"012340", "123401", "234012", "340123", "401234", "012340"}, "[1, 20, 30, 0, 0, 0, 0, 1, 0]");
-    MyTileMap* b = board();
-    ASSERT_TRUE(b && b->checkMergeOrNotInTileMap());
-    host.touchBegan(view(b->hintSourceBox->centre + b->mapPosition));
-    host.touchMoved(view(b->hintTargetBox->centre + b->mapPosition));
-    host.touchEnded(view(b->hintTargetBox->centre + b->mapPosition));
+    ASSERT_TRUE(hintMove());
     host.advance(3);
     const std::string failure = FileUtils::join(ReplayShelf::directory(), "failure.replay");
     std::remove(failure.c_str());
