@@ -148,8 +148,11 @@ void MyTileMap::calculateStarAndSave() {
     // Single precision on purpose: meeting the goals exactly shows 30.30303, not 30.30.
     const float ratio =
         required > 0 ? static_cast<float>(static_cast<double>(collected) / static_cast<double>(required) * 100.0) : 0.f;
-    const float p = static_cast<float>(static_cast<double>(ratio) / 3.3);
-    if (p >= 0 && p <= 100) {
+    float p = static_cast<float>(static_cast<double>(ratio) / 3.3);
+    // Past 330 % the bar is full: leaving it where it was would store a first move
+    // that collects that much as a win of 0, a level that never counts as passed.
+    if (p > 100) p = 100;
+    if (p >= 0) {
         if (myScore) myScore->displayMyScore(p);
         starProgress = p;
     }

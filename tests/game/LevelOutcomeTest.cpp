@@ -71,10 +71,14 @@ TEST_F(LevelOutcomeTest, StarProgressScoreAndRewardInSinglePrecision) {
         EXPECT_EQ(MyTileMap::scoreForProgress(board()->starProgress), c.score) << c.collected;
         EXPECT_EQ(MyTileMap::rewardForProgress(board()->starProgress), c.reward) << c.collected;
     }
-    // Above 330 % the progress is not updated.
-    board()->collectedCount[1] = 34;
-    board()->calculateStarAndSave();
-    EXPECT_EQ(board()->starProgress, 100.0f);
+    // Above 330 % the bar is full, also when one move jumps there from nothing.
+    for (int collected : {34, 44}) {
+        board()->starProgress = 0;
+        board()->collectedCount[1] = collected;
+        board()->calculateStarAndSave();
+        EXPECT_EQ(board()->starProgress, 100.0f) << collected;
+        EXPECT_EQ(MyTileMap::rewardForProgress(board()->starProgress), 25) << collected;
+    }
 }
 
 // Goals and counts near the integer range (globals set by hand: the goals file
