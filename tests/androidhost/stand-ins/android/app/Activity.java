@@ -1,5 +1,6 @@
 package android.app;
 
+import android.content.ContentResolver;
 import android.content.Context;
 import android.content.Intent;
 import android.os.Bundle;
@@ -12,7 +13,16 @@ public class Activity extends Context {
     public String getPackageName() { return null; }
 
     @Override
+    public ContentResolver getContentResolver() { return null; }
+
+    @Override
     public void startActivity(Intent intent) {}
+
+    public Intent getIntent() { return null; }
+
+    public void setIntent(Intent newIntent) {}
+
+    public final void runOnUiThread(Runnable action) {}
 
     public Window getWindow() { return null; }
 
@@ -23,4 +33,6 @@ public class Activity extends Context {
     protected void onResume() {}
 
     protected void onDestroy() {}
+
+    protected void onNewIntent(Intent intent) {}
 }

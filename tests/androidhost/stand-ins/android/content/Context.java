@@ -5,6 +5,8 @@ package android.content;
 public abstract class Context {
     public abstract String getPackageName();
 
+    public abstract ContentResolver getContentResolver();
+
     public final String getString(int resId) { return null; }
 
     public abstract void startActivity(Intent intent);
