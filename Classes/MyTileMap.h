@@ -76,6 +76,10 @@ public:
     std::vector<std::string> invariantProblems() const;
     // The board as text, one row per line (see MyTileMapValidate.cpp for the legend).
     std::string drawBoard() const;
+    // A short print of everything a move can change on the board (every cell's
+    // piece and ground, the moves left, what was collected): two boards with the
+    // same print play on alike. Replays check it after every move.
+    uint32_t boardPrint() const;
     // Validating builds: reports the problems found at `where`, if any.
     void validate(const char* where) const;
     using FailureHandler = std::function<void(const std::string& report)>;
@@ -276,14 +280,16 @@ public:
     // bonus moves are and offers to play them. Once, when the bonus phase begins.
     void offerToPlayTheBonusMoves();
     // Plays every move left for the player, each as the hint would show it, at
-    // kBonusSpeed; the moves count as the player's own would, so the reward is the
-    // same. The player's touches on the board wait meanwhile.
+    // kBonusSpeed frames of game time per frame (a window's host runs that many);
+    // the moves count as the player's own would, so the reward is the same. The
+    // player's touches on the board wait meanwhile.
     void playTheBonusMovesForThePlayer();
     // One step of that: the next move when the board is idle; ends itself with the level.
     void bonusAutoPlayStep();
     void stopBonusAutoPlay();
-    static constexpr float kBonusSpeed = 3.f;
+    static constexpr int kBonusSpeed = 3;
     bool bonusAutoPlay = false;
+    int speedBeforeBonus = 1;  // the pace to go back to (a replay may be watched fast)
     engine::Node* bonusOffer = nullptr;  // the strip while it shows (a child of the play layer)
 
     // Score and coin reward of a win at star progress p.

@@ -1,6 +1,8 @@
 // The bonus moves: once the goals are met with moves left, every line the
 // player clears scores extra. A strip says so and offers to play the moves
 // left for the player, each as the hint would show it, faster than by hand.
+#include <algorithm>
+
 #include "MainGame.h"
 #include "MenuHelpers.h"
 #include "MyLevelDone.h"
@@ -52,14 +54,15 @@ void MyTileMap::playTheBonusMovesForThePlayer() {
         bonusOffer->removeFromParentAndCleanup(true);
         bonusOffer = nullptr;
     }
-    Director::getInstance()->setSpeed(kBonusSpeed);
+    speedBeforeBonus = Director::getInstance()->getSpeed();
+    Director::getInstance()->setSpeed(std::max(speedBeforeBonus, kBonusSpeed));
     mainGame->schedule([this](float) { bonusAutoPlayStep(); }, kAutoPlayInterval, kAutoPlayTimer);
 }
 
 void MyTileMap::stopBonusAutoPlay() {
     if (!bonusAutoPlay) return;
     bonusAutoPlay = false;
-    Director::getInstance()->setSpeed(1.f);
+    Director::getInstance()->setSpeed(speedBeforeBonus);
     if (mainGame) mainGame->unschedule(kAutoPlayTimer);
 }
 

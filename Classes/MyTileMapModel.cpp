@@ -28,7 +28,7 @@ MyTileMap::MyTileMap() {
 
 MyTileMap::~MyTileMap() {
     // Left while the bonus moves played themselves: the next scene runs at its own pace.
-    if (bonusAutoPlay) engine::Director::getInstance()->setSpeed(1.f);
+    if (bonusAutoPlay) engine::Director::getInstance()->setSpeed(speedBeforeBonus);
     releaseBoard();
     if (specialSprite) specialSprite->release();
     specialSprite = nullptr;

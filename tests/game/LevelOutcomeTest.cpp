@@ -164,7 +164,7 @@ TEST_F(LevelOutcomeTest, TheBonusMovesPlayThemselvesOnRequestToTheRulesReward) {
     host.step();
     EXPECT_TRUE(board()->bonusAutoPlay);
     EXPECT_EQ(board()->bonusOffer, nullptr) << "the offer is taken";
-    EXPECT_FLOAT_EQ(Director::getInstance()->getSpeed(), MyTileMap::kBonusSpeed);
+    EXPECT_EQ(Director::getInstance()->getSpeed(), MyTileMap::kBonusSpeed);
     // The player's own swap waits while the moves play themselves.
     const int before = MovesNum;
     swap(0, 0, 1, 0);
@@ -172,7 +172,7 @@ TEST_F(LevelOutcomeTest, TheBonusMovesPlayThemselvesOnRequestToTheRulesReward) {
     ASSERT_TRUE(runUntil([&] { return shown(MyLevelDone::kWinTag); }, 60.0)) << "the moves left were played out";
     EXPECT_EQ(MovesNum, 0);
     EXPECT_FALSE(board()->bonusAutoPlay);
-    EXPECT_FLOAT_EQ(Director::getInstance()->getSpeed(), 1.f) << "the dialog comes at its own pace";
+    EXPECT_EQ(Director::getInstance()->getSpeed(), 1) << "the dialog comes at its own pace";
     EXPECT_GT(board()->collectedCount[1], 10) << "the bonus moves collected more";
     // The rules' reward for the progress the moves reached, credited once.
     const float best = PlayerState::readFloat("MyLevel1Star");

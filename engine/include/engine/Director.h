@@ -6,6 +6,7 @@
 // is cleaned up, the new one enters); then drawing through the installed renderer, if
 // any; then the autorelease pool is drained.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,17 +66,18 @@ public:
     Vec2 getVisibleOrigin() const { return Vec2(); }
     Size getWinSize() const { return getVisibleSize(); }
 
-    // How fast game time runs against the frames' time (1: as it comes). Timers and
-    // actions see each frame's time multiplied by it; the total time does not.
-    void setSpeed(float speed) { m_speed = speed > 0 ? speed : 1.f; }
-    float getSpeed() const { return m_speed; }
     void setAnimationInterval(double seconds) { m_interval = seconds > 0 ? seconds : 1.0 / 60; }
     double getAnimationInterval() const { return m_interval; }
 
     // The first scene; it enters in the next frame.
     void runWithScene(Scene* scene);
     // Takes effect at the next frame's scene-change step; the last request wins.
+    // While the scene is held, a request is dropped with a log line.
     void replaceScene(Scene* scene);
+    // Holds the running (or next) scene: a watched replay stays on its play
+    // whatever its recorded touches press. reset() lets go.
+    void holdScene(bool held) { m_sceneHeld = held; }
+    bool isSceneHeld() const { return m_sceneHeld; }
     Scene* getRunningScene() const { return m_running.get(); }
     Scene* getNextScene() const { return m_next.get(); }
 
@@ -86,6 +88,15 @@ public:
 
     // One frame of dt seconds.
     void mainLoop(float dt);
+    // Runs at the start of every frame that runs (before its timers), with the
+    // number of frames run before it: a recorded play hands its touches in here,
+    // between frames, as a player's arrive. Empty: none. reset() removes it.
+    using FrameStart = std::function<void(uint64_t framesSoFar)>;
+    void setFrameStart(FrameStart hook) { m_frameStart = std::move(hook); }
+    // Frames of game time a host that paces by the wall clock runs in each frame
+    // interval (1, or 2 and 4 while a replay plays fast). reset() sets it to 1.
+    void setSpeed(int framesPerInterval) { m_speed = framesPerInterval < 1 ? 1 : framesPerInterval; }
+    int getSpeed() const { return m_speed; }
     uint64_t getTotalFrames() const { return m_frames; }
     // Time the frames have covered so far (the virtual clock in headless runs).
     double getTotalTime() const { return m_totalTime; }
@@ -124,11 +135,13 @@ private:
     std::unique_ptr<EventDispatcher> m_dispatcher;
     Renderer* m_renderer = nullptr;
     RenderQueue m_queue;
-    float m_speed = 1.f;
     double m_interval = 1.0 / 60;
     double m_totalTime = 0;
     uint64_t m_frames = 0;
     bool m_animating = true;
+    FrameStart m_frameStart;
+    bool m_sceneHeld = false;
+    int m_speed = 1;
 };
 
 }  // namespace engine
