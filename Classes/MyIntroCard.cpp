@@ -79,6 +79,12 @@ std::vector<MyIntroCard::Topic> MyIntroCard::newTopicsOn(const MyTileMap& board)
 
 bool MyIntroCard::onBoard(const MyTileMap& board, Topic t) { return boardHas(board, t); }
 
+std::vector<MyIntroCard::Topic> MyIntroCard::allTopics() {
+    std::vector<Topic> all;
+    for (const TopicText& t : kTopics) all.push_back(t.topic);
+    return all;
+}
+
 bool MyIntroCard::seen(Topic t) { return PlayerState::intKeyExists(seenKey(t)); }
 const char* MyIntroCard::seenKey(Topic t) { return textOf(t).key; }
 const char* MyIntroCard::picture(Topic t) { return textOf(t).picture; }

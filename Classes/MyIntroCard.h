@@ -25,6 +25,8 @@ public:
     // What the board has that the player has not met yet, in the order the
     // cards come.
     static std::vector<Topic> newTopicsOn(const MyTileMap& board);
+    // Every topic, in the order the cards come.
+    static std::vector<Topic> allTopics();
     // Whether the board shows `topic` now.
     static bool onBoard(const MyTileMap& board, Topic topic);
     static bool seen(Topic topic);
