@@ -69,7 +69,7 @@ TEST_F(CheckLevelCommand, AGoodHandMadeLevelPasses) {
                     "note: level 12 differs from what the tables write and the next levelgen run overwrites it; "
                     "to keep it, add 12 to handKept in tools/levelgen/Tuning.cpp"))
         << r.out;
-    // A sound level is played: 100 plays of the casual player on its own files.
+    // A sound level is played: 100 plays of the human player on its own files.
     int wins = -1, games = 0;
     for (const std::string& l : lines) std::sscanf(l.c_str(), "win rate %*d%% (%d of %d games)", &wins, &games);
     EXPECT_EQ(games, 100) << r.out;
