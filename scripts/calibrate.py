@@ -123,7 +123,7 @@ def main():
             if p >= 0.995:
                 step = max(step, 1.15)  # a level always won says little about how far off it is
             g *= min(1.5, max(0.7, step))
-            state[n] = [min(3.0, max(0.3, g)), m]
+            state[n] = [min(4.0, max(0.3, g)), m]
         print("round %d: %d levels to settle: %s" % (rnd, len(unsettled), " ".join(map(str, unsettled))),
               flush=True)
         if not unsettled:

@@ -68,7 +68,7 @@ Tuning build() {
     c.minMoves = 12;
     c.maxMoves = 45;
     c.minGoal = 5;
-    c.maxGoalPerMove = 4.4f;
+    c.maxGoalPerMove = 8.0f;
     c.teachingMoves = 20;
     c.teachingGoal = 12;
     c.sealableTopNarrowing = 2;
