@@ -411,6 +411,23 @@ void measuredText(std::string& s, const std::vector<LevelPlan>& plans, const Tun
         add(s, " %.1f %% |\n", n ? 100.0 * static_cast<double>(d) / static_cast<double>(n) : 0.0);
     }
 
+    s += "\n### By stretch\n\nMean win rate over the levels between two locked bars, the hard ones included.\n\n"
+         "| levels |";
+    for (const PolicyMeasure& pm : measures) add(s, " %s |", pm.policy.c_str());
+    s += "\n|---|";
+    for (size_t k = 0; k < measures.size(); ++k) s += "---|";
+    s += "\n";
+    for (const Stretch& st : t.stretches) {
+        add(s, "| %d–%d |", st.first, st.last);
+        std::vector<int> levels;
+        for (int l = st.first; l <= st.last; ++l) levels.push_back(l);
+        for (const PolicyMeasure& pm : measures) {
+            double r = 0;
+            s += meanRate(pm, plans, levels, r) ? " " + percent(r) + " |" : " – |";
+        }
+        s += "\n";
+    }
+
     s += "\n### Hard levels\n\nThe levels designed hard and those marked hard; the last column is the human "
          "player using the boosters a new player owns.\n\n| level | band |";
     for (const PolicyMeasure& pm : measures) add(s, " %s |", pm.policy.c_str());
