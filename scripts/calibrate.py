@@ -43,7 +43,7 @@ TAIL = """    };
 TUNED = "human"  # the player the bands are for
 MAX_DRAIN = 0.01
 MARGIN = 0.04    # keep this far inside the band, for the noise of the measurement
-AIM_TOLERANCE = 0.08
+AIM_TOLERANCE = 0.06
 
 
 def read_table():
