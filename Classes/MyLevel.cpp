@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "GameGlobals.h"
 #include "HardLevels.h"
@@ -12,8 +13,11 @@
 #include "MyOptions.h"
 #include "MyPopUp.h"
 #include "PlayerState.h"
+#include "PlayerTexts.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -60,6 +64,15 @@ bool MyLevel::isLevelBarLevel(int level) { return levelBarPlace(level) != nullpt
 Scene* MyLevel::createScene() {
     Scene* scene = Scene::create();
     if (MyLevel* layer = MyLevel::create()) scene->addChild(layer);
+    return scene;
+}
+
+Scene* MyLevel::createSceneSayingLevelCannotOpen(int level) {
+    Scene* scene = Scene::create();
+    if (MyLevel* layer = MyLevel::create()) {
+        scene->addChild(layer);
+        layer->sayLevelCannotOpen(level);
+    }
     return scene;
 }
 
@@ -117,7 +130,29 @@ bool MyLevel::init() {
 
     initVellumFileAndScrollView();
     useEnableBtnReplaceDisableBtnIfThisLevelIsPass();
+    // What is played now may be gone at the next start: the player is told so.
+    if (KeyValueStore::shared().isInMemory()) addNotice(PlayerTexts::kProgressNotSaved, kSavingNoticeTag, 0.05f);
     return true;
+}
+
+Node* MyLevel::addNotice(const std::string& text, int tag, float heightFactor) {
+    if (Node* old = getChildByTag(tag)) old->removeFromParentAndCleanup(true);
+    const float h = 56.f;
+    LayerColor* strip = LayerColor::create(Color4B(30, 30, 40, 200), visibleSize.width, h);
+    strip->setPosition(0, visibleSize.height * heightFactor);
+    Label* words = Label::createWithSystemFont(text, "Arial", 28);
+    words->setTextColor(Color4B(255, 255, 255, 255));
+    words->setPosition(visibleSize.width * 0.5f, h * 0.5f);
+    strip->addChild(words);
+    addChild(strip, 30, tag);
+    return strip;
+}
+
+void MyLevel::sayLevelCannotOpen(int level) {
+    char text[96] = {};
+    std::snprintf(text, sizeof text, PlayerTexts::kLevelCannotOpen, level);
+    Node* strip = addNotice(text, kLevelNoticeTag, 0.12f);
+    strip->runAction(Sequence::create({DelayTime::create(4.0), RemoveSelf::create()}));
 }
 
 ui::Widget* MyLevel::levelButton(int n) const {
@@ -302,7 +337,8 @@ void MyLevel::touchButton(ui::Widget* button, ui::TouchEventType type) {
 }
 
 void MyLevel::initMyLevelGoal() {
-    LevelGoals::read(MyLevelNum, /*withSeason=*/false);
+    // Another level's values, or none, must not be played in its place.
+    if (!LevelGoals::read(MyLevelNum, /*withSeason=*/false)) return sayLevelCannotOpen(MyLevelNum);
     MyPopUp* popup = MyPopUp::shareMyPopUp();
     if (popup->getParent()) popup->removePopUpLayerFromParent();
     addChild(popup, 36);
