@@ -4,6 +4,9 @@
 //   assetgen [--out DIR] [--jobs N] [--contact-sheet FILE.png]
 //
 // The output depends on nothing but this program: no clock, fixed seeds.
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -15,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <fontconfig/fontconfig.h>
 
 #include "Art.h"
 #include "Generate.h"
@@ -131,6 +132,15 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
+    std::set<std::string> fileNames;
+    for (const auto& im : images) fileNames.insert(im.name);
+    for (const auto& at : atlases) fileNames.insert(at.name);
+    for (const auto& sh : sheets)
+        for (const auto& f : sh.pictures)
+            if (!fileNames.count(f)) {
+                engine::log("assetgen: %s holds %s, which is no image file or atlas", sh.name.c_str(), f.c_str());
+                ok = false;
+            }
     for (const auto& at : atlases) {
         wanted.insert(at.name);
         const FrameArt* a = book.find(at.name);
@@ -187,15 +197,38 @@ int main(int argc, char** argv) {
         if (!unpremultiplied(pictures[files[i]]).saveToFile(outDir + "/" + files[i])) failed = true;
     });
     // Sheets.
-    parallelFor(int(sheets.size()), jobs, [&](int i) {
-        const SheetSpec& sh = sheets[i];
+    // A sheet that now shares a texture leaves no texture of its own behind from
+    // an earlier run: the game would draw the new plist's frames from it.
+    for (const auto& sh : sheets)
+        if (!sh.shared.empty()) std::filesystem::remove(outDir + "/" + sh.name + ".pvr.ccz", ec);
+    // One texture per sheet, or one for the sheets that share it: every frame
+    // and picture of those sheets once, then each sheet's plist picks its own.
+    std::vector<std::string> textures;
+    for (const auto& sh : sheets)
+        if (std::find(textures.begin(), textures.end(), sh.texture()) == textures.end())
+            textures.push_back(sh.texture());
+    parallelFor(int(textures.size()), jobs, [&](int i) {
+        const std::string& texture = textures[i];
         std::vector<DrawnFrame> frames;
-        for (const auto& f : sh.frames) frames.push_back({f, pictures.at(f)});
+        std::set<std::string> packedNames;
+        for (const auto& sh : sheets) {
+            if (sh.texture() != texture) continue;
+            for (const auto& f : sh.frames)
+                if (packedNames.insert(f).second) frames.push_back({f, pictures.at(f), false});
+            for (const auto& f : sh.pictures)
+                if (packedNames.insert(f).second) frames.push_back({f, pictures.at(f), true});
+        }
         PackedSheet packed;
-        if (!packSheet(sh.texture(), frames, packed) ||
-            !engine::spritesheet::save(packed.info, 3, outDir + "/" + sh.plist()) ||
-            !packed.texture.saveToFile(outDir + "/" + sh.texture())) {
-            engine::log("assetgen: writing sheet %s failed", sh.name.c_str());
+        bool ok = packSheet(texture, frames, packed) && packed.texture.saveToFile(outDir + "/" + texture);
+        for (const auto& sh : sheets) {
+            if (!ok || sh.texture() != texture) continue;
+            std::vector<std::string> names = sh.frames;
+            names.insert(names.end(), sh.pictures.begin(), sh.pictures.end());
+            engine::SpriteSheetInfo info;
+            ok = sheetOf(packed, names, info) && engine::spritesheet::save(info, 3, outDir + "/" + sh.plist());
+        }
+        if (!ok) {
+            engine::log("assetgen: writing texture %s failed", texture.c_str());
             failed = true;
         }
     });
