@@ -68,7 +68,7 @@ Tuning build() {
     c.minMoves = 12;
     c.maxMoves = 45;
     c.minGoal = 5;
-    c.maxGoalPerMove = 8.0f;
+    c.maxGoalPerMove = 8.0f;  // no more than the level rules allow (tools/levelcheck)
     c.teachingMoves = 20;
     c.teachingGoal = 12;
     c.sealableTopNarrowing = 2;
