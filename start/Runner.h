@@ -17,6 +17,7 @@ struct Options {
     std::vector<std::string> assetDirs;  // searched before the shipped assets, in this order
     std::vector<std::string> shippedAssetDirs;
     std::string scriptFile;              // empty: standard input
+    bool window = false;                 // through the desktop's SDL host, offscreen (RunnerHost.h)
 };
 
 // Runs the commands of `in`, writing JSON lines to `out`. Returns the exit status:

@@ -10,6 +10,7 @@
 //   --assets DIR           searched before the built-in asset directories (repeatable)
 //   --data DIR             where the player's progress is kept (a screenshot without it
 //                          starts from a fresh installation and keeps nothing)
+//   --replay FILE          watch a replay file (with --screenshot: as it stands after SECONDS)
 //   --help
 //
 // The visible size is always 720 points wide; its height follows the shape.
@@ -32,6 +33,7 @@ struct HostOptions {
     bool map = false;
     std::vector<std::string> assetDirs;
     std::string dataDir;     // empty: the usual place (a throwaway one for screenshots)
+    std::string replay;      // a replay file to watch
     bool help = false;
 
     Size visibleSize() const { return Size(720.f, 720.f * frame.height / frame.width); }
