@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "GameTexts.h"
 
 #include "MyGoalSchedule.h"
 #include "MyLoading.h"
@@ -13,6 +14,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     if (!director->getView()) director->setView(View::create("My Game"));
     director->setAnimationInterval(1.0 / 60);
+    GameTexts::chooseAtLaunch();
     MyOptions::playTapsOnButtons();
     director->runWithScene(MyLoading::createScene());
     return true;

@@ -1,4 +1,5 @@
 #include "MyStoreLayer.h"
+#include "GameTexts.h"
 
 #include <cstdio>
 #include <string>
@@ -50,9 +51,7 @@ Label** priceLabel(int pack) {
 }
 
 std::string defaultPriceText(int pack) {
-    char text[16] = {};
-    std::snprintf(text, sizeof text, "%.2f", kDefaultPrices[pack]);
-    return text;
+    return GameTexts::decimal(kDefaultPrices[pack], 2);
 }
 
 // A price text reads dark on its light plate, left of its buy button, and a
@@ -290,7 +289,7 @@ void MyStoreLayer::buyDiamond() {
         sign->startAnimation();
         sign->setVisible(true);
         // The player is told what the sign waits for.
-        Label* words = Label::createWithSystemFont("Getting the prices...", "Arial", 28);
+        Label* words = Label::createWithSystemFont(GameTexts::get("store.prices"), GameTexts::font(), 28);
         words->setPosition(sign->getContentSize().width * 0.5f, -30.f);
         sign->addChild(words);
     }
@@ -298,7 +297,7 @@ void MyStoreLayer::buyDiamond() {
     Sprite* page = addPage("buyDiamondBg.png", Vec2(w * 0.5f, h * 1.5f), 3, kDiamondPageTag);
     const float pw = page->getContentSize().width, ph = page->getContentSize().height;
     for (int i = 0; i < kDiamondPackCount; ++i) {
-        Label* label = Label::createWithSystemFont(defaultPriceText(i), "Arial", 32);
+        Label* label = Label::createWithSystemFont(defaultPriceText(i), GameTexts::font(), 32);
         label->setTextColor(kPriceInk);
         fitPrice(label);
         label->setPosition(pw * 0.62f, ph * kPriceRows[i]);
@@ -336,7 +335,7 @@ void MyStoreLayer::addPlatformNotice(Sprite* page) {
     if (notice.empty()) return;
     // Nobody may take the sandbox for a real shop: its notice sits on the page itself.
     const Size p = page->getContentSize();
-    Label* label = Label::createWithSystemFont(notice, "Arial", 24);
+    Label* label = Label::createWithSystemFont(notice, GameTexts::font(), 24);
     label->setTextColor(Color4B(200, 20, 20, 255));
     label->setPosition(p.width * 0.5f, p.height * 0.1f);
     page->addChild(label, 4, kPlatformNoticeTag);

@@ -1,4 +1,5 @@
 #include "MyTeachLayer.h"
+#include "GameTexts.h"
 
 #include "GameGlobals.h"
 #include "MenuHelpers.h"
@@ -84,7 +85,7 @@ void MyTeachLayer::showTaughtSwap(Vec2 from, Vec2 to, const std::string& line, f
     }
     tip->setPosition(visibleSize.width * 0.5f, y);
     addChild(tip, 3, kTipTag);
-    Label* words = Label::createWithSystemFont(line, "Arial", 26);
+    Label* words = Label::createWithSystemFont(line, GameTexts::font(), 26);
     words->setHorizontalAlignment(Label::HAlign::Center);
     words->setTextColor(Color4B(90, 52, 24, 255));
     if (words->getContentSize().width > ts.width * 0.9f) words->setScale(ts.width * 0.9f / words->getContentSize().width);

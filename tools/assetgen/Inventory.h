@@ -170,6 +170,9 @@ constexpr int kMapSlices = 12;
 constexpr int kMapSliceWidth = 720;
 constexpr int kMapSliceHeight = 1024;
 constexpr int kLevelCount = 114;
+// The words under level 1 that say where the journey starts, centred this far below its button.
+constexpr int kMapStartWidth = 220, kMapStartHeight = 48;
+constexpr float kMapStartBelow = 82.f;
 
 inline std::vector<ImageSpec> imageInventory() {
     std::vector<ImageSpec> v = {{"spring.png", 720, 1280}, {"summer.png", 720, 1280}, {"autumn.png", 720, 1280},
@@ -189,6 +192,7 @@ inline std::vector<ImageSpec> imageInventory() {
     v.push_back({"mapGateDoorLeft.png", 44, 84});
     v.push_back({"mapGateDoorRight.png", 44, 84});
     v.push_back({"mapGateBloom.png", 150, 60});
+    v.push_back({"mapStart.png", kMapStartWidth, kMapStartHeight});
     return v;
 }
 
