@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "PlayerState.h"
@@ -165,6 +167,16 @@ bool GameTexts::use(int index) {
         TextureCache::getInstance()->removeUnusedTextures();
     }
     return true;
+}
+
+void GameTexts::forget() {
+    State& s = state();
+    FileUtils& files = FileUtils::instance();
+    std::vector<std::string> paths;
+    for (const std::string& p : files.searchPaths())
+        if (std::find(s.overlay.begin(), s.overlay.end(), p) == s.overlay.end()) paths.push_back(p);
+    if (paths != files.searchPaths()) files.setSearchPaths(paths);
+    s = State();
 }
 
 int GameTexts::current() { return state().current < 0 ? 0 : state().current; }

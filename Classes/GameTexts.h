@@ -70,6 +70,10 @@ public:
     // A price or other decimal number as the language writes it ("0.99", "0,99").
     static std::string decimal(double value, int places);
 
+    // Back to no language chosen and no table read (tests, and a host that
+    // starts the game again in one process).
+    static void forget();
+
     static constexpr const char* kChoiceKey = "MyLanguageChoice";
 
 private:

@@ -54,6 +54,13 @@ public:
     SDL_Surface* renderWhite(const std::string& text, const std::string& name, int pixelSize, int hAlign,
                              int wrapWidth);
 
+    // The lines renderWhite() draws: '\n' breaks, and lines longer than
+    // wrapWidth pixels (when > 0) broken after spaces, or between the
+    // characters of Japanese and Chinese, never before a closing mark (。、！）」
+    // and small kana) nor after an opening one; a piece that cannot be broken
+    // stays whole. Empty without the font.
+    std::vector<std::string> lines(const std::string& text, const std::string& name, int pixelSize, int wrapWidth);
+
     // The shipped font for a family name: "fonts/DejaVuSans.ttf" or "fonts/DejaVuSans-Bold.ttf".
     static std::string shippedFontFile(const std::string& name);
 
