@@ -1,6 +1,6 @@
 #include "AppDelegate.h"
-#include "GameTexts.h"
 
+#include "GameTexts.h"
 #include "MyGoalSchedule.h"
 #include "MyLoading.h"
 #include "MyOptions.h"
@@ -27,6 +27,8 @@ void AppDelegate::applicationDidEnterBackground() {
     // What waits for the next flush goes now: a system may end a background app without a word.
     PlayerState::commitTogether();
 }
+
+void AppDelegate::applicationLocalesChanged() { GameTexts::platformLocalesChanged(); }
 
 void AppDelegate::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();

@@ -39,6 +39,7 @@ struct State {
     int current = -1;
     StringTable english, table;
     std::vector<std::string> platform;
+    std::function<std::vector<std::string>()> platformSource;
     std::string forced;
     std::vector<std::string> overlay;  // the search paths use() put in front
     std::set<std::string> reported;
@@ -89,6 +90,19 @@ int GameTexts::matchLocale(const std::string& locale) {
 
 void GameTexts::setPlatformLocales(std::vector<std::string> locales) { state().platform = std::move(locales); }
 
+void GameTexts::setPlatformLocaleSource(std::function<std::vector<std::string>()> source) {
+    state().platformSource = std::move(source);
+}
+
+void GameTexts::platformLocalesChanged() {
+    State& s = state();
+    if (s.platformSource) s.platform = s.platformSource();
+    const int want = preferredLanguage();
+    if (want == s.current) return;
+    log("texts: the platform now asks for %s", kLanguages[static_cast<size_t>(want)].code);
+    use(want);
+}
+
 void GameTexts::setForcedLanguage(const std::string& code) {
     if (!code.empty() && indexOf(code) < 0) {
         log("texts: no language \"%s\"; the game picks its own", code.c_str());
@@ -120,7 +134,11 @@ int GameTexts::preferredLanguage() {
     return 0;
 }
 
-void GameTexts::chooseAtLaunch() { use(preferredLanguage()); }
+void GameTexts::chooseAtLaunch() {
+    State& s = state();
+    if (s.platformSource) s.platform = s.platformSource();
+    use(preferredLanguage());
+}
 
 void GameTexts::storeChoice(int index) {
     if (index < -1 || index >= static_cast<int>(kLanguages.size())) {

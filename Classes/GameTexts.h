@@ -11,6 +11,7 @@
 // "lang/<code>/" under every asset directory; use() puts those first on the
 // search paths, so a frame name always finds the player's language first and
 // English after it.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,8 +31,13 @@ public:
     // "zh_TW"), -1 when none fits.
     static int matchLocale(const std::string& locale);
 
-    // Set by the host before launch: the platform's preferred locales, best first.
+    // Set by the host before launch: the platform's preferred locales, best
+    // first, or where to ask for them (asked at launch and when they change).
     static void setPlatformLocales(std::vector<std::string> locales);
+    static void setPlatformLocaleSource(std::function<std::vector<std::string>()> source);
+    // The platform's locales changed: a player who follows them gets the new
+    // language; what is on screen keeps its words, the next screens speak it.
+    static void platformLocalesChanged();
     // Set by the host from --lang: overrides the stored choice for this run. An
     // unknown code is logged and ignored.
     static void setForcedLanguage(const std::string& code);

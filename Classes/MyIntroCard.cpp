@@ -1,7 +1,7 @@
 #include "MyIntroCard.h"
-#include "GameTexts.h"
 
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MenuHelpers.h"
 #include "MyOptions.h"
 #include "MyTileMap.h"

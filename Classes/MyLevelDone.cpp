@@ -1,5 +1,4 @@
 #include "MyLevelDone.h"
-#include "GameTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MainGame.h"
 #include "MenuHelpers.h"
 #include "MyGoalSchedule.h"

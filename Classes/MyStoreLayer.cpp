@@ -1,5 +1,4 @@
 #include "MyStoreLayer.h"
-#include "GameTexts.h"
 
 #include <cstdio>
 #include <string>
@@ -7,6 +6,7 @@
 
 #include "AdmobHelper.h"
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MenuHelpers.h"
 #include "MyGoalSchedule.h"
 #include "MyLifeCornDiamond.h"

@@ -1,7 +1,7 @@
 #include "MyTeachLayer.h"
-#include "GameTexts.h"
 
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MenuHelpers.h"
 #include "engine/Action.h"
 #include "engine/Director.h"

@@ -4,8 +4,8 @@
 // introduction cards of whatever the level brings that is new.
 #include <algorithm>
 
-#include "MainGame.h"
 #include "GameTexts.h"
+#include "MainGame.h"
 #include "MyIntroCard.h"
 #include "MyTeachLayer.h"
 #include "MyTileMap.h"

@@ -1,5 +1,4 @@
 #include "SandboxStore.h"
-#include "GameTexts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +6,7 @@
 
 #include "AdmobHelper.h"
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MenuHelpers.h"
 #include "MyStoreLayer.h"
 #include "engine/Director.h"

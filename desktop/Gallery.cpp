@@ -9,6 +9,7 @@
 
 #include "AppDelegate.h"
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MainGame.h"
 #include "MyGoalSchedule.h"
 #include "MyLevel.h"
@@ -67,6 +68,7 @@ Stage::~Stage() {
     m_host.reset();
     setWallClockSource(nullptr);
     KeyValueStore::setSharedDirectory("");
+    GameTexts::forget();
     FileUtils::instance().setSearchPaths(m_paths);
 }
 
@@ -112,6 +114,9 @@ bool Stage::stage(const Screen& screen) {
     KeyValueStore::setSharedDirectory(m_screenDir);
     FileUtils::instance().setWritablePath(m_screenDir);
     Random::instance().seed(20260301);
+    // As if the game had been launched in that language.
+    GameTexts::setForcedLanguage(m_language);
+    GameTexts::use(GameTexts::preferredLanguage());
     Director::getInstance()->replaceScene(MyLoading::createScene());
     m_host->advance(0.2);
     if (!screen.show(*this)) {
@@ -122,6 +127,8 @@ bool Stage::stage(const Screen& screen) {
 }
 
 void Stage::wait(double seconds) { m_host->advance(seconds); }
+
+void Stage::setLanguage(const std::string& code) { m_language = code; }
 
 void Stage::sandbox() { m_sandbox = std::make_unique<SandboxStore>(m_screenDir); }
 
@@ -198,7 +205,7 @@ std::vector<layout::Fault> Stage::check() {
 
 // ---- writing the gallery ----------------------------------------------------------
 
-int writeGallery(const std::string& dir, const HostOptions& options) {
+int writeGallery(const std::string& dir, const HostOptions& options, const std::vector<std::string>& languages) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::string pattern = (std::filesystem::temp_directory_path() / "meadow-gallery-XXXXXX").string();
@@ -213,23 +220,30 @@ int writeGallery(const std::string& dir, const HostOptions& options) {
             std::fprintf(stderr, "meadow: the gallery needs an offscreen surface\n");
             bad = 1;
         } else {
-            for (const Screen& screen : screens()) {
-                if (!stage.stage(screen)) {
-                    std::printf("%s: could not be set up\n", screen.name.c_str());
-                    ++bad;
-                    continue;
+            for (const std::string& code : languages) {
+                stage.setLanguage(code);
+                const std::string sub = dir + "/" + code;
+                std::filesystem::create_directories(sub, ec);
+                for (const Screen& screen : screens()) {
+                    const std::string name = code + "/" + screen.name;
+                    if (!stage.stage(screen)) {
+                        std::printf("%s: could not be set up\n", name.c_str());
+                        ++bad;
+                        continue;
+                    }
+                    const Image img = stage.picture();
+                    const std::string file = sub + "/" + screen.name + ".png";
+                    if (!img.saveToFile(file)) {
+                        std::printf("%s: cannot write %s\n", name.c_str(), file.c_str());
+                        ++bad;
+                        continue;
+                    }
+                    const std::vector<layout::Fault> faults = stage.check();
+                    std::printf("%s: %s\n", name.c_str(), faults.empty() ? "ok" : "");
+                    for (const layout::Fault& f : faults)
+                        std::printf("  \"%s\" %s\n", f.text.c_str(), f.problem.c_str());
+                    if (!faults.empty()) ++bad;
                 }
-                const Image img = stage.picture();
-                const std::string file = dir + "/" + screen.name + ".png";
-                if (!img.saveToFile(file)) {
-                    std::printf("%s: cannot write %s\n", screen.name.c_str(), file.c_str());
-                    ++bad;
-                    continue;
-                }
-                const std::vector<layout::Fault> faults = stage.check();
-                std::printf("%s: %s\n", screen.name.c_str(), faults.empty() ? "ok" : "");
-                for (const layout::Fault& f : faults) std::printf("  \"%s\" %s\n", f.text.c_str(), f.problem.c_str());
-                if (!faults.empty()) ++bad;
             }
         }
     }
@@ -238,7 +252,8 @@ int writeGallery(const std::string& dir, const HostOptions& options) {
 }
 
 const char* usage() {
-    return "  --gallery DIR          every screen, dialog and panel into DIR/NAME.png, with the\n"
+    return "  --gallery DIR          every screen, dialog and panel in every language into\n"
+           "                         DIR/<lang>/NAME.png (--lang CODE: that language only), with the\n"
            "                         faults of their texts on standard output (exit 1 with any)\n";
 }
 
@@ -262,10 +277,18 @@ int main(int argc, char** argv, const std::vector<std::string>& shipped) {
         std::fprintf(stderr, "meadow: %s\n%s", error.c_str(), hostUsage());
         return 2;
     }
+    std::vector<std::string> languages;
+    for (const GameTexts::Language& l : GameTexts::languages())
+        if (options.language.empty() || GameTexts::indexOf(options.language) == GameTexts::indexOf(l.code))
+            languages.push_back(l.code);
+    if (languages.empty()) {
+        std::fprintf(stderr, "meadow: --lang: the game has no language \"%s\"\n", options.language.c_str());
+        return 2;
+    }
     std::vector<std::string> paths = options.assetDirs;
     paths.insert(paths.end(), shipped.begin(), shipped.end());
     FileUtils::instance().setSearchPaths(paths);
-    return writeGallery(dir, options);
+    return writeGallery(dir, options, languages);
 }
 
 }  // namespace gallery

@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -14,6 +15,7 @@
 
 #include "AdmobHelper.h"
 #include "AppDelegate.h"
+#include "GameTexts.h"
 #include "GameGlobals.h"
 #include "MainGame.h"
 #include "MyTileMap.h"
@@ -86,6 +88,8 @@ void killAtStep(PurchaseStep step) {
 class Session {
 public:
     Session(const Options& options, std::ostream& out) : m_out(out) {
+        GameTexts::forget();
+        GameTexts::setForcedLanguage(options.language);
         if (options.seeded) Random::instance().seed(options.seed);
         if (!options.dataDir.empty()) {
             KeyValueStore::setSharedDirectory(options.dataDir);
@@ -484,6 +488,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--assets") {
             if (!value(v)) return false;
             o.assetDirs.push_back(v);
+        } else if (arg == "--lang") {
+            if (!value(o.language)) return false;
         } else if (arg == "--script") {
             if (!value(o.scriptFile)) return false;
         } else {
@@ -495,7 +501,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
 }
 
 const char* usage() {
-    return "  --headless [--seed N] [--data DIR] [--assets DIR]... [--script FILE]\n"
+    return "  --headless [--seed N] [--data DIR] [--assets DIR]... [--lang CODE] [--script FILE]\n"
            "    commands: wait S | level N | swap I J I2 J2 | touch X Y | drag X1 Y1 X2 Y2 |\n"
            "              press FRAME [N] | back | lowmemory | background | foreground | clock S | put I J K |\n"
            "              set KEY int|float|double V | board | keys | tree | quit\n"

@@ -17,6 +17,7 @@ struct Options {
     std::vector<std::string> assetDirs;  // searched before the shipped assets, in this order
     std::vector<std::string> shippedAssetDirs;
     std::string scriptFile;              // empty: standard input
+    std::string language;                // --lang: the game's language; empty: the stored choice, else English
 };
 
 // Runs the commands of `in`, writing JSON lines to `out`. Returns the exit status:

@@ -137,6 +137,25 @@ void iconMap(cairo_t* cr, double cx, double cy, double s) {
     strokeWith(cr, kRed, s * 0.07);
     cairo_new_path(cr);
 }
+// A globe with its meridians: the language button.
+void iconGlobe(cairo_t* cr, double cx, double cy, double s) {
+    circle(cr, cx, cy, s * 0.42);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    const RGB line = hex(0x2a6ab0);
+    circle(cr, cx, cy, s * 0.42);
+    ellipse(cr, cx, cy, s * 0.18, s * 0.42);
+    cairo_move_to(cr, cx, cy - s * 0.42);
+    cairo_line_to(cr, cx, cy + s * 0.42);
+    cairo_move_to(cr, cx - s * 0.42, cy);
+    cairo_line_to(cr, cx + s * 0.42, cy);
+    cairo_move_to(cr, cx - s * 0.36, cy - s * 0.2);
+    cairo_line_to(cr, cx + s * 0.36, cy - s * 0.2);
+    cairo_move_to(cr, cx - s * 0.36, cy + s * 0.2);
+    cairo_line_to(cr, cx + s * 0.36, cy + s * 0.2);
+    strokeWith(cr, line, s * 0.06);
+    cairo_new_path(cr);
+}
 void iconDoor(cairo_t* cr, double cx, double cy, double s) {
     roundRect(cr, cx - s * 0.28, cy - s * 0.42, s * 0.56, s * 0.84, s * 0.08);
     setColor(cr, kWhite);
@@ -381,6 +400,31 @@ void addInterfaceArt(ArtBook& book) {
     labelButton(book, "backtomap", 220, 64, kGreen, "button.map", iconMap);
     labelButton(book, "quitlevel", 220, 64, kRed, "button.quit", iconDoor);
     labelButton(book, "Backtogame", 220, 64, kGreen, "button.resume", iconPlay);
+    labelButton(book, "language", 220, 64, kBlue, "options.language", iconGlobe);
+    // The language list: two columns of names under the row of the phone's
+    // own language; the game writes each name on its plate in its own script.
+    book.add("langPickerBg.png", 600, 760, [](cairo_t* cr) { dialog(cr, 600, 760, "language.title", kBlue); });
+    for (int wide = 0; wide < 2; ++wide) {
+        const double w = wide ? 500 : 240, h = 56;
+        const std::string base = wide ? "langRowWide" : "langRow";
+        for (int look = 0; look < 3; ++look) {
+            const char* suffix[3] = {"00.png", "01.png", "On.png"};
+            book.add(base + suffix[look], int(w), int(h), [=](cairo_t* cr) {
+                roundRect(cr, 3, 3, w - 6, h - 6, 16);
+                if (look == 2) {
+                    // Dark enough for white words on it.
+                    fillVertical(cr, hex(0x3f9a2a), hex(0x2a7418), 3, h - 3);
+                    strokeWith(cr, hex(0x1e5210), 2.5);
+                    cairo_new_path(cr);
+                    iconCheck(cr, w - 26, h / 2, 26);
+                } else {
+                    fillVertical(cr, look ? hex(0xe8cf98) : hex(0xfff6dc), look ? hex(0xd8b878) : hex(0xf0dcaa), 3, h - 3);
+                    strokeWith(cr, hex(0x9a6a1a), 2.5);
+                }
+                cairo_new_path(cr);
+            });
+        }
+    }
     labelButton(book, "ok", 150, 64, kGreen, "button.ok", iconCheck);
     labelButton(book, "cancel", 150, 64, kRed, "button.no", [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
     book.add("quitBg.png", 560, 360, [](cairo_t* cr) {
@@ -455,12 +499,12 @@ void addInterfaceArt(ArtBook& book) {
         cairo_new_path(cr);
         circle(cr, 36, 28, 26);
         glossy(cr, hex(0x3a8ae8), 10, 2, 52, 52, 3);
-        text(cr, "moves", 104, 28, 17, kWhite, kWoodDark, 2.5);
+        say(cr, "hud.moves", 106, 28, 17, 88, kWhite, kWoodDark, 2.5);
         circle(cr, 180, 28, 25);
         setColor(cr, hex(0x4a2a10));
         cairo_fill(cr);
         paintStar(cr, 180, 29, 12, true);
-        text(cr, "stars", 254, 28, 17, kWhite, kWoodDark, 2.5);
+        say(cr, "hud.stars", 250, 28, 17, 80, kWhite, kWoodDark, 2.5);
         for (int i = 0; i < 3; ++i) paintStar(cr, 300 + i * 16, 28, 7, true);
     });
     book.add("starPercentInMain01.png", 52, 52, [](cairo_t* cr) {

@@ -286,6 +286,9 @@ void SdlHost::handleEvent(const SDL_Event& e) {
         case SDL_APP_LOWMEMORY:
             Director::getInstance()->purgeCachedData();
             break;
+        case SDL_LOCALECHANGED:
+            if (m_app) m_app->applicationLocalesChanged();
+            break;
         case SDL_RENDER_DEVICE_RESET:
         case SDL_RENDER_TARGETS_RESET:
             if (m_renderer) m_renderer->recreateTextures();
