@@ -21,20 +21,13 @@ struct TopicText {
     const char* sentence;  // the key of its words
 };
 const TopicText kTopics[] = {
-    {MyIntroCard::Topic::Ice, "MyIntroSeenIce", "introIce.png",
-     "intro.ice"},
-    {MyIntroCard::Topic::Lawn, "MyIntroSeenLawn", "introLawn.png",
-     "intro.lawn"},
-    {MyIntroCard::Topic::Bog, "MyIntroSeenBog", "introBog.png",
-     "intro.bog"},
-    {MyIntroCard::Topic::Mouse, "MyIntroSeenMouse", "introMouse.png",
-     "intro.mouse"},
-    {MyIntroCard::Topic::SandTrap, "MyIntroSeenSand", "introSand.png",
-     "intro.sand"},
-    {MyIntroCard::Topic::Winter, "MyIntroSeenWinter", "introWinter.png",
-     "intro.winter"},
-    {MyIntroCard::Topic::Flower, "MyIntroSeenFlower", "introFlower.png",
-     "intro.flower"},
+    {MyIntroCard::Topic::Ice, "MyIntroSeenIce", "introIce.png", "intro.ice"},
+    {MyIntroCard::Topic::Lawn, "MyIntroSeenLawn", "introLawn.png", "intro.lawn"},
+    {MyIntroCard::Topic::Bog, "MyIntroSeenBog", "introBog.png", "intro.bog"},
+    {MyIntroCard::Topic::Mouse, "MyIntroSeenMouse", "introMouse.png", "intro.mouse"},
+    {MyIntroCard::Topic::SandTrap, "MyIntroSeenSand", "introSand.png", "intro.sand"},
+    {MyIntroCard::Topic::Winter, "MyIntroSeenWinter", "introWinter.png", "intro.winter"},
+    {MyIntroCard::Topic::Flower, "MyIntroSeenFlower", "introFlower.png", "intro.flower"},
 };
 
 const TopicText& textOf(MyIntroCard::Topic t) {

@@ -50,7 +50,8 @@ bool MyLanguageLayer::initWithCallbacks(std::function<void()> chosen, std::funct
     // A row: its plate (green when in use), the name on it in its own font.
     auto row = [&](bool wide, int tag, const std::string& name, const char* font, Vec2 at) {
         const bool on = tag == marked;
-        const char* normal = on ? (wide ? "langRowWideOn.png" : "langRowOn.png") : (wide ? "langRowWide00.png" : "langRow00.png");
+        const char* normal =
+            on ? (wide ? "langRowWideOn.png" : "langRowOn.png") : (wide ? "langRowWide00.png" : "langRow00.png");
         const char* pressed = on ? normal : (wide ? "langRowWide01.png" : "langRow01.png");
         MenuItemSprite* item = MenuHelpers::frameItem(
             normal, pressed, [this, tag](Ref*) { choose(tag == kPlatformRowTag ? -1 : tag - kFirstRowTag); },
@@ -75,7 +76,8 @@ bool MyLanguageLayer::initWithCallbacks(std::function<void()> chosen, std::funct
     }
 
     MenuHelpers::needFrame("close00.png", kSheet);
-    MenuItemSprite* closeItem = MenuHelpers::frameItem("close00.png", "close01.png", [this](Ref*) { close(); }, Size(64, 64));
+    MenuItemSprite* closeItem = MenuHelpers::frameItem(
+        "close00.png", "close01.png", [this](Ref*) { close(); }, Size(64, 64));
     closeItem->setBackRole(Node::BackRole::ClosesDialog);
     MenuHelpers::widenTouchArea(closeItem);
     Menu* closeMenu = MenuHelpers::menuOf(closeItem, dialog, Vec2(w * 0.93f, h * 0.95f), 3);
@@ -100,7 +102,8 @@ void MyLanguageLayer::choose(int index) {
         return;
     }
     GameTexts::storeChoice(index);
-    log("texts: the player chose %s", index < 0 ? "the platform's language" : GameTexts::languages()[static_cast<size_t>(index)].code);
+    log("texts: the player chose %s",
+        index < 0 ? "the platform's language" : GameTexts::languages()[static_cast<size_t>(index)].code);
     if (chosen) chosen();
 }
 

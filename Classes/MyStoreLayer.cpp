@@ -50,9 +50,7 @@ Label** priceLabel(int pack) {
     return labels[pack];
 }
 
-std::string defaultPriceText(int pack) {
-    return GameTexts::decimal(kDefaultPrices[pack], 2);
-}
+std::string defaultPriceText(int pack) { return GameTexts::decimal(kDefaultPrices[pack], 2); }
 
 // A price text reads dark on its light plate, left of its buy button, and a
 // long one (the platform's own currency format) shrinks to the plate.
@@ -337,6 +335,9 @@ void MyStoreLayer::addPlatformNotice(Sprite* page) {
     const Size p = page->getContentSize();
     Label* label = Label::createWithSystemFont(notice, GameTexts::font(), 24);
     label->setTextColor(Color4B(200, 20, 20, 255));
+    // Longer in some languages: it shrinks to stay on the page.
+    if (label->getContentSize().width > p.width * 0.84f)
+        label->setScale(p.width * 0.84f / label->getContentSize().width);
     label->setPosition(p.width * 0.5f, p.height * 0.1f);
     page->addChild(label, 4, kPlatformNoticeTag);
 }

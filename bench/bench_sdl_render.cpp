@@ -142,7 +142,8 @@ struct Bench {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl = SDL_CreateSoftwareRenderer(surface);
         renderer = std::make_unique<SdlRenderer>(sdl, &fonts);
-        Label::setMeasurer([this](const std::string& t, const std::string& f, float s) { return fonts.measure(t, f, s); });
+        Label::setMeasurer(
+            [this](const std::string& t, const std::string& f, float s, float w) { return fonts.measure(t, f, s, w); });
         scene = Scene::create();
         d->runWithScene(scene);
         host.step();
@@ -207,7 +208,8 @@ void BM_DrawPlaySceneCascade(benchmark::State& state) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     auto renderer = std::make_unique<SdlRenderer>(sdl, &fonts);
-    Label::setMeasurer([&fonts](const std::string& t, const std::string& f, float sz) { return fonts.measure(t, f, sz); });
+    Label::setMeasurer(
+        [&fonts](const std::string& t, const std::string& f, float sz, float w) { return fonts.measure(t, f, sz, w); });
     HeadlessHost host;
     setLogSink([](const std::string&) {});
     // The first shipped level with a full 9 x 9 board.

@@ -16,8 +16,8 @@
 #include "MyLevelDone.h"
 #include "MyLoading.h"
 #include "MyPopUp.h"
-#include "MyStoreLayer.h"
 #include "MyScore.h"
+#include "MyStoreLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "SceneQueries.h"
@@ -30,8 +30,8 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/ui/UI.h"
 #include "engine/sdl/SdlHost.h"
+#include "engine/ui/UI.h"
 
 using namespace engine;
 

@@ -1,6 +1,5 @@
 #include "Runner.h"
 
-
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -15,8 +14,8 @@
 
 #include "AdmobHelper.h"
 #include "AppDelegate.h"
-#include "GameTexts.h"
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MainGame.h"
 #include "MyTileMap.h"
 #include "SandboxStore.h"

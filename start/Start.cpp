@@ -152,7 +152,8 @@ bool parseStartOptions(int argc, char** argv, StartOptions& out, std::string& er
 
 std::string languageCodes() {
     std::string codes;
-    for (const GameTexts::Language& l : GameTexts::languages()) codes += (codes.empty() ? "" : " ") + std::string(l.code);
+    for (const GameTexts::Language& l : GameTexts::languages())
+        codes += (codes.empty() ? "" : " ") + std::string(l.code);
     return codes;
 }
 

@@ -101,9 +101,12 @@ bool StringTable::parse(const std::string& text, const std::string& name) {
             }
             if (i + 1 >= raw.size()) return fault("a '\\' at the end of the line");
             const char e = raw[++i];
-            if (e == 'n') value += '\n';
-            else if (e == '\\') value += '\\';
-            else return fault("an unknown escape (only \\n and \\\\ are known)");
+            if (e == 'n')
+                value += '\n';
+            else if (e == '\\')
+                value += '\\';
+            else
+                return fault("an unknown escape (only \\n and \\\\ are known)");
         }
         if (!m_entries.emplace(key, value).second) return fault(("the key " + key + " twice").c_str());
     }
@@ -124,8 +127,7 @@ const std::string* StringTable::find(const std::string& key) const {
     return it == m_entries.end() ? nullptr : &it->second;
 }
 
-std::string StringTable::fill(const std::string& text,
-                              const std::vector<std::pair<std::string, std::string>>& values) {
+std::string StringTable::fill(const std::string& text, const std::vector<std::pair<std::string, std::string>>& values) {
     std::string out;
     size_t i = 0;
     while (i < text.size()) {

@@ -11,9 +11,10 @@ namespace {
 
 TEST(StringTable, ReadsKeysAndTextsWithTheirEscapes) {
     StringTable t;
-    ASSERT_TRUE(t.parse("\xEF\xBB\xBF# a comment\n\n  title = Well done!  \r\nquit = You will lose\\none heart.\n"
-                        "path = a\\\\b\nsum = 2 = 1 + 1\nempty =\n",
-                        "test"));
+    ASSERT_TRUE(
+        t.parse("\xEF\xBB\xBF# a comment\n\n  title = Well done!  \r\nquit = You will lose\\none heart.\n"
+                "path = a\\\\b\nsum = 2 = 1 + 1\nempty =\n",
+                "test"));
     EXPECT_EQ(t.size(), 5u);
     EXPECT_EQ(*t.find("title"), "Well done!");
     EXPECT_EQ(*t.find("quit"), "You will lose\none heart.");
@@ -28,13 +29,10 @@ TEST(StringTable, DamageIsReportedOnceWithItsLineAndWhatCameBeforeStays) {
         const char* text;
         const char* says;
     } cases[] = {
-        {"a = 1\nno equals sign\nb = 2\n", "line 2: no '='"},
-        {"a = 1\n = orphan\n", "line 2: an empty key"},
-        {"a = 1\na = 2\n", "line 2: the key a twice"},
-        {"a = 1\nb = \xC3(\n", "line 2: not UTF-8"},
+        {"a = 1\nno equals sign\nb = 2\n", "line 2: no '='"}, {"a = 1\n = orphan\n", "line 2: an empty key"},
+        {"a = 1\na = 2\n", "line 2: the key a twice"},        {"a = 1\nb = \xC3(\n", "line 2: not UTF-8"},
         {"a = 1\nb = \xE0\x80\x80\n", "line 2: not UTF-8"},  // an overlong form
-        {"a = 1\nb = tab\\t\n", "line 2: an unknown escape"},
-        {"a = 1\nb = ends\\\n", "line 2: a '\\' at the end"},
+        {"a = 1\nb = tab\\t\n", "line 2: an unknown escape"}, {"a = 1\nb = ends\\\n", "line 2: a '\\' at the end"},
     };
     for (const auto& c : cases) {
         test::LogCapture log;

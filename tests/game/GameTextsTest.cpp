@@ -31,10 +31,11 @@ TEST_F(GameTextsTest, APlatformLocaleFindsTheLanguageItsPlayersRead) {
         const char* locale;
         const char* language;  // "" for none
     } cases[] = {
-        {"de-AT", "de"}, {"de_CH", "de"}, {"EN-us", "en"}, {"fr", "fr"},           {"pt-PT", "pt-BR"},
-        {"pt_BR", "pt-BR"}, {"zh-CN", "zh-Hans"}, {"zh-Hans-SG", "zh-Hans"}, {"zh", "zh-Hans"},
-        {"zh-TW", ""},   {"zh-Hant-HK", ""},   {"sv-SE", ""},   {"", ""},            {"tr-TR", "tr"},
-        {"ja-JP", "ja"}, {"ko-KR", "ko"},      {"nl-BE", "nl"}, {"es-419", "es"},
+        {"de-AT", "de"},    {"de_CH", "de"},    {"EN-us", "en"},      {"fr", "fr"},
+        {"pt-PT", "pt-BR"}, {"pt_BR", "pt-BR"}, {"zh-CN", "zh-Hans"}, {"zh-Hans-SG", "zh-Hans"},
+        {"zh", "zh-Hans"},  {"zh-TW", ""},      {"zh-Hant-HK", ""},   {"sv-SE", ""},
+        {"", ""},           {"tr-TR", "tr"},    {"ja-JP", "ja"},      {"ko-KR", "ko"},
+        {"nl-BE", "nl"},    {"es-419", "es"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GameTexts::matchLocale(c.locale), *c.language ? index(c.language) : -1) << c.locale;
@@ -84,11 +85,11 @@ TEST_F(GameTextsTest, PluralFormsFollowEachLanguagesRule) {
         int n;
         const char* form;
     } cases[] = {
-        {"en", 0, "other"},  {"en", 1, "one"},    {"en", 2, "other"},   {"de", 1, "one"},   {"fr", 0, "one"},
-        {"fr", 1, "one"},    {"fr", 2, "other"},  {"ru", 1, "one"},     {"ru", 2, "few"},   {"ru", 4, "few"},
-        {"ru", 5, "many"},   {"ru", 11, "many"},  {"ru", 12, "many"},   {"ru", 21, "one"},  {"ru", 22, "few"},
+        {"en", 0, "other"},  {"en", 1, "one"},     {"en", 2, "other"},  {"de", 1, "one"},   {"fr", 0, "one"},
+        {"fr", 1, "one"},    {"fr", 2, "other"},   {"ru", 1, "one"},    {"ru", 2, "few"},   {"ru", 4, "few"},
+        {"ru", 5, "many"},   {"ru", 11, "many"},   {"ru", 12, "many"},  {"ru", 21, "one"},  {"ru", 22, "few"},
         {"ru", 111, "many"}, {"ru", 1257, "many"}, {"pl", 1, "one"},    {"pl", 2, "few"},   {"pl", 12, "many"},
-        {"pl", 21, "many"},  {"pl", 22, "few"},   {"pl", 105, "many"},  {"ja", 1, "other"}, {"zh-Hans", 1, "other"},
+        {"pl", 21, "many"},  {"pl", 22, "few"},    {"pl", 105, "many"}, {"ja", 1, "other"}, {"zh-Hans", 1, "other"},
         {"tr", 1, "one"},    {"pt-BR", 1, "one"},
     };
     for (const auto& c : cases) EXPECT_STREQ(GameTexts::pluralForm(c.code, c.n), c.form) << c.code << " " << c.n;
@@ -111,7 +112,8 @@ TEST_F(GameTextsTest, NumbersAndSlotsAreWrittenAsTheLanguageWritesThem) {
               "52 Diamanten für 2,99 €");
     GameTexts::use(index("tr"));
     EXPECT_EQ(GameTexts::format("sandbox.what", {{"diamonds", "52 elmas"}, {"price", "₺34,99"}}),
-              "₺34,99 karşılığında 52 elmas") << "the words go in the language's own order";
+              "₺34,99 karşılığında 52 elmas")
+        << "the words go in the language's own order";
     GameTexts::use(index("ja"));
     EXPECT_EQ(GameTexts::decimal(1.5, 2), "1.50");
     EXPECT_STREQ(GameTexts::font(), "fonts/NotoSansCJKjp-Meadow.otf");

@@ -115,8 +115,8 @@ TEST(TextTables, TheCheckCatchesMissingStaleAndMismatchedTexts) {
 // Quoted texts in the game's and the art's sources that look like keys of the table.
 std::set<std::string> keysInSources() {
     const std::regex key("\"([a-z]+(\\.[a-z]+)+)\"");
-    const std::set<std::string> files = {"png", "plist", "mp3", "json", "tmx", "txt", "ttf", "otf", "ccz", "tsx",
-                                         "sqlite", "chars", "so"};
+    const std::set<std::string> files = {"png", "plist", "mp3", "json",   "tmx",   "txt", "ttf",
+                                         "otf", "ccz",   "tsx", "sqlite", "chars", "so"};
     std::set<std::string> found;
     for (const char* dir : {"Classes", "tools/assetgen", "desktop", "start"}) {
         for (const auto& e : std::filesystem::directory_iterator(std::string(MEADOW_SOURCE_DIR) + "/" + dir)) {
@@ -148,7 +148,8 @@ TEST(TextTables, EveryEnglishTextIsUsedAndEveryTextTheCodeAsksForIsThere) {
 }
 
 TEST(TextTables, TheAndroidAppOffersTheGamesLanguagesToTheSystem) {
-    const std::string config = readFile(std::string(MEADOW_SOURCE_DIR) + "/android/app/src/main/res/xml/locales_config.xml");
+    const std::string config =
+        readFile(std::string(MEADOW_SOURCE_DIR) + "/android/app/src/main/res/xml/locales_config.xml");
     std::set<std::string> declared;
     const std::regex locale("<locale android:name=\"([^\"]+)\"");
     for (std::sregex_iterator m(config.begin(), config.end(), locale), end; m != end; ++m) declared.insert((*m)[1]);

@@ -5,7 +5,6 @@
 //
 // With MEADOW_TEST_PICTURES=DIR each screen's picture is written there too.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "Gallery.h"

@@ -3,7 +3,6 @@
 // mark nor after an opening one), Korean after its spaces, each line within
 // the width unless one piece alone is wider.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -30,7 +29,8 @@ const WrapCase kCases[] = {
     {"japanese", "fonts/NotoSansCJKjp-Meadow.otf",
      "どろぼうネズミは歩きながらピースをぬすみます。となりで列を消してつかまえよう！", 280, false},
     {"chinese", "fonts/NotoSansCJKsc-Meadow.otf", "小偷老鼠边走边偷方块。在它旁边消除一行就能抓住它！", 250, false},
-    {"korean", "fonts/NotoSansCJKkr-Meadow.otf", "도둑 쥐는 걸어 다니며 조각을 훔쳐요. 옆에서 줄을 맞춰 잡아 보세요!", 260, true},
+    {"korean", "fonts/NotoSansCJKkr-Meadow.otf", "도둑 쥐는 걸어 다니며 조각을 훔쳐요. 옆에서 줄을 맞춰 잡아 보세요!",
+     260, true},
 };
 
 bool exists(const std::string& path) {

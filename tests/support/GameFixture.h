@@ -36,7 +36,8 @@ protected:
         engine::FileUtils::instance().addSearchPath(assets.path(), true);
         // The game's texts, as shipped: the tables kept in the source tree.
         std::error_code ec;
-        std::filesystem::create_directory_symlink(std::string(MEADOW_SOURCE_DIR) + "/assets/lang", assets.path() + "/lang", ec);
+        std::filesystem::create_directory_symlink(std::string(MEADOW_SOURCE_DIR) + "/assets/lang",
+                                                  assets.path() + "/lang", ec);
         GameTexts::forget();
         engine::Random::instance().seed(20261222);
         wallClockOffset = 0;

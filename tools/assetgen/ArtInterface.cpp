@@ -13,6 +13,10 @@ namespace assetgen {
 
 namespace {
 
+// Half a three-digit level number in "levelNum.png" and a gap: where the word
+// "Level" before it must end.
+constexpr double kLevelNumberRoom = 52;
+
 const RGB kWood = hex(0xb07238), kWoodDark = hex(0x6e4420), kParch = hex(0xfff1cf), kGreen = hex(0x5cba3a),
           kOrange = hex(0xf5a020), kRed = hex(0xe8503a), kBlue = hex(0x3a9ae8), kInk = hex(0x5a3418),
           kWhite = {1, 1, 1}, kGold = hex(0xffd23a);
@@ -334,9 +338,12 @@ void priceButton(cairo_t* cr, double w, double h, const RGB& c, bool pressed, in
     buttonBody(cr, 3, h * 0.11, w - 6, h * 0.86, c, pressed);
     const double dy = pressed ? h * 0.05 : 0;
     const double cy = h * 0.52 + dy;
-    if (icon == 0) paintCoin(cr, w * 0.54, cy, h * 0.13);
-    else if (icon == 1) paintDiamond(cr, w * 0.54, cy, h * 0.13);
-    else paintHeart(cr, w * 0.54, cy, h * 0.26);
+    if (icon == 0)
+        paintCoin(cr, w * 0.54, cy, h * 0.13);
+    else if (icon == 1)
+        paintDiamond(cr, w * 0.54, cy, h * 0.13);
+    else
+        paintHeart(cr, w * 0.54, cy, h * 0.26);
     say(cr, "button.buy", w * 0.775, cy, h * 0.26, w * 0.38, kWhite, darker(c, 0.6), 2.5);
     // The price plate: x 0.09 .. 0.43 of the width, 0.14 .. 0.61 of the height from the
     // bottom. It stays put when pressed, as the price over it does.
@@ -418,7 +425,8 @@ void addInterfaceArt(ArtBook& book) {
                     cairo_new_path(cr);
                     iconCheck(cr, w - 26, h / 2, 26);
                 } else {
-                    fillVertical(cr, look ? hex(0xe8cf98) : hex(0xfff6dc), look ? hex(0xd8b878) : hex(0xf0dcaa), 3, h - 3);
+                    fillVertical(cr, look ? hex(0xe8cf98) : hex(0xfff6dc), look ? hex(0xd8b878) : hex(0xf0dcaa), 3,
+                                 h - 3);
                     strokeWith(cr, hex(0x9a6a1a), 2.5);
                 }
                 cairo_new_path(cr);
@@ -426,7 +434,8 @@ void addInterfaceArt(ArtBook& book) {
         }
     }
     labelButton(book, "ok", 150, 64, kGreen, "button.ok", iconCheck);
-    labelButton(book, "cancel", 150, 64, kRed, "button.no", [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
+    labelButton(book, "cancel", 150, 64, kRed, "button.no",
+                [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
     book.add("quitBg.png", 560, 360, [](cairo_t* cr) {
         dialog(cr, 560, 360, "quit.title", kRed);
         paintHeart(cr, 110, 170, 80);
@@ -611,7 +620,8 @@ void addInterfaceArt(ArtBook& book) {
         say(cr, "prop.use", 310, 32, 26, 560, kInk, kParch, 0);
     });
     labelButton(book, "UseProp", 150, 64, kGreen, "button.use", iconCheck);
-    labelButton(book, "noUseProp", 150, 64, kRed, "button.no", [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
+    labelButton(book, "noUseProp", 150, 64, kRed, "button.no",
+                [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
     // The prop picture stands at 0.6 of the height and the buy button at 0.3:
     // the line about the three goes above the picture, clear of the button.
     book.add("buyPropBg.png", 480, 420, [](cairo_t* cr) {
@@ -651,7 +661,9 @@ void addInterfaceArt(ArtBook& book) {
     book.add("LevelPassBg.png", 560, 700, [](cairo_t* cr) {
         const double W = 560, H = 700;
         dialog(cr, W, H, "win.title");
-        say(cr, "dialog.level", W * 0.36, H - H * 0.85, 34, W * 0.34, kInk, kParch, 0);
+        // The word ends clear of the level's number, which the game centres at 0.56 of the width.
+        say(cr, "dialog.level", W * 0.56 - kLevelNumberRoom, H - H * 0.85, 34, W * 0.56 - kLevelNumberRoom - 44, kInk,
+            kParch, 0, true, 1.0);
         say(cr, "win.collected", W * 0.66, H - H * 0.5, 28, W * 0.36, kInk, kParch, 0);
         roundRect(cr, W * 0.18, H - H * 0.38 - 24, W * 0.64, 48, 18);
         setColor(cr, hex(0xf0dcaa));
@@ -688,7 +700,8 @@ void addInterfaceArt(ArtBook& book) {
     // Retry: level number at (0.6, 0.85), goal rows at 0.38, retry at 0.13.
     book.add("levelFailBg.png", 560, 600, [](cairo_t* cr) {
         dialog(cr, 560, 600, "fail.title", kBlue);
-        say(cr, "dialog.level", 560 * 0.4, 600 - 600 * 0.85, 34, 560 * 0.36, kInk, kParch, 0);
+        say(cr, "dialog.level", 560 * 0.6 - kLevelNumberRoom, 600 - 600 * 0.85, 34, 560 * 0.6 - kLevelNumberRoom - 44,
+            kInk, kParch, 0, true, 1.0);
         say(cr, "fail.goals", 280, 600 - 600 * 0.6, 24, 470, kInk, kParch, 0);
     });
 
@@ -802,7 +815,8 @@ void addInterfaceArt(ArtBook& book) {
         const double W = 520, H = 640;
         dialog(cr, W, H, "");
         ribbon(cr, W / 2, 44, 340, 60, "popup.ready", kGreen);
-        say(cr, "dialog.level", W * 0.38, H - H * 0.85, 32, W * 0.34, kWhite, hex(0x2a6a1a), 3);
+        say(cr, "dialog.level", W * 0.56 - kLevelNumberRoom, H - H * 0.85, 32, W * 0.56 - kLevelNumberRoom - 40, kWhite,
+            hex(0x2a6a1a), 3, true, 1.0);
         say(cr, "popup.goals", W / 2, H - H * 0.55 - 42, 22, W * 0.7, kInk, kParch, 0);
         roundRect(cr, W * 0.12, H - H * 0.55 - 28, W * 0.76, 56, 20);
         setColor(cr, hex(0xf0dcaa));

@@ -185,8 +185,10 @@ void fault(const std::string& line) {
 std::vector<std::string> linesOf(const std::string& s) {
     std::vector<std::string> out(1);
     for (char c : s) {
-        if (c == '\n') out.emplace_back();
-        else out.back() += c;
+        if (c == '\n')
+            out.emplace_back();
+        else
+            out.back() += c;
     }
     return out;
 }
@@ -264,7 +266,7 @@ double fittedSize(cairo_t* cr, const std::string& s, double size, double maxWidt
 }
 
 double say(cairo_t* cr, const std::string& key, double cx, double cy, double size, double maxWidth, const RGB& fill,
-           const RGB& outline, double outlineWidth, bool bold) {
+           const RGB& outline, double outlineWidth, bool bold, double anchor) {
     const std::string s = words(key);
     double fitted = fittedSize(cr, s, size, maxWidth, bold);
     if (fitted < size * kMinWordScale) {
@@ -278,8 +280,10 @@ double say(cairo_t* cr, const std::string& key, double cx, double cy, double siz
     const double step = fitted * 1.18;
     const double top = cy - step * (lines.size() - 1) / 2;
     const double outlineScaled = outlineWidth * std::max(0.7, fitted / size);
-    for (size_t i = 0; i < lines.size(); ++i)
-        text(cr, lines[i], cx, top + step * i, fitted, fill, outline, outlineScaled, bold);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double x = cx + (0.5 - anchor) * textWidth(cr, lines[i], fitted, bold);
+        text(cr, lines[i], x, top + step * i, fitted, fill, outline, outlineScaled, bold);
+    }
     return fitted;
 }
 

@@ -50,9 +50,9 @@ void shadow(cairo_t* cr, double dx, double dy, double alpha = 0.3);
 // it lacks) and the font family that draws its script. Set before a frame is
 // drawn; without it the words are English in DejaVu Sans.
 struct Words {
-    std::string code = "en";                      // the language
-    const engine::StringTable* table = nullptr;   // its texts
-    const engine::StringTable* english = nullptr; // the source texts
+    std::string code = "en";                       // the language
+    const engine::StringTable* table = nullptr;    // its texts
+    const engine::StringTable* english = nullptr;  // the source texts
     std::string family = "DejaVu Sans";
 };
 void useWords(const Words* words);
@@ -71,9 +71,11 @@ constexpr double kMinWordScale = 0.62;
 
 // The words of `key`, centred on (cx, cy) at `size` with an outline, shrunk
 // (never below kMinWordScale, a fault) so that the widest line fits maxWidth.
-// "\n" in the text breaks lines, stacked round cy. Returns the size drawn.
+// "\n" in the text breaks lines, stacked round cy. `anchor` places each line:
+// 0.5 centred on cx, 1 ending at cx (words before a number the game draws).
+// Returns the size drawn.
 double say(cairo_t* cr, const std::string& key, double cx, double cy, double size, double maxWidth, const RGB& fill,
-           const RGB& outline, double outlineWidth = 3.0, bool bold = true);
+           const RGB& outline, double outlineWidth = 3.0, bool bold = true, double anchor = 0.5);
 // The size say() would draw `s` at.
 double fittedSize(cairo_t* cr, const std::string& s, double size, double maxWidth, bool bold = true);
 

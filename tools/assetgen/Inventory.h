@@ -82,12 +82,13 @@ inline std::vector<SheetSpec> sheetInventory() {
 
     // Title scene, map options button, options panels.
     {
-        SheetSpec sh{"OptionsMenu", {"LoadingBg.png", "play1.png", "play2.png", "MusicMenu00.png", "MusicMenu01.png",
-                                     "mainmenu00.png", "mainmenu01.png", "backtomap00.png", "backtomap01.png",
-                                     // the language button of the map's options, and the language list
-                                     "language00.png", "language01.png", "langPickerBg.png", "langRow00.png",
-                                     "langRow01.png", "langRowOn.png", "langRowWide00.png", "langRowWide01.png",
-                                     "langRowWideOn.png", "close00.png", "close01.png"}};
+        SheetSpec sh{
+            "OptionsMenu",
+            {"LoadingBg.png", "play1.png", "play2.png", "MusicMenu00.png", "MusicMenu01.png", "mainmenu00.png",
+             "mainmenu01.png", "backtomap00.png", "backtomap01.png",
+             // the language button of the map's options, and the language list
+             "language00.png", "language01.png", "langPickerBg.png", "langRow00.png", "langRow01.png", "langRowOn.png",
+             "langRowWide00.png", "langRowWide01.png", "langRowWideOn.png", "close00.png", "close01.png"}};
         append(sh.frames, playOptionsFrames());
         s.push_back(sh);
     }

@@ -11,6 +11,8 @@
 //
 // The output depends on nothing but this program and the tables: no clock,
 // fixed seeds.
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -25,8 +27,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <fontconfig/fontconfig.h>
 
 #include "Art.h"
 #include "Generate.h"
@@ -150,16 +150,18 @@ static bool readTables(const std::string& dir, std::vector<Language>& out) {
 static bool writeCharacters(const std::string& file, const engine::StringTable& table) {
     std::set<char32_t> chars;
     for (char32_t c = 0x20; c < 0x7f; ++c) chars.insert(c);
-    for (char32_t c : {0xA0, 0xA2, 0xA3, 0xA5, 0x20A9, 0x20AC, 0x20BA, 0x20BD, 0x2026, 0xFFE5, 0xFFE6})
-        chars.insert(c);
+    for (char32_t c : {0xA0, 0xA2, 0xA3, 0xA5, 0x20A9, 0x20AC, 0x20BA, 0x20BD, 0x2026, 0xFFE5, 0xFFE6}) chars.insert(c);
     for (const auto& e : table.entries())
         for (char32_t c : engine::StringTable::codePoints(e.second))
             if (c >= 0x20) chars.insert(c);
     std::string out;
     for (char32_t c : chars) {
-        if (c < 0x80) out += char(c);
-        else if (c < 0x800) out += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-        else if (c < 0x10000) out += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+        if (c < 0x80)
+            out += char(c);
+        else if (c < 0x800)
+            out += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+        else if (c < 0x10000)
+            out += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
         else
             out += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
                     char(0x80 | (c & 0x3F))};
@@ -192,7 +194,8 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) outDir = argv[++i];
         else if (a == "--contact-sheet" && i + 1 < argc) contact = argv[++i];
-        else if (a == "--texts" && i + 1 < argc) textsDir = argv[++i];
+        else if (a == "--texts" && i + 1 < argc)
+            textsDir = argv[++i];
         else if (a == "--jobs" && i + 1 < argc) jobs = std::atoi(argv[++i]);
         else if (a == "--partial") partial = true;
         else {
@@ -414,9 +417,10 @@ int main(int argc, char** argv) {
         }
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("assetgen: %d files, %.1f MiB, %.1f s on %d threads; %zu pictures with words, drawn in %zu languages "
-                "(%.1f MiB beyond English)\n",
-                count, total / 1048576.0, secs, jobs, wordedNames.size(), languages.size(), languageBytes / 1048576.0);
+    std::printf(
+        "assetgen: %d files, %.1f MiB, %.1f s on %d threads; %zu pictures with words, drawn in %zu languages "
+        "(%.1f MiB beyond English)\n",
+        count, total / 1048576.0, secs, jobs, wordedNames.size(), languages.size(), languageBytes / 1048576.0);
     // Hand back the font caches, so leak checkers see a clean exit.
     cairo_debug_reset_static_data();
     FcFini();

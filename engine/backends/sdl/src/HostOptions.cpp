@@ -54,9 +54,9 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
             out.map = true;
             continue;
         }
-        const bool takesValue = opt == "--width" || opt == "--height" || opt == "--aspect" ||
-                                opt == "--screenshot" || opt == "--after" || opt == "--level" || opt == "--assets" ||
-                                opt == "--data" || opt == "--lang";
+        const bool takesValue = opt == "--width" || opt == "--height" || opt == "--aspect" || opt == "--screenshot" ||
+                                opt == "--after" || opt == "--level" || opt == "--assets" || opt == "--data" ||
+                                opt == "--lang";
         if (!takesValue) {
             error = "unknown option \"" + opt + "\"";
             return false;

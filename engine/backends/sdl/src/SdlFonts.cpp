@@ -75,10 +75,10 @@ bool isIdeographic(char32_t c) {
 // What may not start a line (closing marks, small kana, the long-vowel mark)
 // and what may not end one (opening marks).
 bool mayNotStartLine(char32_t c) {
-    static const char32_t kClosing[] = {U'、', U'。', U'，', U'．', U'！', U'？', U'）', U'」', U'』', U'】', U'〕', U'〉',
-                                        U'》', U'ー', U'・', U'：', U'；', U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ',
-                                        U'ゅ', U'ょ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'々',
-                                        U'…', U'!', U'?', U'.', U',', U':', U';', U')', U'%', U'～'};
+    static const char32_t kClosing[] = {
+        U'、', U'。', U'，', U'．', U'！', U'？', U'）', U'」', U'』', U'】', U'〕', U'〉', U'》', U'ー', U'・', U'：',
+        U'；', U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ',
+        U'ャ', U'ュ', U'ョ', U'々', U'…',  U'!',  U'?',  U'.',  U',',  U':',  U';',  U')',  U'%',  U'～'};
     for (char32_t k : kClosing)
         if (c == k) return true;
     return false;
@@ -218,12 +218,17 @@ TTF_Font* SdlFonts::font(const std::string& name, int pixelSize) {
     return f;
 }
 
-Size SdlFonts::measure(const std::string& text, const std::string& name, float size) {
+Size SdlFonts::measure(const std::string& text, const std::string& name, float size, float wrapWidth) {
     if (!(size > 0) || !std::isfinite(size)) return Size();
     const int px = std::clamp(static_cast<int>(std::lround(size)), 1, kMaxPixelSize);
     TTF_Font* f = font(name, px);
-    const std::vector<std::string> lines = splitLines(text);
+    std::vector<std::string> lines = splitLines(text);
     if (!f) return Size(size * 0.55f * static_cast<float>(text.size()), size * 1.2f * lines.size());
+    if (wrapWidth > 0 && std::isfinite(wrapWidth) && wrapWidth < 1e6f) {
+        // The renderer's slack for hinting (SdlRenderer::drawText), in this font's pixels.
+        const float scale = size / static_cast<float>(px);
+        lines = wrap(f, lines, static_cast<int>(std::ceil(wrapWidth / scale * 1.05f + 2.f)));
+    }
     int widest = 0;
     for (const std::string& line : lines) widest = std::max(widest, textWidth(f, line));
     const int height = TTF_FontHeight(f) + static_cast<int>(lines.size() - 1) * TTF_FontLineSkip(f);
@@ -232,7 +237,7 @@ Size SdlFonts::measure(const std::string& text, const std::string& name, float s
 }
 
 std::vector<std::string> SdlFonts::lines(const std::string& text, const std::string& name, int pixelSize,
-                                        int wrapWidth) {
+                                         int wrapWidth) {
     TTF_Font* f = font(name, pixelSize);
     if (!f) return {};
     return wrap(f, splitLines(text), wrapWidth);

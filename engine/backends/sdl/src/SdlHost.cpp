@@ -131,8 +131,8 @@ bool SdlHost::launch(Application& app, bool withSound) {
     Director* d = Director::getInstance();
     d->setView(View::create("meadow", m_options.frame));
     if (m_fonts.ok()) {
-        Label::setMeasurer([this](const std::string& text, const std::string& font, float size) {
-            return m_fonts.measure(text, font, size);
+        Label::setMeasurer([this](const std::string& text, const std::string& font, float size, float wrapWidth) {
+            return m_fonts.measure(text, font, size, wrapWidth);
         });
     }
     d->setRenderer(m_renderer.get());

@@ -44,8 +44,9 @@ public:
     _TTF_Font* font(const std::string& name, int pixelSize);
 
     // Size of `text` in a font of `size` points: the widest line, and the
-    // height of all lines ('\n' separates them).
-    Size measure(const std::string& text, const std::string& name, float size);
+    // height of all lines ('\n' separates them; with wrapWidth > 0, longer
+    // lines are broken as the renderer breaks a label's lines in a box that wide).
+    Size measure(const std::string& text, const std::string& name, float size, float wrapWidth = 0);
 
     // `text` in white with straight alpha (ARGB8888), lines aligned left (0),
     // centre (1) or right (2) to the widest; lines longer than wrapWidth pixels
