@@ -7,6 +7,7 @@
 #include "PlayerState.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/KeyValueStore.h"
 
 using namespace engine;
 
@@ -26,6 +27,8 @@ void AppDelegate::applicationDidEnterBackground() {
     MyGoalSchedule::stop();
     // What waits for the next flush goes now: a system may end a background app without a word.
     PlayerState::commitTogether();
+    // A backup taken while away copies the store's file: everything must be in it, not in its log.
+    engine::KeyValueStore::shared().checkpoint();
 }
 
 void AppDelegate::applicationLocalesChanged() { GameTexts::platformLocalesChanged(); }

@@ -8,15 +8,19 @@
 #   android/third_party.sh                 every ABI the app ships: arm64-v8a armeabi-v7a x86_64
 #   android/third_party.sh x86_64          only these
 #
-# Needs ANDROID_HOME (or ANDROID_SDK_ROOT) with the SDK's ndk;27.2.12479018 and
+# Needs ANDROID_HOME (or ANDROID_SDK_ROOT) with the SDK's ndk;28.2.13676358 (r28c) and
 # cmake;3.22.1 installed (ANDROID_NDK_HOME overrides the NDK), and curl, tar, unzip and
 # sha256sum (or shasum). Downloads are kept in third_party/downloads; a second run only
 # builds what is missing. docs/android.md says more.
+#
+# Every library is linked for 16 KB pages (Android 15 devices with 16 KB pages load only
+# such libraries, and Google Play asks for them): NDK r28 does so by default, and the flag
+# below keeps it so with an older NDK.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 top=$here/third_party
-ndk_version=27.2.12479018
+ndk_version=28.2.13676358
 cmake_version=3.22.1
 min_sdk=23
 abis=("$@")
@@ -87,7 +91,7 @@ build_abi() {
     -DANDROID_ABI="$abi" -DANDROID_PLATFORM="android-$min_sdk" -DANDROID_STL=c++_shared
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix"
-    -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+    -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DANDROID_SUPPORT_FLEXIBLE_PAGE_SIZES=ON
   )
   # name, source dir, options...
   one() {

@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include <cstddef>
+#include <exception>
 #include <string>
 
 #include "AdmobHelper.h"
@@ -13,6 +14,25 @@
 #include "engine/Jni.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
+
+namespace {
+
+// A C++ exception must not leave a native method: unwinding into the VM ends
+// the process. It is logged, and the host gets the answer that changes nothing
+// (a purchase stays open, prices stay as they were).
+template <class Answer, class Work>
+Answer guarded(const char* native, Answer nothing, Work work) {
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        engine::log("bridge: %s failed: %s", native, e.what());
+    } catch (...) {
+        engine::log("bridge: %s failed", native);
+    }
+    return nothing;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -25,40 +45,49 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 
 // True only when the pack's diamonds are in the store's file: the host consumes
 // the purchase then, and not before.
-JNIEXPORT jboolean JNICALL Java_org_meadow_game_GameBridge_buyPropSuccessedChangePropsNum(JNIEnv*, jclass,
-                                                                                          jint pack) {
-    return AdmobHelper::buyPropSuccessedChangePropsNum(static_cast<int>(pack)) ? JNI_TRUE : JNI_FALSE;
+JNIEXPORT jboolean JNICALL Java_org_meadow_game_GameBridge_buyPropSuccessedChangePropsNum(JNIEnv*, jclass, jint pack) {
+    return guarded("buyPropSuccessedChangePropsNum", jboolean(JNI_FALSE), [&] {
+        return AdmobHelper::buyPropSuccessedChangePropsNum(static_cast<int>(pack)) ? JNI_TRUE : JNI_FALSE;
+    });
 }
 
 // What became of the purchase (PurchaseCredit's numbers); the host consumes it
 // after Credited and CreditedBefore only.
 JNIEXPORT jint JNICALL Java_org_meadow_game_GameBridge_creditPurchase(JNIEnv* env, jclass, jint pack,
                                                                       jstring purchaseToken) {
-    std::string token;
-    if (purchaseToken) {
-        const char* chars = env->GetStringUTFChars(purchaseToken, nullptr);
-        if (!chars) {
-            // Out of memory in the VM: nothing credited, and the purchase stays open.
-            env->ExceptionClear();
-            engine::log("purchase: the VM could not hand over its token");
-            return static_cast<jint>(PurchaseCredit::Refused);
+    return guarded("creditPurchase", static_cast<jint>(PurchaseCredit::Refused), [&] {
+        std::string token;
+        if (purchaseToken) {
+            const char* chars = env->GetStringUTFChars(purchaseToken, nullptr);
+            if (!chars) {
+                // Out of memory in the VM: nothing credited, and the purchase stays open.
+                env->ExceptionClear();
+                engine::log("purchase: the VM could not hand over its token");
+                return static_cast<jint>(PurchaseCredit::Refused);
+            }
+            token = chars;
+            env->ReleaseStringUTFChars(purchaseToken, chars);
         }
-        token = chars;
-        env->ReleaseStringUTFChars(purchaseToken, chars);
-    }
-    return static_cast<jint>(AdmobHelper::creditPurchase(static_cast<int>(pack), token));
+        return static_cast<jint>(AdmobHelper::creditPurchase(static_cast<int>(pack), token));
+    });
 }
 
 // Any thread: the game calls GameThread.runWaiting on its own thread at the start
 // of its next frame.
 JNIEXPORT void JNICALL Java_org_meadow_game_GameThread_wakeGameThread(JNIEnv*, jclass) {
-    engine::Director::getInstance()->getScheduler()->performInMainThread(
-        [] { engine::Jni::callStaticVoidMethod("org/meadow/game/GameThread", "runWaiting"); });
+    guarded("wakeGameThread", 0, [] {
+        engine::Director::getInstance()->getScheduler()->performInMainThread(
+            [] { engine::Jni::callStaticVoidMethod("org/meadow/game/GameThread", "runWaiting"); });
+        return 0;
+    });
 }
 
 JNIEXPORT void JNICALL Java_org_meadow_game_GameBridge_displayPriceString(JNIEnv* env, jclass, jstring json) {
     if (!json) {
-        AdmobHelper::displayPriceString(nullptr, 0);
+        guarded("displayPriceString", 0, [] {
+            AdmobHelper::displayPriceString(nullptr, 0);
+            return 0;
+        });
         return;
     }
     const jsize length = env->GetStringUTFLength(json);
@@ -69,8 +98,25 @@ JNIEXPORT void JNICALL Java_org_meadow_game_GameBridge_displayPriceString(JNIEnv
         engine::log("price list: the VM could not hand over its text");
         return;
     }
-    AdmobHelper::displayPriceString(chars, length > 0 ? static_cast<size_t>(length) : 0);
+    guarded("displayPriceString", 0, [&] {
+        AdmobHelper::displayPriceString(chars, length > 0 ? static_cast<size_t>(length) : 0);
+        return 0;
+    });
     env->ReleaseStringUTFChars(json, chars);
+}
+
+// Edges of the screen the picture keeps clear of (a display cutout), in pixels.
+JNIEXPORT void JNICALL Java_org_meadow_game_GameBridge_keepClearOfEdges(JNIEnv*, jclass, jint left, jint top,
+                                                                        jint right, jint bottom) {
+    guarded("keepClearOfEdges", 0, [&] {
+        engine::View* view = engine::Director::getInstance()->getView();
+        if (!view) {
+            engine::log("bridge: screen edges before the game has a view; ignored");
+            return 0;
+        }
+        view->setSafeInsets(engine::EdgeInsets{left, top, right, bottom});
+        return 0;
+    });
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // (on SDL's own thread, attached to the Java VM). The arguments are the
 // activity's (normally none: the game in its window); the desktop's flags
 // work too, so the library can be started headless (--headless --script F).
+#include <exception>
 #include <string>
 
 #include "Start.h"
@@ -17,5 +18,14 @@ extern "C" __attribute__((visibility("default"))) int SDL_main(int argc, char* a
 #ifdef __ANDROID__
     options.shippedAssetDirs = {""};  // the root of the assets packed in the app
 #endif
-    return meadow::startGame(options);
+    // Nothing may unwind into SDL's Java thread: a clear line in the log
+    // instead of a process that ends without a word.
+    try {
+        return meadow::startGame(options);
+    } catch (const std::exception& e) {
+        engine::log("meadow: the game stopped: %s", e.what());
+    } catch (...) {
+        engine::log("meadow: the game stopped on an unknown error");
+    }
+    return 1;
 }

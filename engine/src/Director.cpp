@@ -19,6 +19,18 @@ View* View::create(const std::string& name, const Size& framePixels) {
     return v;
 }
 
+bool View::setSafeInsets(const EdgeInsets& e) {
+    const bool negative = e.left < 0 || e.top < 0 || e.right < 0 || e.bottom < 0;
+    const double w = m_frame.width, h = m_frame.height;
+    if (negative || e.left + e.right > w / 2 || e.top + e.bottom > h / 2) {
+        log("view: edges %d %d %d %d (left top right bottom) do not fit a %gx%g frame; kept %d %d %d %d", e.left, e.top,
+            e.right, e.bottom, w, h, m_insets.left, m_insets.top, m_insets.right, m_insets.bottom);
+        return false;
+    }
+    m_insets = e;
+    return true;
+}
+
 void View::setFrameSize(const Size& pixels) {
     m_frame = (pixels.width > 0 && pixels.height > 0) ? pixels : Size(720, 1280);
 }

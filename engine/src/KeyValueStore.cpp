@@ -606,6 +606,26 @@ bool KeyValueStore::flush() {
     return !lostWrite;
 }
 
+bool KeyValueStore::checkpoint() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!ensureOpenLocked()) return false;
+    if (m_inMemory) return true;
+    if (m_pendingWrites > 0) {
+        log("store: not copied out of its log: %zu writes are not flushed yet", m_pendingWrites);
+        return false;
+    }
+    // The empty batch the store keeps open would hold a snapshot that stops the copy.
+    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    int logPages = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logPages, &copied);
+    if (!beginTransaction()) log("store: cannot start the next batch of writes: %s", sqlite3_errmsg(m_db));
+    if (rc != SQLITE_OK) {
+        log("store: could not copy its log into the file: %s", sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
+}
+
 size_t KeyValueStore::pendingWrites() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_pendingWrites;

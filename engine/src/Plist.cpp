@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "CNumber.h"
 #include "engine/Codec.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -39,7 +40,8 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Whole-string number parses; from_chars is locale-independent, unlike strtod.
+// Whole-string number parses, the same in every locale: integers through
+// from_chars, reals in the C spelling.
 template <class T>
 bool parseWhole(std::string_view s, T& out) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -49,6 +51,16 @@ bool parseWhole(std::string_view s, T& out) {
     if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
     out = v;
     return true;
+}
+template <>
+bool parseWhole(std::string_view s, double& out) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    return parseCDouble(s.data(), s.data() + s.size(), out);
+}
+template <>
+bool parseWhole(std::string_view s, float& out) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    return parseCFloat(s.data(), s.data() + s.size(), out);
 }
 
 bool parseReal(std::string_view s, double& out) {
@@ -370,7 +382,7 @@ PlistValue PlistValue::realFromFloat(float f) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, f);
     double d = double(f);
-    std::from_chars(buf, r.ptr, d);
+    parseCDouble(buf, r.ptr, d);
     return real(d);
 }
 PlistValue PlistValue::boolean(bool b) {

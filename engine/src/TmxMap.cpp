@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 #include <system_error>
 
+#include "CNumber.h"
 #include "engine/Codec.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -34,7 +35,7 @@ void trim(const char*& b, const char*& e) {
 }
 
 // Editors write most numbers as short plain digits; those are read here
-// directly and everything else goes through from_chars.
+// directly, other integers through from_chars, reals in the C spelling.
 bool parseSmallInteger(const char* p, long long& out) {
     bool negative = *p == '-';
     if (negative) ++p;
@@ -69,8 +70,10 @@ bool parseDouble(const char* s, double& out) {
     const char* e = s + std::strlen(s);
     trim(b, e);
     if (b < e && *b == '+') ++b;
-    auto r = std::from_chars(b, e, out, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == e && b < e && std::isfinite(out);
+    double v = 0;
+    if (b == e || !parseCDouble(b, e, v) || !std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
 
 int hexDigit(char c) {

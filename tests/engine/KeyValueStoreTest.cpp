@@ -178,6 +178,40 @@ TEST_F(KeyValueStoreTest, FlushedValuesSurviveReopenUnflushedOnesDoNot) {
     EXPECT_FALSE(store.hasKey("MyLevel2Star"));
 }
 
+// A system backup copies the store's file and may leave its log out: after a
+// checkpoint the file alone holds every flushed value.
+TEST_F(KeyValueStoreTest, ACheckpointPutsEveryFlushedValueIntoTheFileItself) {
+    store.setIntegerForKey("heartNumName", 4);
+    store.setFloatForKey("MyLevel7Star", 66.5f);
+    ASSERT_TRUE(store.flush());
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u) << "the flushed values should sit in the log first";
+
+    store.setIntegerForKey("cornNumName", 900);
+    {
+        test::LogCapture logs;
+        EXPECT_FALSE(store.checkpoint()) << "writes not flushed yet";
+        EXPECT_EQ(logs.count("1 writes are not flushed yet"), 1u);
+    }
+    EXPECT_EQ(store.pendingWrites(), 1u);
+    ASSERT_TRUE(store.flush());
+    ASSERT_TRUE(store.checkpoint());
+    EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+
+    // The store goes on writing after it.
+    store.setIntegerForKey("diamondNumName", 31);
+    ASSERT_TRUE(store.flush());
+
+    const std::string copy = dir.file("backup.sqlite");
+    writeBytes(copy, readBytes(path));  // the file only, as a backup takes it
+    store.setIntegerForKey("diamondNumName", 32);  // after the copy: not in it
+    KeyValueStore restored;
+    ASSERT_TRUE(restored.open(copy));
+    EXPECT_EQ(restored.getIntegerForKey("heartNumName"), 4);
+    EXPECT_EQ(restored.getFloatForKey("MyLevel7Star"), 66.5f);
+    EXPECT_EQ(restored.getIntegerForKey("cornNumName"), 900);
+    EXPECT_EQ(restored.getIntegerForKey("diamondNumName", -1), -1) << "written after the checkpoint, still in the log";
+}
+
 TEST_F(KeyValueStoreTest, DestroyingWithoutFlushLosesOnlyThePendingWrites) {
     store.close();
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <thread>
 #include <string>
@@ -147,6 +148,30 @@ TEST_F(TitleSceneTest, ForegroundStartsTheHeartTimerOnlyForZeroToFourStoredHeart
             EXPECT_EQ(MyGoalSchedule::m_pSchedule->delay(), 0.0f);
         }
     }
+}
+
+// A system backup runs while the game is away and copies the store's file: going
+// to the background leaves every value in that file, none only in its log.
+TEST_F(TitleSceneTest, BackgroundLeavesTheWholeStoreInItsFile) {
+    launch();
+    KeyValueStore& store = KeyValueStore::shared();
+    PlayerState::writeInt("cornNumName", 4321);
+    PlayerState::writeFloat("MyLevel9Star", 55.5f);
+    const std::string file = store.path();
+    ASSERT_FALSE(file.empty());
+    ASSERT_GT(std::filesystem::file_size(file + "-wal"), 0u);
+    PlayerState::writeIntUncommitted("diamondNumName", 44);  // goes with the background's flush
+
+    host.enterBackground();
+    EXPECT_EQ(std::filesystem::file_size(file + "-wal"), 0u);
+    const std::string copy = data.file("backup.sqlite");
+    std::filesystem::copy_file(file, copy);
+    KeyValueStore restored;
+    ASSERT_TRUE(restored.open(copy));
+    EXPECT_EQ(restored.getIntegerForKey("cornNumName"), 4321);
+    EXPECT_EQ(restored.getFloatForKey("MyLevel9Star"), 55.5f);
+    EXPECT_EQ(restored.getIntegerForKey("diamondNumName"), 44);
+    host.enterForeground();
 }
 
 TEST_F(TitleSceneTest, BackgroundPausesTheMusicAndStopsTheHeartTimer) {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "MyStoreLayer.h"
 #include "PlayerState.h"
 #include "StorePlatform.h"
+#include "engine/Director.h"
 #include "engine/Jni.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
@@ -413,6 +415,58 @@ TEST_F(GameBridgeJvmTest, AHostKilledAtAnyStepOfAPurchaseCreditsItExactlyOnceAft
         EXPECT_EQ(takeCalls(), std::string("consume ") + kKilledToken);
         engine::KeyValueStore::setSharedDirectory(data.path());
     }
+}
+
+// A C++ exception inside a native method would unwind into the VM and end the
+// process: it is logged and the host hears "refused", so the purchase stays
+// open; reported again it is credited once, on disk before it is consumed.
+TEST_F(GameBridgeJvmTest, AnExceptionInsideANativeIsLoggedAndThePurchaseStaysOpen) {
+    PurchaseSteps::setHook([](PurchaseStep step) {
+        if (step == PurchaseStep::BeforeCommit) throw std::runtime_error("the store's disk went away");
+    });
+    test::LogCapture logs;
+    EXPECT_EQ(creditWithToken(1, "token-X"), 0) << "refused";
+    PurchaseSteps::setHook(nullptr);
+    EXPECT_EQ(logs.count("bridge: creditPurchase failed: the store's disk went away"), 1u);
+    EXPECT_EQ(onDisk("token-X"), (OnDisk{30, false}));
+
+    reportPurchase("diamonds_52", "token-X");
+    EXPECT_EQ(onDisk("token-X"), (OnDisk{82, true}));
+    EXPECT_EQ(takeCalls(), "consume token-X");
+    reportPurchase("diamonds_52", "token-X");
+    EXPECT_EQ(diamonds(), 82);
+}
+
+// The activity reports the display cutout's edges; the picture keeps clear of
+// them. Edges that cannot be right for the screen change nothing.
+TEST_F(GameBridgeJvmTest, ScreenEdgesFromTheHostReachTheGamesView) {
+    engine::Director::getInstance()->setView(engine::View::create("phone", engine::Size(1080, 2400)));
+    const engine::EdgeInsets notch{0, 132, 0, 0};
+    struct Case {
+        engine::EdgeInsets sent;
+        engine::EdgeInsets kept;
+    };
+    for (const Case& c : {Case{notch, notch}, Case{{0, 2000, 0, 0}, notch}, Case{{-5, 0, 0, 0}, notch},
+                          Case{{0, 0, 0, 0}, {}}, Case{{88, 0, 0, 40}, {88, 0, 0, 40}}}) {
+        JNIEnv* env = Jni::env();
+        jclass cls = probe(env);
+        ASSERT_NE(cls, nullptr);
+        env->CallStaticVoidMethod(cls, env->GetStaticMethodID(cls, "reportScreenEdges", "(IIII)V"), c.sent.left,
+                                  c.sent.top, c.sent.right, c.sent.bottom);
+        failOnException(env);
+        env->DeleteLocalRef(cls);
+        const engine::EdgeInsets kept = engine::Director::getInstance()->getView()->getSafeInsets();
+        EXPECT_EQ(kept, c.kept) << "sent " << c.sent.left << " " << c.sent.top << " " << c.sent.right << " "
+                                << c.sent.bottom << ", kept " << kept.left << " " << kept.top << " " << kept.right
+                                << " " << kept.bottom;
+    }
+}
+
+// Billing that failed to set up or was disconnected is tried again, ever more
+// slowly but never less than every five minutes, and quickly again once it held.
+TEST_F(GameBridgeJvmTest, AServiceIsTriedAgainAfterGrowingWaits) {
+    EXPECT_EQ(callProbeForText("backoffDelays", "12"),
+              "1000 2000 4000 8000 16000 32000 64000 128000 256000 300000 300000 300000 | 1000 2000");
 }
 
 TEST_F(GameBridgeJvmTest, PricesAreDeliveredInPackOrderOnlyWhenEveryPackHasOne) {

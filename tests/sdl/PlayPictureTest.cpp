@@ -142,24 +142,28 @@ TEST_F(PlayPictureTest, TheBoardShowsFivePieceColoursBetweenThePanelAndThePropBa
     EXPECT_FALSE(near(img.pixelAt(10, 640), top, 8));
 }
 
-// A first attempt at a teaching level: the veil dims the whole picture but the
-// rectangle of the taught move, which looks as it does without the veil.
-// Mid-level the render device goes: on Android a reset that takes every
-// texture with it, or a renderer made anew. Every live texture is made again
-// from its pixels at once, and the next frame is the picture from before.
+// Mid-level the render device goes. On Android a reset device is a new GL
+// context for the window: the renderer itself is made again, then every live
+// texture from its pixels. Lost render targets need only the textures. Either
+// way the next frame is the picture from before.
 TEST_F(PlayPictureTest, AfterTheRenderDeviceIsLostMidLevelTheFrameLooksAsBefore) {
+    auto event = [](Uint32 type) {
+        return [type](SdlHost& h) {
+            SDL_Event e{};
+            e.type = type;
+            h.handleEvent(e);
+            return true;
+        };
+    };
     struct Case {
         const char* what;
         std::function<bool(SdlHost&)> lose;
+        int newRenderers;
     };
     const Case cases[] = {
-        {"a render device reset", [](SdlHost& h) {
-             SDL_Event e{};
-             e.type = SDL_RENDER_DEVICE_RESET;
-             h.handleEvent(e);
-             return true;
-         }},
-        {"a new renderer", [](SdlHost& h) { return h.recreateRenderer(); }},
+        {"a render device reset", event(SDL_RENDER_DEVICE_RESET), 1},
+        {"render targets reset", event(SDL_RENDER_TARGETS_RESET), 0},
+        {"a new renderer", [](SdlHost& h) { return h.recreateRenderer(); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,11 +175,18 @@ TEST_F(PlayPictureTest, AfterTheRenderDeviceIsLostMidLevelTheFrameLooksAsBefore)
         ASSERT_TRUE(host->renderer()->readPixels(before));
         const size_t live = host->renderer()->textureCount();
         ASSERT_GT(live, 3u);
+        const int renderers = host->renderersMade();
 
         test::LogCapture logs;
         ASSERT_TRUE(c.lose(*host));
-        const std::string made = std::to_string(live) + " of " + std::to_string(live) + " textures made again";
-        EXPECT_EQ(logs.count(made), 1u) << (logs.lines().empty() ? "" : logs.lines().back());
+        EXPECT_EQ(host->renderersMade(), renderers + c.newRenderers);
+        if (c.newRenderers > 0) {
+            const std::string made = std::to_string(live) + " of " + std::to_string(live) + " textures made again";
+            EXPECT_EQ(logs.count(made), 1u) << (logs.lines().empty() ? "" : logs.lines().back());
+        }
+        ASSERT_NE(host->renderer(), nullptr);
+        EXPECT_EQ(Director::getInstance()->getRenderer(), host->renderer());
+        EXPECT_EQ(host->renderer()->textureCount(), live);
         host->frame(0);
         Image after;
         ASSERT_TRUE(host->renderer()->readPixels(after));
@@ -188,6 +199,8 @@ TEST_F(PlayPictureTest, AfterTheRenderDeviceIsLostMidLevelTheFrameLooksAsBefore)
     }
 }
 
+// A first attempt at a teaching level: the veil dims the whole picture but the
+// rectangle of the taught move, which looks as it does without the veil.
 TEST_F(PlayPictureTest, TheTutorialVeilDimsAllButTheTaughtMove) {
     const Image veiled = playLevel(1);
     MyTileMap* board = mainGameLayerGoal ? mainGameLayerGoal->board : nullptr;

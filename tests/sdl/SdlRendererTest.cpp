@@ -8,6 +8,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "sdl/SdlFixture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -239,6 +240,44 @@ TEST_F(RendererTest, AWindowOfAnotherShapeLetterBoxesThePicture) {
     EXPECT_NEAR(box.pixelToView(Vec2(88, 0)).x, 0.f, 1e-3f);
     EXPECT_NEAR(box.pixelToView(Vec2(88 + 225, 400)).x, 720.f, 1e-3f);
     EXPECT_NEAR(box.pixelToView(Vec2(88 + 225, 400)).y, 1280.f, 1e-3f);
+}
+
+// A phone's display cutout at the top: its strip is a bar, and the picture fits
+// in what is left. Edges that do not fit the frame are refused and change nothing.
+TEST_F(RendererTest, ThePictureKeepsClearOfTheEdgesThePlatformNames) {
+    open(720, 1280);
+    layer(Color4B(255, 255, 255, 255), Rect(-500, -500, 2000, 2500));
+    View* view = Director::getInstance()->getView();
+    ASSERT_TRUE(view->setSafeInsets(EdgeInsets{0, 80, 0, 0}));
+    const Image img = draw();
+    const Letterbox& box = renderer->letterbox();
+    EXPECT_FLOAT_EQ(box.scale, 1200.f / 1280.f);
+    EXPECT_EQ(box.viewportY(), 80);
+    EXPECT_EQ(box.viewportHeight(), 1200);
+    EXPECT_EQ(box.viewportWidth(), 675);
+    EXPECT_EQ(box.viewportX(), 23);
+    for (int x : {30, 360, 690}) {
+        EXPECT_EQ(img.pixelAt(x, 79), kBlack) << "the cutout's strip, column " << x;
+        EXPECT_EQ(img.pixelAt(x, 80), Color4B(255, 255, 255, 255)) << "the picture's top row, column " << x;
+    }
+    EXPECT_NEAR(box.pixelToView(Vec2(23, 80)).y, 0.f, 1e-3f) << "a touch just below the cutout is at the top";
+
+    struct Bad {
+        EdgeInsets edges;
+        const char* what;
+    };
+    for (const Bad& bad : {Bad{{-1, 0, 0, 0}, "negative"}, Bad{{0, 500, 0, 200}, "more than half the height"},
+                           Bad{{400, 0, 0, 0}, "more than half the width"}}) {
+        test::LogCapture logs;
+        EXPECT_FALSE(view->setSafeInsets(bad.edges)) << bad.what;
+        EXPECT_EQ(logs.count("do not fit a 720x1280 frame; kept 0 80 0 0"), 1u) << bad.what;
+        EXPECT_EQ(view->getSafeInsets(), (EdgeInsets{0, 80, 0, 0})) << bad.what;
+    }
+    // An output that shrank under edges given for a larger one draws the whole picture.
+    const Letterbox small = Letterbox::fit(Size(720, 1280), 72, 128, EdgeInsets{0, 80, 0, 0});
+    EXPECT_EQ(small.viewportY(), 0);
+    EXPECT_EQ(small.viewportHeight(), 128);
+    ASSERT_TRUE(view->setSafeInsets(EdgeInsets()));
 }
 
 TEST_F(RendererTest, TexturesAreUploadedOnceAndLeaveWithTheirTextureOrTheRenderer) {

@@ -22,6 +22,15 @@ class Scheduler;
 
 // The drawing surface: its size in pixels decides the visible size in points.
 // The visible width is always the design width (720); the height follows the aspect.
+// Edges of the output the picture keeps clear of (a phone's display cutout),
+// in output pixels.
+struct EdgeInsets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const EdgeInsets& o) const {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+};
+
 class View : public Ref {
 public:
     static constexpr float kDesignWidth = 720.f;
@@ -32,11 +41,17 @@ public:
     Size getVisibleSize() const;
     // Points per pixel of the frame.
     float getScale() const { return m_frame.width > 0 ? kDesignWidth / m_frame.width : 1.f; }
+    // What the platform says the picture must keep clear of. Negative edges, or
+    // edges that would leave less than half the frame either way, are refused
+    // with a log line and the insets stay as they were; false then.
+    bool setSafeInsets(const EdgeInsets& insets);
+    const EdgeInsets& getSafeInsets() const { return m_insets; }
 
 private:
     View() = default;
     std::string m_name;
     Size m_frame;
+    EdgeInsets m_insets;
 };
 
 class Director {

@@ -101,6 +101,13 @@ public:
     // when a write or removal since the last flush failed (it was logged then).
     bool flush();
 
+    // Copies everything flushed from the write-ahead log into the store's file
+    // and empties the log, so that the file alone (as a system backup may copy
+    // it) holds every flushed value. Call it after flush(): with writes pending
+    // it does nothing and answers false (logged). True also where there is no
+    // log (the rollback journal, memory).
+    bool checkpoint();
+
     // Every key with its type and value, in byte order of the key names.
     std::vector<Entry> entries();
 

@@ -38,6 +38,7 @@ TEST(LibMainExports, OnlyTheEntryTheLoadHookAndTheNativesAndNoTextRelocations) {
     for (const char* wanted : {"SDL_main", "JNI_OnLoad", "Java_org_meadow_game_GameBridge_buyPropSuccessedChangePropsNum",
                                "Java_org_meadow_game_GameBridge_displayPriceString",
                                "Java_org_meadow_game_GameBridge_creditPurchase",
+                               "Java_org_meadow_game_GameBridge_keepClearOfEdges",
                                "Java_org_meadow_game_GameThread_wakeGameThread"})
         EXPECT_EQ(exported.count(wanted), 1u) << wanted;
 

@@ -104,6 +104,7 @@ bool SdlHost::makeRenderer() {
         return false;
     }
     m_renderer = std::make_unique<SdlRenderer>(m_sdl, &m_fonts);
+    ++m_renderersMade;
     return true;
 }
 
@@ -149,7 +150,14 @@ bool SdlHost::launch(Application& app, bool withSound) {
 
 void SdlHost::frame(float dt) {
     Director* d = Director::getInstance();
-    if (m_renderer) d->setRenderer(m_renderer.get());
+    // A renderer lost with its device is tried again once a second; until then
+    // the game plays on undrawn (textures are made when first drawn).
+    if (!m_renderer && (m_window || m_surface) && ++m_framesWithoutRenderer % 60 == 0 && makeRenderer())
+        log("desktop: a renderer again after %d frames without one", m_framesWithoutRenderer);
+    if (m_renderer) {
+        m_framesWithoutRenderer = 0;
+        d->setRenderer(m_renderer.get());
+    }
     d->mainLoop(dt);
 }
 
@@ -192,7 +200,7 @@ int SdlHost::run() {
         last = start;
         dt = std::clamp(dt, 0.f, kMaxFrameTime);
         frame(dt);
-        if (d->isAnimating()) SDL_RenderPresent(m_sdl);
+        if (d->isAnimating() && m_sdl) SDL_RenderPresent(m_sdl);
         // Vsync paces the frames; a faster display (or none) must not speed the game up.
         const double spent = (SDL_GetPerformanceCounter() - start) / freq;
         const double interval = d->getAnimationInterval();
@@ -220,7 +228,9 @@ Vec2 SdlHost::windowToView(float x, float y, bool* inside) const {
     windowSize(ww, wh);
     // High-DPI windows have more pixels than window coordinates.
     const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.f, sy = wh > 0 ? static_cast<float>(oh) / wh : 1.f;
-    const Letterbox box = Letterbox::fit(Director::getInstance()->getVisibleSize(), ow, oh);
+    const View* view = Director::getInstance()->getView();
+    const Letterbox box =
+        Letterbox::fit(Director::getInstance()->getVisibleSize(), ow, oh, view ? view->getSafeInsets() : EdgeInsets());
     const Vec2 px(x * sx, y * sy);
     if (inside) *inside = box.containsPixel(px);
     return box.pixelToView(px);
@@ -290,6 +300,10 @@ void SdlHost::handleEvent(const SDL_Event& e) {
             if (m_app) m_app->applicationLocalesChanged();
             break;
         case SDL_RENDER_DEVICE_RESET:
+            // On Android the window has a new GL context and the old renderer
+            // still holds the dead one: only a new renderer draws again.
+            if (m_renderer && !recreateRenderer()) log("desktop: the render device was reset and no renderer could be made");
+            break;
         case SDL_RENDER_TARGETS_RESET:
             if (m_renderer) m_renderer->recreateTextures();
             break;

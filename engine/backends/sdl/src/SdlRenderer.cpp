@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
 #include "engine/sdl/SdlFonts.h"
@@ -216,7 +217,8 @@ void SdlRenderer::render(const RenderQueue& queue, const Size& visibleSize) {
     if (!m_sdl) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_sdl, &w, &h);
-    m_box = Letterbox::fit(visibleSize, w, h);
+    const View* view = Director::getInstance()->getView();
+    m_box = Letterbox::fit(visibleSize, w, h, view ? view->getSafeInsets() : EdgeInsets());
 
     SDL_RenderSetClipRect(m_sdl, nullptr);
     SDL_SetRenderDrawBlendMode(m_sdl, SDL_BLENDMODE_NONE);

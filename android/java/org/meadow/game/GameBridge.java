@@ -48,6 +48,9 @@ public final class GameBridge {
     static final int CREDITED_BEFORE = 2;
     static final int NOT_STORED = 3;
 
+    /** The tag of every line the game writes to Android's log, native or Java. */
+    public static final String LOG_TAG = "meadow";
+
     private static Platform platform;
     private static Executor gameThread;
 
@@ -101,6 +104,14 @@ public final class GameBridge {
         }
         final String json = priceListJson(prices);
         onGameThread(() -> displayPriceString(json));
+    }
+
+    /**
+     * The edges of the game's surface that its picture keeps clear of (a display cutout), in
+     * the surface's pixels; reported again whenever they change.
+     */
+    public static void screenEdgesReported(final int left, final int top, final int right, final int bottom) {
+        onGameThread(() -> keepClearOfEdges(left, top, right, bottom));
     }
 
     /**
@@ -184,8 +195,35 @@ public final class GameBridge {
         executor.execute(work);
     }
 
+    /** One line in the log: Android's, under the game's own tag, or standard error in a plain VM. */
     static void warn(String message) {
-        System.err.println("GameBridge: " + message);
+        if (!androidLog("bridge: " + message)) System.err.println("GameBridge: " + message);
+    }
+
+    // android.util.Log.w(String, String), looked up once; null in a plain VM.
+    private static java.lang.reflect.Method androidWarn;
+    private static boolean androidWarnLookedUp;
+
+    private static boolean androidLog(String line) {
+        java.lang.reflect.Method w;
+        synchronized (GameBridge.class) {
+            if (!androidWarnLookedUp) {
+                androidWarnLookedUp = true;
+                try {
+                    androidWarn = Class.forName("android.util.Log").getMethod("w", String.class, String.class);
+                } catch (ReflectiveOperationException | LinkageError e) {
+                    androidWarn = null;
+                }
+            }
+            w = androidWarn;
+        }
+        if (w == null) return false;
+        try {
+            w.invoke(null, LOG_TAG, line);
+            return true;
+        } catch (ReflectiveOperationException | RuntimeException e) {
+            return false;
+        }
     }
 
     // ---- the native side (android/jni) -----------------------------------------------------
@@ -201,4 +239,7 @@ public final class GameBridge {
 
     /** A JSON array of price texts, in pack order. */
     static native void displayPriceString(String json);
+
+    /** Edges the picture keeps clear of, in pixels; numbers that do not fit the screen change nothing. */
+    static native void keepClearOfEdges(int left, int top, int right, int bottom);
 }

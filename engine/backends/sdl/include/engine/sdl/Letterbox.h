@@ -2,6 +2,9 @@
 // Where the game's picture sits in a window: the visible size (points) scaled
 // uniformly to fit the output (pixels) and centred, with bars on the two
 // sides that are too long. Pixels have their origin at the top left, y down.
+// Edges to keep clear of (a display cutout) take their strip off the output
+// before the picture is fitted; they become bars too.
+#include "engine/Director.h"
 #include "engine/Types.h"
 
 namespace engine {
@@ -13,7 +16,7 @@ struct Letterbox {
     float offsetX = 0.f, offsetY = 0.f;     // pixels, whole numbers
 
     // A zero or negative size on either side gives scale 0: nothing is drawn.
-    static Letterbox fit(const Size& visible, int outputWidth, int outputHeight);
+    static Letterbox fit(const Size& visible, int outputWidth, int outputHeight, const EdgeInsets& keepClear = {});
 
     // World (scene) coordinates, y up, to output pixels.
     Vec2 worldToPixel(const Vec2& world) const {

@@ -19,8 +19,9 @@
 //   renderer onto a surface of the picture's size: no display is needed.
 // - The app's lifecycle as Android reports it through SDL: "terminating"
 //   flushes the key-value store and ends the loop; "low memory" drops the
-//   cached sheets and textures nothing uses; a reset render device (textures
-//   lost) makes every live texture again from its pixels. The Back key (Escape
+//   cached sheets and textures nothing uses; a reset render device (on
+//   Android: a new GL context) makes the renderer again and every live
+//   texture from its pixels; reset render targets make the textures again. The Back key (Escape
 //   on the desktop) presses the front-most back button
 //   (EventDispatcher::pressBack); where the scene has none, the game ends, as
 //   Back leaves an Android app.
@@ -77,6 +78,9 @@ public:
     // (the render device went away entirely); every texture the old one held is
     // made again at once. False (logged) when SDL makes no new renderer.
     bool recreateRenderer();
+    // How many renderers this host has made: one per window or surface, and
+    // one more for every device lost.
+    int renderersMade() const { return m_renderersMade; }
 
     // One SDL event: input, window state, lifecycle, quit. Tests feed events here.
     void handleEvent(const SDL_Event& event);
@@ -108,6 +112,8 @@ private:
     SDL_Renderer* m_sdl = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
     Application* m_app = nullptr;
+    int m_renderersMade = 0;
+    int m_framesWithoutRenderer = 0;
     bool m_videoStarted = false;
     bool m_soundInstalled = false;
     bool m_quit = false;

@@ -78,6 +78,24 @@ public final class BridgeProbe implements GameBridge.Platform {
 
     public static int creditWithToken(int pack, String token) { return GameBridge.creditPurchase(pack, token); }
 
+    /**
+     * The waits of a reconnecting service: "n" failures, then a connection, then two more
+     * failures, as space-separated milliseconds.
+     */
+    public static String backoffDelays(String failures) {
+        Backoff backoff = new Backoff();
+        StringBuilder out = new StringBuilder();
+        for (int i = 0; i < Integer.parseInt(failures); ++i) out.append(backoff.nextDelayMillis()).append(' ');
+        backoff.reset();
+        out.append("| ").append(backoff.nextDelayMillis()).append(' ').append(backoff.nextDelayMillis());
+        return out.toString();
+    }
+
+    /** The activity's report of the screen's edges to keep clear of. */
+    public static void reportScreenEdges(int left, int top, int right, int bottom) {
+        GameBridge.screenEdgesReported(left, top, right, bottom);
+    }
+
     /** "product=price" lines in, the prices in pack order out (one per line), or "none". */
     public static String pricesInPackOrder(String lines) {
         Map<String, String> prices = new HashMap<>();

@@ -1,6 +1,13 @@
 package org.meadow.game;
 
+import android.os.Build;
 import android.os.Bundle;
+import android.view.DisplayCutout;
+import android.view.KeyEvent;
+import android.view.View;
+import android.view.WindowInsets;
+import android.window.OnBackInvokedCallback;
+import android.window.OnBackInvokedDispatcher;
 
 import org.libsdl.app.SDLActivity;
 
@@ -11,6 +18,8 @@ import org.libsdl.app.SDLActivity;
  */
 public class MeadowActivity extends SDLActivity {
     private PlayPlatform platform;
+    private OnBackInvokedCallback back;
+    private int[] reportedEdges;
 
     @Override
     protected String[] getLibraries() {
@@ -27,6 +36,38 @@ public class MeadowActivity extends SDLActivity {
         GameBridge.install(platform, new GameThread());
         // Connects to billing, then reports the prices and every purchase not consumed yet.
         platform.start();
+        takeBackForTheGame();
+        reportScreenEdges();
+    }
+
+    // From Android 13 on the system hands Back (button and gesture) to a registered callback
+    // only (the manifest asks for that on every level, as target level 36 does on Android 16):
+    // no KEYCODE_BACK reaches SDL's key handling. The callback gives SDL the key it would have
+    // had, which it turns into the game's Back (it closes the top dialog, or leaves the game).
+    private void takeBackForTheGame() {
+        if (Build.VERSION.SDK_INT < 33) return;  // KEYCODE_BACK still reaches SDL's key events
+        back = () -> {
+            SDLActivity.onNativeKeyDown(KeyEvent.KEYCODE_BACK);
+            SDLActivity.onNativeKeyUp(KeyEvent.KEYCODE_BACK);
+        };
+        getOnBackInvokedDispatcher().registerOnBackInvokedCallback(OnBackInvokedDispatcher.PRIORITY_DEFAULT, back);
+    }
+
+    // The game draws to the screen's edges; a display cutout's part of them is kept clear of
+    // the picture (its strip becomes a bar), so that the top panel never sits under a notch.
+    private void reportScreenEdges() {
+        if (Build.VERSION.SDK_INT < 28) return;  // no cutouts before Android 9
+        getWindow().getDecorView().setOnApplyWindowInsetsListener((View view, WindowInsets insets) -> {
+            DisplayCutout cutout = insets.getDisplayCutout();
+            int[] edges = cutout == null ? new int[] {0, 0, 0, 0}
+                    : new int[] {cutout.getSafeInsetLeft(), cutout.getSafeInsetTop(), cutout.getSafeInsetRight(),
+                                 cutout.getSafeInsetBottom()};
+            if (reportedEdges == null || !java.util.Arrays.equals(edges, reportedEdges)) {
+                reportedEdges = edges;
+                GameBridge.screenEdgesReported(edges[0], edges[1], edges[2], edges[3]);
+            }
+            return view.onApplyWindowInsets(insets);
+        });
     }
 
     @Override
@@ -38,6 +79,10 @@ public class MeadowActivity extends SDLActivity {
 
     @Override
     protected void onDestroy() {
+        if (back != null && Build.VERSION.SDK_INT >= 33) {
+            getOnBackInvokedDispatcher().unregisterOnBackInvokedCallback(back);
+            back = null;
+        }
         if (platform != null) {
             GameBridge.install(null, null);
             platform.end();

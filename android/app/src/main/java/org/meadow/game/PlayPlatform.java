@@ -3,9 +3,12 @@ package org.meadow.game;
 import android.app.Activity;
 import android.content.ActivityNotFoundException;
 import android.content.Intent;
+import android.content.SharedPreferences;
 import android.net.Uri;
+import android.os.Bundle;
 import android.os.Handler;
 import android.os.Looper;
+import android.preference.PreferenceManager;
 import android.util.Log;
 
 import com.android.billingclient.api.BillingClient;
@@ -19,6 +22,7 @@ import com.android.billingclient.api.Purchase;
 import com.android.billingclient.api.PurchasesUpdatedListener;
 import com.android.billingclient.api.QueryProductDetailsParams;
 import com.android.billingclient.api.QueryPurchasesParams;
+import com.google.ads.mediation.admob.AdMobAdapter;
 import com.google.android.gms.ads.AdError;
 import com.google.android.gms.ads.AdRequest;
 import com.google.android.gms.ads.FullScreenContentCallback;
@@ -26,12 +30,16 @@ import com.google.android.gms.ads.LoadAdError;
 import com.google.android.gms.ads.MobileAds;
 import com.google.android.gms.ads.interstitial.InterstitialAd;
 import com.google.android.gms.ads.interstitial.InterstitialAdLoadCallback;
+import com.google.android.ump.ConsentInformation;
+import com.google.android.ump.ConsentRequestParameters;
+import com.google.android.ump.UserMessagingPlatform;
 
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.concurrent.atomic.AtomicBoolean;
 
 /**
  * What Google Play does for the game: the five diamond packs through the billing library,
@@ -43,13 +51,25 @@ import java.util.Map;
  * only once the game has stored their diamonds. Every purchase the billing service reports
  * is passed on, also the ones found unconsumed at start and when the game comes back: the
  * game credits each token once.
+ *
+ * <p>Billing that fails to set up or loses its service is connected again after a growing
+ * wait (Backoff), and once connected the prices and the open purchases are asked for again.
+ * Adverts start only after the consent form where the law asks for one (Google's User
+ * Messaging Platform), off the main thread; a player who refused personalised adverts gets
+ * non-personalised ones. A build without advert ids shows none.
  */
 final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListener {
-    private static final String TAG = "Meadow";
+    private static final String TAG = GameBridge.LOG_TAG;
 
     private final Activity activity;
     private final Handler main = new Handler(Looper.getMainLooper());
     private final BillingClient billing;
+    private final Backoff reconnect = new Backoff();
+    private boolean connecting;
+    private boolean reconnectWaiting;
+    private boolean ended;
+    private final AtomicBoolean advertsStarted = new AtomicBoolean();
+    private volatile boolean advertsReady;
     private final Map<String, ProductDetails> products = new HashMap<>();
     // The pack the player chose before its product was known; bought once it is.
     private String waitingPurchase;
@@ -67,14 +87,32 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
 
     /** Connects to billing (then delivers the prices and the open purchases) and to adverts. */
     void start() {
+        connectBilling();
+        startAdvertsAfterConsent();
+    }
+
+    void end() {
+        ended = true;
+        main.removeCallbacksAndMessages(null);
+        billing.endConnection();
+    }
+
+    // ---- the billing connection, on the main thread --------------------------------------
+
+    private void connectBilling() {
+        if (ended || connecting || billing.isReady()) return;
+        connecting = true;
         billing.startConnection(new BillingClientStateListener() {
             @Override
             public void onBillingSetupFinished(BillingResult result) {
                 onMain(() -> {
+                    connecting = false;
                     if (result.getResponseCode() != BillingClient.BillingResponseCode.OK) {
                         Log.w(TAG, "billing is not available: " + result.getDebugMessage());
+                        connectAgainLater();
                         return;
                     }
+                    reconnect.reset();
                     queryProducts();
                     reportOwnedPurchases();
                 });
@@ -82,15 +120,25 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
 
             @Override
             public void onBillingServiceDisconnected() {
-                // The client connects again by itself on its next call.
-                Log.i(TAG, "billing service disconnected");
+                onMain(() -> {
+                    connecting = false;
+                    Log.i(TAG, "billing service disconnected");
+                    connectAgainLater();
+                });
             }
         });
-        MobileAds.initialize(activity, status -> onMain(this::loadAdvert));
     }
 
-    void end() {
-        billing.endConnection();
+    // One attempt waits at a time; its delay grows with every failure in a row.
+    private void connectAgainLater() {
+        if (ended || reconnectWaiting) return;
+        reconnectWaiting = true;
+        long delay = reconnect.nextDelayMillis();
+        Log.i(TAG, "billing: connecting again in " + (delay / 1000) + " s");
+        main.postDelayed(() -> {
+            reconnectWaiting = false;
+            connectBilling();
+        }, delay);
     }
 
     // ---- GameBridge.Platform, called on the game's thread ---------------------------------
@@ -149,7 +197,11 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
 
     /** Every purchase the billing service holds and nobody consumed yet, to the game. */
     void reportOwnedPurchases() {
-        if (!billing.isReady()) return;  // start() reports them once connected
+        if (!billing.isReady()) {
+            // Reported once connected (a purchase approved while away, too).
+            connectBilling();
+            return;
+        }
         billing.queryPurchasesAsync(
                 QueryPurchasesParams.newBuilder().setProductType(BillingClient.ProductType.INAPP).build(),
                 (result, purchases) -> onMain(() -> {
@@ -208,7 +260,11 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
         if (product == null) {
             // Billing has not answered yet (or was away): ask again and buy then.
             waitingPurchase = productId;
-            if (billing.isReady()) queryProducts();
+            if (billing.isReady()) {
+                queryProducts();
+            } else {
+                connectBilling();
+            }
             return;
         }
         BillingFlowParams flow = BillingFlowParams.newBuilder()
@@ -223,12 +279,57 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
         }
     }
 
-    // ---- adverts, on the main thread ---------------------------------------------------------
+    // ---- adverts ---------------------------------------------------------------------------
+
+    // Google's consent form first where the player's law asks for one; the advert library only
+    // once adverts may be requested. Without advert ids in the build there are no adverts.
+    private void startAdvertsAfterConsent() {
+        if (activity.getString(R.string.advert_unit).isEmpty()) {
+            Log.i(TAG, "adverts: none in this build");
+            return;
+        }
+        ConsentInformation consent = UserMessagingPlatform.getConsentInformation(activity);
+        consent.requestConsentInfoUpdate(activity, new ConsentRequestParameters.Builder().build(),
+                () -> UserMessagingPlatform.loadAndShowConsentFormIfRequired(activity, error -> {
+                    if (error != null) Log.w(TAG, "consent form: " + error.getMessage());
+                    if (consent.canRequestAds()) startAdverts();
+                }),
+                error -> {
+                    // Offline: an answer the player gave before still counts.
+                    Log.w(TAG, "consent information: " + error.getMessage());
+                    if (consent.canRequestAds()) startAdverts();
+                });
+        // An answer from an earlier run lets the adverts start while the form is asked about.
+        if (consent.canRequestAds()) startAdverts();
+    }
+
+    private void startAdverts() {
+        if (!advertsStarted.compareAndSet(false, true)) return;
+        // The library's start reads its files and may take long: never on the main thread.
+        new Thread(() -> MobileAds.initialize(activity, status -> onMain(() -> {
+            advertsReady = true;
+            loadAdvert();
+        })), "advert-start").start();
+    }
+
+    // The consent the form stored (IAB TCF): personalised adverts need purposes 3 and 4.
+    private boolean personalisedAdvertsRefused() {
+        SharedPreferences prefs = PreferenceManager.getDefaultSharedPreferences(activity);
+        String purposes = prefs.getString("IABTCF_PurposeConsents", null);
+        if (purposes == null) return false;  // no form was needed here
+        return purposes.length() < 4 || purposes.charAt(2) != '1' || purposes.charAt(3) != '1';
+    }
 
     private void loadAdvert() {
-        if (advert != null || advertLoading) return;
+        if (!advertsReady || advert != null || advertLoading) return;
         advertLoading = true;
-        InterstitialAd.load(activity, activity.getString(R.string.advert_unit), new AdRequest.Builder().build(),
+        AdRequest.Builder request = new AdRequest.Builder();
+        if (personalisedAdvertsRefused()) {
+            Bundle extras = new Bundle();
+            extras.putString("npa", "1");
+            request.addNetworkExtrasBundle(AdMobAdapter.class, extras);
+        }
+        InterstitialAd.load(activity, activity.getString(R.string.advert_unit), request.build(),
                 new InterstitialAdLoadCallback() {
                     @Override
                     public void onAdLoaded(InterstitialAd ad) {
