@@ -59,7 +59,7 @@ void dialog(cairo_t* cr, double w, double h, const std::string& title, const RGB
     // The ribbon grows with its words, up to most of the dialog's width.
     if (title.empty()) return;
     const double need = textWidth(cr, words(title), 56 * 0.52) + 80;
-    ribbon(cr, w / 2, 40, std::min(w * 0.78, std::max(180.0, need)), 56, title, band);
+    ribbon(cr, w / 2, 40, std::min(w * 0.68, std::max(180.0, need)), 56, title, band);
 }
 
 // A round icon button (options, close, props): `pressed` is darker and sunk.
