@@ -180,9 +180,12 @@ bool GameTexts::use(int index) {
     all.insert(all.end(), paths.begin(), paths.end());
     if (all != files.searchPaths()) files.setSearchPaths(all);
     if (changed) {
-        // Frames drawn in the other language must not come back from the caches.
+        // Pictures drawn in the other language must not come back from the
+        // caches, which know them by file name alone: the caches forget them
+        // all (what is on screen keeps its own), and the next load finds the
+        // new language's files.
         SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeUnusedTextures();
+        TextureCache::getInstance()->removeAllTextures();
     }
     return true;
 }
