@@ -38,6 +38,7 @@ const std::vector<GameTexts::Language> kLanguages = {
 struct State {
     int current = -1;
     StringTable english, table;
+    bool englishRead = false;  // tried once: a missing table is said once, not at every text
     std::vector<std::string> platform;
     std::function<std::vector<std::string>()> platformSource;
     std::string forced;
@@ -151,7 +152,10 @@ void GameTexts::storeChoice(int index) {
 
 void GameTexts::load(int index) {
     State& s = state();
-    if (s.english.size() == 0) s.english.load(tableFile(0));
+    if (!s.englishRead) {
+        s.englishRead = true;
+        s.english.load(tableFile(0));
+    }
     s.table.clear();
     if (index > 0) s.table.load(tableFile(index));
 }
@@ -206,9 +210,8 @@ const GameTexts::Language& GameTexts::currentLanguage() { return kLanguages[stat
 
 const std::string& GameTexts::get(const char* key) {
     State& s = state();
-    if (s.current < 0) load(0);  // a test or tool that never chose: English
+    if (s.current < 0 && !s.englishRead) load(0);  // a test or tool that never chose: English
     if (const std::string* t = s.table.find(key)) return *t;
-    if (s.english.size() == 0) s.english.load(tableFile(0));
     if (const std::string* t = s.english.find(key)) return *t;
     static std::map<std::string, std::string> shown;
     if (s.reported.insert(key).second) log("texts: no text \"%s\" in English", key);

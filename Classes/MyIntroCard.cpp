@@ -69,7 +69,7 @@ std::vector<MyIntroCard::Topic> MyIntroCard::newTopicsOn(const MyTileMap& board)
 bool MyIntroCard::seen(Topic t) { return PlayerState::intKeyExists(seenKey(t)); }
 const char* MyIntroCard::seenKey(Topic t) { return textOf(t).key; }
 const char* MyIntroCard::picture(Topic t) { return textOf(t).picture; }
-const char* MyIntroCard::sentence(Topic t) { return GameTexts::get(textOf(t).sentence).c_str(); }
+std::string MyIntroCard::sentence(Topic t) { return GameTexts::get(textOf(t).sentence); }
 
 MyIntroCard* MyIntroCard::create(Topic t, std::function<void()> done) {
     auto* card = new MyIntroCard();
