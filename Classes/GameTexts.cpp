@@ -162,8 +162,9 @@ void GameTexts::load(int index) {
 
 bool GameTexts::use(int index) {
     State& s = state();
-    if (index < 0 || index >= static_cast<int>(kLanguages.size())) {
-        log("texts: no language %d; English stays", index);
+    const bool known = index >= 0 && index < static_cast<int>(kLanguages.size());
+    if (!known) {
+        log("texts: no language %d; the game speaks English", index);
         index = 0;
     }
     const bool changed = index != s.current;
@@ -191,7 +192,7 @@ bool GameTexts::use(int index) {
         SpriteFrameCache::getInstance()->removeSpriteFrames();
         TextureCache::getInstance()->removeAllTextures();
     }
-    return true;
+    return known;
 }
 
 void GameTexts::forget() {

@@ -54,7 +54,7 @@ public:
 
     // Loads the language's table and points the asset search paths at its
     // art; the caches of art already loaded are dropped when it changes.
-    // False (logged) for an index out of range; English stays.
+    // False (logged) for an index out of range, and English is used.
     static bool use(int index);
     static int current();
     static const Language& currentLanguage();
