@@ -27,6 +27,8 @@ void AppDelegate::applicationDidEnterBackground() {
     MyGoalSchedule::stop();
     // What waits for the next flush goes now: a system may end a background app without a word.
     PlayerState::commitTogether();
+    // Changes that wait in memory for a file that could not be written: one more try now.
+    if (engine::KeyValueStore::shared().isInMemory()) engine::KeyValueStore::shared().retryWriting();
     // A backup taken while away copies the store's file: everything must be in it, not in its log.
     engine::KeyValueStore::shared().checkpoint();
 }

@@ -5,6 +5,10 @@
 // all from here.
 namespace levelfile {
 
+// The goals file "tollgate.json" holds a few hundred bytes a level: anything
+// near this size is not one, and is refused before it is parsed.
+constexpr unsigned long kMaxGoalsFileBytes = 1024ul * 1024ul;
+
 // The int property of an object group that says what its objects are.
 constexpr const char* kGroupTypeProperty = "Type";
 

@@ -2,11 +2,15 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "GameGlobals.h"
+#include "LevelFileCodes.h"
 #include "PlayerState.h"
 #include "engine/FileUtils.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace LevelGoals {
@@ -22,11 +26,9 @@ int clamped(int value, int low, int high, const char* member, const char* what) 
 
 bool parse(const char* text, size_t length, int level, Record& out) {
     rapidjson::Document doc;
-    // Iterative parsing: a hostile file cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text, length);
-    if (doc.HasParseError()) {
-        engine::log("goals: \"tollgate.json\" is not valid JSON (offset %zu); level %d keeps the previous goals",
-                    doc.GetErrorOffset(), level);
+    std::string why;
+    if (!engine::json::parse(text, length, levelfile::kMaxGoalsFileBytes, doc, why)) {
+        engine::log("goals: \"tollgate.json\" %s; level %d cannot be played", why.c_str(), level);
         return false;
     }
     if (!doc.IsObject()) {
@@ -50,23 +52,25 @@ bool parse(const char* text, size_t length, int level, Record& out) {
             return false;
         }
     }
-    out.moves = clamped(record[1].GetInt(), kMinMoves, kMaxMoves, member.text, "moves");
+    Record r;
+    r.moves = clamped(record[1].GetInt(), kMinMoves, kMaxMoves, member.text, "moves");
     for (int k = 0; k < 5; ++k)
-        out.goals[k] = clamped(record[static_cast<rapidjson::SizeType>(k + 2)].GetInt(), 0, kMaxGoal, member.text,
-                               "pieces of one kind");
+        r.goals[k] = clamped(record[static_cast<rapidjson::SizeType>(k + 2)].GetInt(), 0, kMaxGoal, member.text,
+                             "pieces of one kind");
     // Any season but the four plays as spring; nothing counts with it.
-    out.season = record[7].GetInt();
+    r.season = record[7].GetInt();
+    out = r;
     return true;
 }
 
 bool read(int level, bool withSeason) {
-    std::string text;
-    if (!engine::FileUtils::instance().getString("tollgate.json", text)) {
-        engine::log("goals: \"tollgate.json\" cannot be read; level %d keeps the previous goals", level);
+    std::vector<uint8_t> data;
+    if (!engine::FileUtils::instance().getData("tollgate.json", data, levelfile::kMaxGoalsFileBytes)) {
+        engine::log("goals: \"tollgate.json\" cannot be read; level %d cannot be played", level);
         return false;
     }
     Record r;
-    if (!parse(text.data(), text.size(), level, r)) return false;
+    if (!parse(reinterpret_cast<const char*>(data.data()), data.size(), level, r)) return false;
     MovesNum = r.moves;
     MySpGoal0 = r.goals[0];
     MySpGoal1 = r.goals[1];

@@ -3,6 +3,7 @@
 #include "GameGlobals.h"
 #include "LevelGoals.h"
 #include "MenuHelpers.h"
+#include "MyLevel.h"
 #include "MyLevelDone.h"
 #include "MyOptions.h"
 #include "MyTileMap.h"
@@ -19,6 +20,9 @@ using namespace engine;
 using MenuHelpers::frameOrBlank;
 
 Scene* MainGame::createScene() {
+    // A level whose goals cannot be read is not played (with another level's
+    // values, or none: a free win): the map says so, and nothing is stored.
+    if (!LevelGoals::read(MyLevelNum, /*withSeason=*/true)) return MyLevel::createSceneSayingLevelCannotOpen(MyLevelNum);
     Scene* scene = Scene::create();
     if (MainGame* layer = MainGame::create()) scene->addChild(layer);
     return scene;

@@ -10,6 +10,8 @@ class MyTileMap;
 
 class MainGame : public engine::Layer {
 public:
+    // The play scene of MyLevelNum; the map instead (saying so) when the level's
+    // goals cannot be read.
     static engine::Scene* createScene();
     static MainGame* create();
     ~MainGame() override;

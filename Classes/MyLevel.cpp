@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "HardLevels.h"
 #include "LevelGoals.h"
 #include "MenuHelpers.h"
@@ -12,8 +14,11 @@
 #include "MyOptions.h"
 #include "MyPopUp.h"
 #include "PlayerState.h"
+#include "PlayerTexts.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -60,6 +65,15 @@ bool MyLevel::isLevelBarLevel(int level) { return levelBarPlace(level) != nullpt
 Scene* MyLevel::createScene() {
     Scene* scene = Scene::create();
     if (MyLevel* layer = MyLevel::create()) scene->addChild(layer);
+    return scene;
+}
+
+Scene* MyLevel::createSceneSayingLevelCannotOpen(int level) {
+    Scene* scene = Scene::create();
+    if (MyLevel* layer = MyLevel::create()) {
+        scene->addChild(layer);
+        layer->sayLevelCannotOpen(level);
+    }
     return scene;
 }
 
@@ -117,7 +131,30 @@ bool MyLevel::init() {
 
     initVellumFileAndScrollView();
     useEnableBtnReplaceDisableBtnIfThisLevelIsPass();
+    // What is played now may be gone at the next start: the player is told so.
+    if (KeyValueStore::shared().isInMemory()) addNotice(PlayerTexts::progressNotSaved(), kSavingNoticeTag, 0.05f);
     return true;
+}
+
+Node* MyLevel::addNotice(const std::string& text, int tag, float heightFactor) {
+    if (Node* old = getChildByTag(tag)) old->removeFromParentAndCleanup(true);
+    const float h = 56.f;
+    LayerColor* strip = LayerColor::create(Color4B(30, 30, 40, 200), visibleSize.width, h);
+    strip->setPosition(0, visibleSize.height * heightFactor);
+    Label* words = Label::createWithSystemFont(text, GameTexts::font(), 28);
+    words->setTextColor(Color4B(255, 255, 255, 255));
+    // Some languages say it at more length: it shrinks to the strip.
+    if (words->getContentSize().width > visibleSize.width * 0.94f)
+        words->setScale(visibleSize.width * 0.94f / words->getContentSize().width);
+    words->setPosition(visibleSize.width * 0.5f, h * 0.5f);
+    strip->addChild(words);
+    addChild(strip, 30, tag);
+    return strip;
+}
+
+void MyLevel::sayLevelCannotOpen(int level) {
+    Node* strip = addNotice(PlayerTexts::levelCannotOpen(level), kLevelNoticeTag, 0.12f);
+    strip->runAction(Sequence::create({DelayTime::create(4.0), RemoveSelf::create()}));
 }
 
 ui::Widget* MyLevel::levelButton(int n) const {
@@ -302,7 +339,8 @@ void MyLevel::touchButton(ui::Widget* button, ui::TouchEventType type) {
 }
 
 void MyLevel::initMyLevelGoal() {
-    LevelGoals::read(MyLevelNum, /*withSeason=*/false);
+    // Another level's values, or none, must not be played in its place.
+    if (!LevelGoals::read(MyLevelNum, /*withSeason=*/false)) return sayLevelCannotOpen(MyLevelNum);
     MyPopUp* popup = MyPopUp::shareMyPopUp();
     if (popup->getParent()) popup->removePopUpLayerFromParent();
     addChild(popup, 36);

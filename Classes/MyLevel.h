@@ -5,6 +5,8 @@
 // 20 diamonds for it. Touching an open level reads its goals and shows the
 // pre-level popup. The map also carries the wallet bar and the options button,
 // and starts the heart timer while hearts are missing.
+#include <string>
+
 #include "engine/Menu.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -19,13 +21,22 @@ public:
     // The level numbers after which a level bar closes the way.
     static bool isLevelBarLevel(int level);
 
+    // Lines over the bottom of the map: a level that cannot be opened (it goes
+    // after a few seconds), and progress that cannot be saved (it stays).
+    static constexpr int kLevelNoticeTag = 41, kSavingNoticeTag = 42;
+
     static engine::Scene* createScene();
+    // The map, saying that `level` cannot be opened: where a level whose goals
+    // cannot be read was to be played.
+    static engine::Scene* createSceneSayingLevelCannotOpen(int level);
     static MyLevel* create();
     ~MyLevel() override;
 
     // Reads the chosen level's moves and goals (not its season), then shows the
-    // pre-level popup over the map (z 36).
+    // pre-level popup over the map (z 36). A level whose goals cannot be read
+    // gets no popup: the map says it cannot be opened.
     void initMyLevelGoal();
+    void sayLevelCannotOpen(int level);
 
     // Loads the map layout, dims every level, places the level bars, advances the
     // latest level past the passed ones and scrolls to it.
@@ -72,6 +83,8 @@ private:
     engine::ui::Widget* levelButton(int n) const;
     engine::ui::Widget* levelBarButton(int n) const;
     void takeOptionsButtonOffTheWallet();
+    // A dark strip with one line of text above the map's bottom edge.
+    engine::Node* addNotice(const std::string& text, int tag, float heightFactor);
     // The options button lives on the wallet layer; it leaves with this map.
     engine::RefPtr<engine::Menu> optionsMenu;
 };

@@ -12,9 +12,11 @@
 #include "MyLifeCornDiamond.h"
 #include "MyWaitting.h"
 #include "PlayerState.h"
+#include "PlayerTexts.h"
 #include "engine/Action.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
@@ -310,7 +312,22 @@ void MyStoreLayer::buyDiamond() {
     Menu* menu = menuAt(packs, page, Vec2(pw * 0.78f, ph * 0.5f), 3);
     menu->alignItemsVerticallyWithPadding(ph * 0.07f);
     addPlatformNotice(page);
-
+    if (!canSellDiamonds()) {
+        // Money must not go for diamonds that may be gone at the next start.
+        menu->setEnabled(false);
+        for (MenuItem* pack : packs) {
+            pack->setEnabled(false);
+            pack->setColor(Color3B(150, 150, 150));
+        }
+        const float bw = pw * 0.86f, bh = 100.f;
+        LayerColor* band = LayerColor::create(Color4B(255, 250, 238, 240), bw, bh);
+        band->setPosition((pw - bw) * 0.5f, ph * 0.5f - bh * 0.5f);
+        page->addChild(band, 4, kPurchasesPausedTag);
+        Label* paused = Label::createWithSystemFont(PlayerTexts::purchasesPaused(), GameTexts::font(), 28);
+        paused->setTextColor(Color4B(170, 20, 20, 255));
+        paused->setPosition(bw * 0.5f, bh * 0.5f);
+        band->addChild(paused);
+    }
     waitingForPrices = true;
     if (fillDeliveredPrices()) {
         popBuyDiamondAfterPriceLableLoaded();
@@ -373,6 +390,7 @@ void MyStoreLayer::popBuyDiamondAfterPriceLableLoaded() {
 void MyStoreLayer::buyDiamondItem(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     if (!item || item->getTag() < 0 || item->getTag() >= kDiamondPackCount) return;
+    if (!canSellDiamonds()) return;
     AdmobHelper::clickBuyPropsOkButton(item->getTag());
 }
 
@@ -397,6 +415,8 @@ void showDiamonds(int diamonds) {
 
 }  // namespace
 
+bool MyStoreLayer::canSellDiamonds() { return !engine::KeyValueStore::shared().isInMemory(); }
+
 int diamondsInPack(int pack) {
     return static_cast<unsigned>(pack) < static_cast<unsigned>(kDiamondPackCount) ? kDiamondsInPack[pack] : 0;
 }
@@ -405,6 +425,13 @@ std::string purchaseRecordKey(const std::string& purchaseToken) { return "purcha
 
 bool buyDiamondsSuccess(int pack) {
     if (!knownPack(pack)) return false;
+    // Without a token nothing tells a second report from a new purchase: one
+    // credited in memory now and saved later would be credited again when the
+    // host reports it once more. It stays open until it can be stored.
+    if (engine::KeyValueStore::shared().isInMemory()) {
+        log("store: %d diamonds not credited: progress cannot be saved now", kDiamondsInPack[pack]);
+        return false;
+    }
     const int diamonds = diamondsWith(pack);
     const bool stored = PlayerState::writeIntsTogether({{"diamondNumName", diamonds}});
     if (!stored) log("store: %d diamonds credited but not on disk yet", kDiamondsInPack[pack]);
@@ -416,7 +443,8 @@ PurchaseCredit buyDiamondsSuccess(int pack, const std::string& purchaseToken) {
     if (!knownPack(pack)) return PurchaseCredit::Refused;
     if (purchaseToken.empty() || purchaseToken.size() > AdmobHelper::kMaxPurchaseTokenBytes ||
         purchaseToken.find('\0') != std::string::npos) {
-        log("store: a purchase of pack %d came without a usable token; nothing credited", pack);
+        log("store: purchase %s of pack %d has no usable token; nothing credited",
+            purchaseTokenDigest(purchaseToken).c_str(), pack);
         return PurchaseCredit::Refused;
     }
     const std::string record = purchaseRecordKey(purchaseToken);

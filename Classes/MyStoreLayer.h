@@ -28,6 +28,9 @@ public:
     static constexpr int kFirstCornPackTag = 10;
     // On the diamond page: what the installed platform tells the player (the sandbox's notice).
     static constexpr int kPlatformNoticeTag = 18;
+    // On the diamond page while progress cannot be saved: the band saying so
+    // (the packs are disabled and greyed).
+    static constexpr int kPurchasesPausedTag = 20;
     static constexpr int kSuccessDialogZ = 12;
     static constexpr int kHeartPriceInDiamonds = 12;
     // Close mode of the heart page that reloads the scene by the heart count.
@@ -74,6 +77,9 @@ public:
     bool onTouchBegan(engine::Touch* touch);
     void onEnter() override;
     void onExit() override;
+
+    // Whether diamond packs may be bought: only while what they bring can be stored.
+    static bool canSellDiamonds();
 
     // Whether the diamond page is still above the screen, waiting for prices.
     bool isWaitingForPrices() const { return waitingForPrices; }

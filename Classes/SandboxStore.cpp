@@ -23,6 +23,7 @@ namespace {
 
 const std::string kOpenPrefix = "open:";
 const std::string kConsumedPrefix = "consumed:";
+const std::string kRefusedPrefix = "refused:";
 const char* const kLastToken = "lastToken";
 const char* const kLastConsumed = "lastConsumed";
 
@@ -65,9 +66,22 @@ void SandboxStore::purchase(const std::string& token, int pack) {
         log("sandbox: a purchase needs a token");
         return;
     }
-    // Kept before the game hears of it: the money is taken at this point on a phone.
-    m_billing.setIntegerForKey(kOpenPrefix + token, pack);
-    m_billing.flush();
+    // Kept before the game hears of it: the money is taken at this point on a
+    // phone. One that cannot be kept does not go through at all: a purchase the
+    // game credited in memory and the service forgot would be money for nothing.
+    const std::string open = kOpenPrefix + token;
+    if (token.size() > AdmobHelper::kMaxPurchaseTokenBytes) {
+        // No token the game takes is that long: it is refused, and only its digest is kept.
+        report(token, pack);
+        return;
+    }
+    m_billing.setIntegerForKey(open, pack);
+    if (!m_billing.flush() || m_billing.isInMemory()) {
+        m_billing.removeKey(open);
+        m_billing.flush();
+        log("sandbox: purchase %s cannot be kept; refused, nothing charged", purchaseTokenDigest(token).c_str());
+        return;
+    }
     report(token, pack);
 }
 
@@ -93,9 +107,31 @@ void SandboxStore::report(const std::string& token, int pack) {
     const PurchaseCredit credit = AdmobHelper::creditPurchase(pack, token);
     if (credit == PurchaseCredit::Credited || credit == PurchaseCredit::CreditedBefore) {
         consume(token);
+    } else if (credit == PurchaseCredit::Refused) {
+        refuse(token, pack);
     } else {
-        log("sandbox: purchase %s stays open", token.c_str());
+        log("sandbox: purchase %s stays open", purchaseTokenDigest(token).c_str());
     }
+}
+
+void SandboxStore::refuse(const std::string& token, int pack) {
+    // The game will refuse it at every start as well: it is settled as refused
+    // (by its digest, so that a huge token is not kept either) and not reported again.
+    const std::string digest = purchaseTokenDigest(token);
+    m_billing.removeKey(kOpenPrefix + token);
+    m_billing.setIntegerForKey(kRefusedPrefix + digest, pack);
+    if (m_billing.flush()) {
+        log("sandbox: purchase %s was refused by the game; recorded as refused", digest.c_str());
+    } else {
+        log("sandbox: purchase %s was refused by the game; it stays open until that can be recorded", digest.c_str());
+    }
+}
+
+std::vector<std::string> SandboxStore::refusedTokens() {
+    std::vector<std::string> refused;
+    for (const KeyValueStore::Entry& e : m_billing.entries())
+        if (startsWith(e.key, kRefusedPrefix)) refused.push_back(e.key.substr(kRefusedPrefix.size()));
+    return refused;
 }
 
 void SandboxStore::consume(const std::string& token) {
@@ -113,7 +149,9 @@ void SandboxStore::consume(const std::string& token) {
 std::string SandboxStore::freshToken() {
     const int n = m_billing.getIntegerForKey(kLastToken) + 1;
     m_billing.setIntegerForKey(kLastToken, n);
-    m_billing.flush();
+    // A number that is not kept would come round again after a restart, and a
+    // new purchase under an old, credited token would credit nothing.
+    if (!m_billing.flush() || m_billing.isInMemory()) return "";
     char token[32] = {};
     std::snprintf(token, sizeof token, "sandbox-%d", n);
     return token;
@@ -154,7 +192,12 @@ void SandboxStore::startPurchase(int pack) {
         "ok00.png", "ok01.png",
         [this, pack](Ref*) {
             closeSheet();
-            purchase(freshToken(), pack);
+            const std::string token = freshToken();
+            if (token.empty()) {
+                log("sandbox: the purchase cannot be kept now; refused, nothing charged");
+                return;
+            }
+            purchase(token, pack);
         },
         Size(160, 70));
     MenuItemSprite* cancel = MenuHelpers::frameItem(

@@ -38,15 +38,20 @@ public:
 
     // As the billing service does when a purchase of `pack` goes through: the
     // purchase is kept as open, reported to the game, and consumed when the
-    // game has credited it. A token already consumed is consumed once only.
+    // game has credited it. A token already consumed is consumed once only. A
+    // purchase that cannot be kept on disk is refused (nothing is charged);
+    // one the game refuses is recorded as refused and not reported again.
     void purchase(const std::string& token, int pack);
     // Reports every open purchase again, as the billing service does at start.
     void reportOpenPurchases();
     // The consumed tokens, first consumed first.
     std::vector<std::string> consumedTokens();
+    // The digests (purchaseTokenDigest) of the purchases the game refused, in byte order.
+    std::vector<std::string> refusedTokens();
 
 private:
     void report(const std::string& token, int pack);
+    void refuse(const std::string& token, int pack);
     void consume(const std::string& token);
     std::string freshToken();
     void closeSheet();

@@ -1,6 +1,8 @@
 #include "StorePlatform.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -14,6 +16,17 @@ constexpr PurchaseStep kSteps[] = {PurchaseStep::BeforeCommit, PurchaseStep::Aft
 void StorePlatform::install(StorePlatform* platform) { g_platform = platform; }
 
 StorePlatform* StorePlatform::installed() { return g_platform; }
+
+std::string purchaseTokenDigest(const std::string& token) {
+    uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+    for (unsigned char c : token) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    char text[48] = {};
+    std::snprintf(text, sizeof text, "%012llx (%zu bytes)", static_cast<unsigned long long>(h >> 16), token.size());
+    return text;
+}
 
 namespace PurchaseSteps {
 

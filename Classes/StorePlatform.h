@@ -35,6 +35,11 @@ enum class PurchaseCredit {
     NotStored = 3,       // credited this run, but not on disk: the purchase must stay open
 };
 
+// A purchase token as log lines name it: 12 hex digits of a hash, and its
+// length. Tokens are long and come from outside; a whole one in the log would
+// be a line of any size (or cut at a NUL, or not text at all).
+std::string purchaseTokenDigest(const std::string& token);
+
 // The steps of one purchase, in order: the diamonds and the token's record are
 // written, committed together, and then the platform consumes the purchase.
 enum class PurchaseStep { BeforeCommit, AfterCommit, BeforeConsume };

@@ -132,6 +132,13 @@ void Stage::setLanguage(const std::string& code) { m_language = code; }
 
 void Stage::sandbox() { m_sandbox = std::make_unique<SandboxStore>(m_screenDir); }
 
+void Stage::storeCannotWrite() {
+    // A plain file where its folder should be: nothing can be made there, root or not.
+    const std::string blocked = m_screenDir + "/blocked";
+    std::ofstream(blocked) << "a file, not a folder\n";
+    KeyValueStore::shared().open(blocked + "/" + KeyValueStore::kDefaultFileName);
+}
+
 MainGame* Stage::play(int level) {
     MyLevelNum = level;
     Director::getInstance()->replaceScene(MainGame::createScene());
@@ -234,6 +241,8 @@ int writeGallery(const std::string& dir, const HostOptions& options, const std::
                     const Image img = stage.picture();
                     const std::string file = sub + "/" + screen.name + ".png";
                     if (!img.saveToFile(file)) {
+                        // No picture of an earlier run may pass for this one.
+                        std::filesystem::remove(file, ec);
                         std::printf("%s: cannot write %s\n", name.c_str(), file.c_str());
                         ++bad;
                         continue;

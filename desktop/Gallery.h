@@ -80,6 +80,9 @@ public:
     void hearts(int n);
     // The desktop's sandbox store sells the diamond packs until the next screen.
     void sandbox();
+    // The player's store cannot write its file until the next screen (as on a
+    // read-only or full disk): it starts empty in memory.
+    void storeCannotWrite();
 
     // ---- pictures and the check --------------------------------------------------
     // The running scene drawn now.

@@ -106,6 +106,17 @@ std::vector<Screen> makeScreens() {
         s.setInt("diamondNumName", 1234);
         return s.map() != nullptr;
     });
+    // What the map says when a level's goals cannot be read, and while progress cannot be saved.
+    add("map-level-cannot-open", [](Stage& s) {
+        MyLevel* map = s.map();
+        if (!map) return false;
+        map->sayLevelCannotOpen(12);
+        return true;
+    });
+    add("map-progress-not-saved", [](Stage& s) {
+        s.storeCannotWrite();
+        return s.map() != nullptr;
+    });
     add("map-locked-bar", [](Stage& s) {
         passLevels(s, 19);
         if (!s.map() || !s.press("mapGateLocked.png")) return false;
@@ -203,6 +214,11 @@ std::vector<Screen> makeScreens() {
     // The desktop's diamond page, and the sheet a pack's Buy opens there.
     add("store-diamonds-sandbox", [](Stage& s) {
         s.sandbox();
+        return storePage(s, 3, 4.5);
+    });
+    add("store-diamonds-not-saved", [](Stage& s) {
+        s.sandbox();
+        s.storeCannotWrite();
         return storePage(s, 3, 4.5);
     });
     add("store-sandbox-purchase", [](Stage& s) {

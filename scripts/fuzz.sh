@@ -5,8 +5,8 @@
 # Usage: scripts/fuzz.sh [seconds-per-target] [target ...]
 #   seconds default to $FUZZ_SECONDS or 60; with no targets, every executable in
 #   build-fuzz/fuzz/ runs.
-# Seeds come from tests/fixtures/fuzz/<target>/ when that folder exists, a
-# dictionary from fuzz/<target>.dict. The growing corpus stays in
+# Seeds come from tests/fixtures/fuzz/<target>/ (every target has some: one
+# without is an error), a dictionary from fuzz/<target>.dict. The growing corpus stays in
 # build-fuzz/corpus/<target>/, crash and timeout inputs in build-fuzz/artifacts/.
 # Exits non-zero when any target found a problem.
 set -euo pipefail
@@ -71,7 +71,14 @@ for name in "${run[@]}"; do
   corpus="$dir/corpus/$name"
   mkdir -p "$corpus"
   extra=()
-  [ -d "tests/fixtures/fuzz/$name" ] && extra+=("tests/fixtures/fuzz/$name")
+  seeds="tests/fixtures/fuzz/$name"
+  if [ -z "$(ls -A "$seeds" 2>/dev/null)" ]; then
+    echo "error: $name has no seeds in $seeds/" >&2
+    failed+=("$name")
+    continue
+  fi
+  extra+=("$seeds")
+  echo "== $name: $(ls "$seeds" | wc -l) seeds in $seeds/"
   [ -f "fuzz/$name.dict" ] && extra+=("-dict=fuzz/$name.dict")
   echo "== $name: ${seconds}s"
   if ! "$exe" "$corpus" "${extra[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -25,6 +25,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
 #include "engine/Headless.h"
+#include "engine/Json.h"
 #include "engine/Jni.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
@@ -40,12 +41,22 @@ namespace {
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
+// Keys, tokens and texts come from anywhere: what is printed is UTF-8 all the same.
+void text(Writer& w, const std::string& s) {
+    const std::string valid = json::validUtf8(s);
+    w.String(valid.c_str(), static_cast<rapidjson::SizeType>(valid.size()));
+}
+void key(Writer& w, const std::string& s) {
+    const std::string valid = json::validUtf8(s);
+    w.Key(valid.c_str(), static_cast<rapidjson::SizeType>(valid.size()));
+}
+
 std::string jsonError(const std::string& message) {
     rapidjson::StringBuffer buf;
     Writer w(buf);
     w.StartObject();
     w.Key("error");
-    w.String(message.c_str());
+    text(w, message);
     w.EndObject();
     return buf.GetString();
 }
@@ -276,7 +287,7 @@ private:
         } else {
             return (void)fail("set: the type is int, float or double");
         }
-        store.flush();
+        if (!store.flush()) fail("set: \"" + key + "\" could not be stored: the store cannot write its file now");
     }
 
     // The texts as the platform would deliver them: a JSON array, in pack order.
@@ -295,8 +306,7 @@ private:
         w.StartObject();
         w.Key("consumed");
         w.StartArray();
-        for (const std::string& t : m_sandbox->consumedTokens())
-            w.String(t.c_str(), static_cast<rapidjson::SizeType>(t.size()));
+        for (const std::string& t : m_sandbox->consumedTokens()) text(w, t);
         w.EndArray();
         w.EndObject();
         print(buf);
@@ -375,7 +385,7 @@ private:
         w.Key("keys");
         w.StartObject();
         for (const KeyValueStore::Entry& e : KeyValueStore::shared().entries()) {
-            w.Key(e.key.c_str(), static_cast<rapidjson::SizeType>(e.key.size()));
+            key(w, e.key);
             if (e.type == KeyValueStore::ValueType::Integer) {
                 w.Int64(static_cast<int64_t>(e.value));
             } else {
@@ -395,17 +405,17 @@ private:
         w.Int(n->getTag());
         if (!n->getName().empty()) {
             w.Key("name");
-            w.String(n->getName().c_str());
+            text(w, n->getName());
         }
         const std::string picture = shownPicture(n);
         if (!picture.empty()) {
             w.Key("frame");
-            w.String(picture.c_str());
+            text(w, picture);
         }
-        const std::string text = shownText(n);
-        if (!text.empty()) {
+        const std::string shown = shownText(n);
+        if (!shown.empty()) {
             w.Key("text");
-            w.String(text.c_str());
+            text(w, shown);
         }
         w.Key("z");
         w.Int(n->getLocalZOrder());

@@ -1,6 +1,8 @@
 #include "engine/Image.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -584,15 +586,24 @@ bool Image::saveToFile(const std::string& path) const {
         return false;
     }
     if (!ok) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
+    // Written next to its place and renamed over it once whole: a full disk or a
+    // crash leaves the old file or none, never an empty or cut picture.
+    std::string temp = path + ".part-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
         log("image: cannot create \"%s\": %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    written = std::fclose(f) == 0 && written;
-    if (!written) log("image: short write on \"%s\"", path.c_str());
-    return written;
+    ::fchmod(fd, 0644);
+    FILE* f = ::fdopen(fd, "wb");
+    bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    written = f && std::fflush(f) == 0 && written;
+    const int err = errno;
+    written = (f ? std::fclose(f) : ::close(fd)) == 0 && written;
+    if (written && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    log("image: cannot write \"%s\": %s", path.c_str(), std::strerror(written ? errno : (err ? err : EIO)));
+    std::remove(temp.c_str());
+    return false;
 }
 
 }  // namespace engine

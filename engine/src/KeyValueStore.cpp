@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <set>
 
 #include "engine/FileUtils.h"
@@ -89,6 +90,10 @@ int checkPages(sqlite3* db, bool& damaged, std::string& why) {
     if (rc == SQLITE_ROW) {
         std::string verdict = s.text(0);
         if (verdict != "ok") {
+            // One problem a row, some of several lines: the first few, on one line.
+            for (int more = 0; more < 3 && s.step() == SQLITE_ROW; ++more) verdict += "; " + s.text(0);
+            for (char& c : verdict)
+                if (c == '\n' || c == '\r') c = ' ';
             damaged = true;
             why = "damaged pages: " + verdict;
         }
@@ -208,6 +213,81 @@ float toFloat(double v) {
     if (v > static_cast<double>(FLT_MAX)) return HUGE_VALF;
     if (v < -static_cast<double>(FLT_MAX)) return -HUGE_VALF;
     return static_cast<float>(v);
+}
+
+// What a store's key table holds, as one number: equal digests, equal keys,
+// types and values. A copy kept while the file could not be written goes back
+// into it only if the file still holds what the copy was made from.
+uint64_t digestOf(sqlite3* db) {
+    uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+    auto mix = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 0x100000001b3ull;
+        }
+    };
+    Statement s(db, "SELECT key, type, value FROM kv ORDER BY key");
+    while (s.step() == SQLITE_ROW) {
+        const std::string key = s.text(0);
+        const uint64_t length = key.size();
+        mix(&length, sizeof length);
+        mix(key.data(), key.size());
+        const int type = sqlite3_column_int(s.stmt, 1);
+        mix(&type, sizeof type);
+        if (sqlite3_column_type(s.stmt, 2) == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(s.stmt, 2);
+            mix("i", 1);
+            mix(&v, sizeof v);
+        } else {
+            const double v = sqlite3_column_double(s.stmt, 2);
+            mix("d", 1);
+            mix(&v, sizeof v);
+        }
+    }
+    return h;
+}
+
+// A file name as an SQLite URI path: the characters a URI gives a meaning to, escaped.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
+long long fileSize(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// Opens a store file only to read it, where nothing may be written: a
+// read-only directory (no "-shm" can be made next to the file), a full disk.
+// Null when it cannot be read; `partial` is set when the write-ahead log next
+// to it holds writes that could not be read with it.
+sqlite3* openForReading(const std::string& path, bool& partial) {
+    partial = false;
+    auto tryOpen = [](const std::string& name, int flags) -> sqlite3* {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+            Statement probe(db, "SELECT count(*) FROM sqlite_master");
+            if (probe.step() == SQLITE_ROW) return db;
+        }
+        sqlite3_close(db);
+        return nullptr;
+    };
+    if (sqlite3* db = tryOpen(path, SQLITE_OPEN_READONLY)) return db;
+    // Without its "-shm" the file can still be read as it stands, if nothing
+    // newer waits in its log (or nothing better can be had).
+    partial = fileSize(path + "-wal") > 0;
+    return tryOpen("file:" + uriPath(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
 std::mutex& sharedDirectoryMutex() {
@@ -330,20 +410,53 @@ bool KeyValueStore::openLocked(const std::string& path) {
                 return true;
             }
             log("store: \"%s\" is unreadable (%s); moved it to \"%s\" but cannot create a fresh one (%s); "
-                "keeping values in memory for this run",
+                "keeping values in memory until it can be written",
                 path.c_str(), why.c_str(), aside.c_str(), freshWhy.c_str());
+            openCopy(path, /*readFile=*/false);
         } else {
-            log("store: \"%s\" is unreadable (%s) and cannot be moved aside (%s); keeping values in memory for this run",
+            log("store: \"%s\" is unreadable (%s) and cannot be moved aside (%s); keeping values in memory for "
+                "this run",
                 path.c_str(), why.c_str(), aside.c_str());
+            // Its progress may still be there: nothing this run does may go over it.
+            openInMemory();
         }
-    } else {
-        log("store: cannot open \"%s\" (%s); keeping values in memory for this run", path.c_str(), why.c_str());
+        return false;
     }
-    openInMemory();
+    if (path.empty()) {
+        log("store: cannot open \"\" (%s); keeping values in memory for this run", why.c_str());
+        openInMemory();
+        return false;
+    }
+    // It cannot be written: what it holds is shown, and the changes wait in
+    // memory until it can be (flush tries again).
+    bool partial = false;
+    const CopyResult copy = openCopy(path, /*readFile=*/true, &partial);
+    if (copy == CopyResult::FromFile) {
+        log("store: cannot write \"%s\" (%s); showing what it holds%s and keeping changes in memory until it can "
+            "be written",
+            path.c_str(), why.c_str(), partial ? " (not its newest writes, which wait in its log)" : "");
+    } else {
+        log("store: cannot open \"%s\" (%s); keeping values in memory until it can be written", path.c_str(),
+            why.c_str());
+    }
     return false;
 }
 
 KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::string& why) {
+    sqlite3* db = nullptr;
+    OpenResult result = openDatabase(path, why, db);
+    if (result != OpenResult::Ok) return result;
+    if (!adopt(db, /*inMemory=*/false)) {
+        why = sqlite3_errmsg(db);
+        const int rc = sqlite3_errcode(db);
+        closeLocked();
+        return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unusable;
+    }
+    return OpenResult::Ok;
+}
+
+KeyValueStore::OpenResult KeyValueStore::openDatabase(const std::string& path, std::string& why, sqlite3*& out) {
+    out = nullptr;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](OpenResult result) {
@@ -371,16 +484,14 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path, std::
         rc = execute(db, sql.c_str(), why);
         if (rc != SQLITE_OK) return failWith(rc);
     }
-    m_db = db;
-    m_inMemory = false;
-    if (!prepareStatements() || !beginTransaction()) {
-        why = sqlite3_errmsg(db);
-        rc = sqlite3_errcode(db);
-        closeLocked();
-        db = nullptr;
-        return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unusable;
-    }
+    out = db;
     return OpenResult::Ok;
+}
+
+bool KeyValueStore::adopt(sqlite3* db, bool inMemory) {
+    m_db = db;
+    m_inMemory = inMemory;
+    return prepareStatements() && beginTransaction();
 }
 
 bool KeyValueStore::openInMemory() {
@@ -392,14 +503,182 @@ bool KeyValueStore::openInMemory() {
         sqlite3_close(db);
         return false;
     }
-    m_db = db;
-    m_inMemory = true;
     m_path.clear();
-    if (!prepareStatements() || !beginTransaction()) {
+    if (!adopt(db, /*inMemory=*/true)) {
         closeLocked();
         return false;
     }
     return true;
+}
+
+KeyValueStore::CopyResult KeyValueStore::openCopy(const std::string& path, bool readFile, bool* partial) {
+    bool unread = false;
+    sqlite3* disk = nullptr;
+    if (readFile && pathExists(path)) {
+        disk = openForReading(path, partial ? *partial : unread);
+        if (disk) {
+            bool fresh = false, foreign = false;
+            std::string why;
+            sqlite3_busy_timeout(disk, kBusyTimeoutMs);
+            if (inspect(disk, fresh, foreign, why) != SQLITE_OK || foreign) {
+                sqlite3_close(disk);
+                disk = nullptr;
+            }
+        }
+    }
+    if (!openInMemory()) {
+        sqlite3_close(disk);
+        return CopyResult::Failed;
+    }
+    bool copied = false;
+    if (disk) {
+        // Row by row, not page by page: a copy of the file's pages would carry its
+        // header too, and a header that makes the file unwritable would make the copy so.
+        copied = copyRowsLocked(disk);
+        sqlite3_close(disk);
+    }
+    // A file that could not be read counts as holding nothing: the copy goes
+    // back into it only if it is found empty (or absent) then.
+    m_diskPath = path;
+    m_diskDigest = digestOf(m_db);
+    m_changed.clear();
+    m_nextRetry = std::chrono::steady_clock::now() + kRetryInterval;
+    return copied ? CopyResult::FromFile : CopyResult::Empty;
+}
+
+bool KeyValueStore::moveToCopyLocked(const char* what) {
+    const std::string path = m_path;
+    const std::string error = sqlite3_errmsg(m_db);
+    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // The file as last committed, key by key...
+    std::map<std::string, Uncommitted> pending = std::move(m_uncommitted);
+    sqlite3* disk = m_db;
+    finalizeStatements();
+    m_db = nullptr;
+    m_uncommitted.clear();
+    const bool inMemory = openInMemory();
+    const bool copied = inMemory && copyRowsLocked(disk);
+    if (!copied) {
+        // Not even readable: the file stays in use and the writes since the last commit are gone.
+        if (inMemory) closeLocked();
+        if (!adopt(disk, /*inMemory=*/false)) {
+            closeLocked();
+            log("store: %s failed: %s; keeping nothing", what, error.c_str());
+            return false;
+        }
+        m_path = path;
+        m_lostWrite = true;
+        log("store: %s failed: %s", what, error.c_str());
+        return false;
+    }
+    if (sqlite3_close(disk) != SQLITE_OK) sqlite3_close_v2(disk);
+    m_diskPath = path;
+    m_diskDigest = digestOf(m_db);
+    m_nextRetry = std::chrono::steady_clock::now() + kRetryInterval;
+    // ...and every write since on top of it.
+    for (const auto& p : pending) {
+        if (p.second.removed) {
+            removeLocked(p.first);
+        } else {
+            writeLocked(p.first, p.second.type, p.second.value);
+        }
+    }
+    log("store: cannot write \"%s\" (%s while %s); keeping changes in memory until it can be written",
+        path.c_str(), error.c_str(), what);
+    return true;
+}
+
+bool KeyValueStore::copyRowsLocked(sqlite3* from) {
+    Statement rows(from, "SELECT key, type, value FROM kv");
+    int rc;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        sqlite3_bind_value(m_upsert, 1, sqlite3_column_value(rows.stmt, 0));
+        sqlite3_bind_value(m_upsert, 2, sqlite3_column_value(rows.stmt, 1));
+        sqlite3_bind_value(m_upsert, 3, sqlite3_column_value(rows.stmt, 2));
+        const int done = sqlite3_step(m_upsert);
+        sqlite3_reset(m_upsert);
+        sqlite3_clear_bindings(m_upsert);
+        if (done != SQLITE_DONE) break;
+    }
+    if (rc != SQLITE_DONE) {
+        // Half a copy is none: nothing of it stays.
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        beginTransaction();
+        return false;
+    }
+    // The copy is where the values now live: committed in memory.
+    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    return beginTransaction();
+}
+
+bool KeyValueStore::writeBackLocked() {
+    m_nextRetry = std::chrono::steady_clock::now() + kRetryInterval;
+    if (m_diskPath.empty() || !m_inMemory) return false;
+    std::string why;
+    sqlite3* disk = nullptr;
+    if (openDatabase(m_diskPath, why, disk) != OpenResult::Ok) return false;  // still not (or damaged: the next start's)
+    auto giveUp = [&] {
+        sqlite3_exec(disk, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(disk);
+        return false;
+    };
+    if (sqlite3_exec(disk, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return giveUp();
+    const size_t changes = m_changed.size();
+    const bool unmoved = digestOf(disk) == m_diskDigest;
+    if (unmoved) {
+        Statement upsert(disk, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)");
+        Statement erase(disk, "DELETE FROM kv WHERE key = ?1");
+        Statement read(m_db, "SELECT type, value FROM kv WHERE key = ?1");
+        if (upsert.rc != SQLITE_OK || erase.rc != SQLITE_OK || read.rc != SQLITE_OK) return giveUp();
+        for (const std::string& key : m_changed) {
+            sqlite3_bind_text(read.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            int rc;
+            if (sqlite3_step(read.stmt) == SQLITE_ROW) {
+                sqlite3_bind_text(upsert.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_value(upsert.stmt, 2, sqlite3_column_value(read.stmt, 0));
+                sqlite3_bind_value(upsert.stmt, 3, sqlite3_column_value(read.stmt, 1));
+                rc = sqlite3_step(upsert.stmt);
+                sqlite3_reset(upsert.stmt);
+            } else {
+                sqlite3_bind_text(erase.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_step(erase.stmt);
+                sqlite3_reset(erase.stmt);
+            }
+            sqlite3_reset(read.stmt);
+            if (rc != SQLITE_DONE) return giveUp();
+        }
+        if (sqlite3_exec(disk, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return giveUp();
+    } else {
+        sqlite3_exec(disk, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    const std::string path = m_diskPath;
+    closeLocked();
+    if (!adopt(disk, /*inMemory=*/false)) {
+        closeLocked();
+        openLocked(path);
+        return !m_inMemory;
+    }
+    m_path = path;
+    if (unmoved) {
+        if (changes > 0) ++m_commits;
+        log("store: \"%s\" can be written again; the %zu changes made meanwhile are in it", path.c_str(), changes);
+    } else {
+        log("store: \"%s\" changed while it could not be written; the %zu changes made meanwhile are dropped and "
+            "its values are used",
+            path.c_str(), changes);
+    }
+    return true;
+}
+
+bool KeyValueStore::retryWriting() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_db || !m_inMemory) return m_db != nullptr;
+    if (!sqlite3_get_autocommit(m_db)) {
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        beginTransaction();
+    }
+    m_pendingWrites = 0;
+    return writeBackLocked();
 }
 
 bool KeyValueStore::prepareStatements() {
@@ -413,11 +692,15 @@ bool KeyValueStore::beginTransaction() {
     return sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-void KeyValueStore::closeLocked() {
+void KeyValueStore::finalizeStatements() {
     sqlite3_finalize(m_select);
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_delete);
     m_select = m_upsert = m_delete = nullptr;
+}
+
+void KeyValueStore::closeLocked() {
+    finalizeStatements();
     m_pendingWrites = 0;
     m_lostWrite = false;
     // Closing with the transaction still open rolls it back: unflushed writes go.
@@ -425,6 +708,9 @@ void KeyValueStore::closeLocked() {
     m_db = nullptr;
     m_inMemory = false;
     m_path.clear();
+    m_diskPath.clear();
+    m_changed.clear();
+    m_uncommitted.clear();
 }
 
 std::string KeyValueStore::moveAside(const std::string& path, bool& moved) {
@@ -449,7 +735,7 @@ std::string KeyValueStore::moveAside(const std::string& path, bool& moved) {
     return aside;
 }
 
-void KeyValueStore::noteFailure(int rc, const char* what) {
+void KeyValueStore::noteFailure(int rc, const char* what, bool writing) {
     if (isCorruption(rc) && !m_inMemory && !m_path.empty()) {
         // The file went bad under us: set it aside like at opening; unflushed writes are lost.
         std::string path = m_path;
@@ -463,8 +749,18 @@ void KeyValueStore::noteFailure(int rc, const char* what) {
                 what, aside.c_str());
         } else {
             log("store: \"%s\" became unreadable while %s; keeping values in memory for this run", path.c_str(), what);
-            openInMemory();
+            if (moved) {
+                openCopy(path, /*readFile=*/false);
+            } else {
+                openInMemory();
+            }
         }
+        return;
+    }
+    if (writing && m_db && !m_inMemory && !m_path.empty()) {
+        // A full disk, an I/O error, a file made read-only: what was written goes
+        // on in memory, on top of what the file holds, until it can be written.
+        moveToCopyLocked(what);
         return;
     }
     log("store: %s failed: %s", what, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
@@ -494,7 +790,7 @@ bool KeyValueStore::readLocked(const std::string& key, ValueType& type, double& 
     }
     sqlite3_reset(m_select);
     sqlite3_clear_bindings(m_select);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) noteFailure(rc, "reading a key");
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) noteFailure(rc, "reading a key", false);
     return found;
 }
 
@@ -508,6 +804,7 @@ void KeyValueStore::writeLocked(const std::string& key, ValueType type, double v
         log("store: not a number for \"%s\"; write dropped", key.c_str());
         return;
     }
+    noteChange(key, false, type, value);
     sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(m_upsert, 2, static_cast<int>(type));
     if (type == ValueType::Integer) {
@@ -520,10 +817,35 @@ void KeyValueStore::writeLocked(const std::string& key, ValueType type, double v
     sqlite3_clear_bindings(m_upsert);
     if (rc == SQLITE_DONE) {
         ++m_pendingWrites;
-    } else {
-        m_lostWrite = true;
-        noteFailure(rc, "writing a key");
+        return;
     }
+    const bool onFile = !m_inMemory && !m_path.empty() && !isCorruption(rc);
+    if (!onFile) m_lostWrite = true;
+    // On a file that cannot take it, the write (noted above) goes on in memory.
+    noteFailure(rc, "writing a key", true);
+}
+
+void KeyValueStore::noteChange(const std::string& key, bool removed, ValueType type, double value) {
+    if (m_inMemory) {
+        if (!m_diskPath.empty()) m_changed.insert(key);
+    } else {
+        m_uncommitted[key] = Uncommitted{removed, type, value};
+    }
+}
+
+void KeyValueStore::removeLocked(const std::string& key) {
+    noteChange(key, true, ValueType::Integer, 0.0);
+    sqlite3_bind_text(m_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(m_delete);
+    sqlite3_reset(m_delete);
+    sqlite3_clear_bindings(m_delete);
+    if (rc == SQLITE_DONE) {
+        m_pendingWrites += sqlite3_changes(m_db) > 0;
+        return;
+    }
+    const bool onFile = !m_inMemory && !m_path.empty() && !isCorruption(rc);
+    if (!onFile) m_lostWrite = true;
+    noteFailure(rc, "removing a key", true);
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
@@ -572,16 +894,7 @@ bool KeyValueStore::hasKey(const std::string& key) {
 void KeyValueStore::removeKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!ensureOpenLocked()) return;
-    sqlite3_bind_text(m_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(m_delete);
-    sqlite3_reset(m_delete);
-    sqlite3_clear_bindings(m_delete);
-    if (rc == SQLITE_DONE) {
-        m_pendingWrites += sqlite3_changes(m_db) > 0;
-    } else {
-        m_lostWrite = true;
-        noteFailure(rc, "removing a key");
-    }
+    removeLocked(key);
 }
 
 bool KeyValueStore::flush() {
@@ -590,17 +903,28 @@ bool KeyValueStore::flush() {
     // A write that failed since the last flush was logged then; this flush must not call it kept.
     const bool lostWrite = m_lostWrite;
     m_lostWrite = false;
+    if (m_inMemory) {
+        // Nothing reaches a file now. The batch is closed in memory, and the
+        // file tried again (not at every flush: each try opens it).
+        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        beginTransaction();
+        m_pendingWrites = 0;
+        const bool due = std::chrono::steady_clock::now() >= m_nextRetry;
+        return due && writeBackLocked() && !lostWrite;
+    }
     // Nothing written since the last commit: nothing to make durable, no sync.
     if (m_pendingWrites == 0) {
         if (sqlite3_get_autocommit(m_db)) beginTransaction();
+        m_uncommitted.clear();
         return !lostWrite;
     }
     int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        noteFailure(rc, "flushing");
+        noteFailure(rc, "flushing", true);
         return false;
     }
     m_pendingWrites = 0;
+    m_uncommitted.clear();
     ++m_commits;
     if (!beginTransaction()) log("store: cannot start the next batch of writes: %s", sqlite3_errmsg(m_db));
     return !lostWrite;
@@ -656,7 +980,7 @@ std::vector<KeyValueStore::Entry> KeyValueStore::entries() {
     }
     if (rc != SQLITE_DONE) {
         out.clear();
-        noteFailure(rc, "listing the keys");
+        noteFailure(rc, "listing the keys", false);
     }
     return out;
 }

@@ -18,6 +18,24 @@ LogSink& currentSink() {
     static LogSink sink;
     return sink;
 }
+// A message is one line whatever its parts hold (a file's text, a damage
+// report of several lines): line breaks inside become "; ", trailing ones go.
+void oneLine(std::string& line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.find_first_of("\r\n") == std::string::npos) return;
+    std::string joined;
+    joined.reserve(line.size() + 16);
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c != '\n' && c != '\r') {
+            joined.push_back(c);
+            continue;
+        }
+        while (i + 1 < line.size() && (line[i + 1] == '\n' || line[i + 1] == '\r')) ++i;
+        joined += "; ";
+    }
+    line.swap(joined);
+}
 }  // namespace
 
 void log(const char* format, ...) {
@@ -39,6 +57,7 @@ void log(const char* format, ...) {
         line.resize(static_cast<size_t>(n));
     }
     va_end(copy);
+    oneLine(line);
 
     std::lock_guard<std::mutex> lock(sinkMutex());
     if (currentSink()) {

@@ -519,6 +519,9 @@ struct TmxMapInfo::Parser {
             if (path.empty()) path = files.fullPathForFilename(source);
         }
         if (path.empty()) return fail("external tileset \"%s\" not found", source.c_str());
+        if (!insideAssetFolders(path)) {
+            return fail("external tileset \"%.200s\" lies outside the game's asset folders", source.c_str());
+        }
         if (!mapPath.empty() && sameFile(path, mapPath)) {
             return fail("external tileset \"%s\" points back at the map itself", source.c_str());
         }
@@ -549,6 +552,25 @@ struct TmxMapInfo::Parser {
         bool ok = parseTilesetBody(root, tileset, FileUtils::directoryOf(path));
         label = mapLabel;
         return ok;
+    }
+
+    // A map names its tileset and pictures by paths of its own choosing: they
+    // must stay inside the folders the game's files come from (the map's own
+    // and the search paths), never lead to any file of the machine.
+    bool insideAssetFolders(const std::string& path) const {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path p = fs::absolute(path, ec).lexically_normal();
+        if (ec) return false;
+        std::vector<std::string> roots = FileUtils::instance().searchPaths();
+        roots.push_back(map.m_directory);  // "" stands for the working directory
+        for (const std::string& root : roots) {
+            const fs::path r = fs::absolute(root.empty() ? "." : root, ec).lexically_normal();
+            if (ec) continue;
+            const fs::path rel = p.lexically_relative(r);
+            if (!rel.empty() && *rel.begin() != ".." && !rel.is_absolute()) return true;
+        }
+        return false;
     }
 
     static bool sameFile(const std::string& a, const std::string& b) {
@@ -630,6 +652,10 @@ struct TmxMapInfo::Parser {
         if (!src || !*src.value()) return fail("%s: <image> has no source", w.describe().c_str());
         source = src.value();
         path = FileUtils::join(dir, source);
+        if (!insideAssetFolders(path)) {
+            return fail("%s: image \"%.200s\" lies outside the game's asset folders", w.describe().c_str(),
+                        source.c_str());
+        }
         return intAttr(ia, "width", 0, kMaxImageSize, false, 0, width, w) &&
                intAttr(ia, "height", 0, kMaxImageSize, false, 0, height, w);
     }

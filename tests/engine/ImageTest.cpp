@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <png.h>
 #include <zlib.h>
 
@@ -13,6 +15,7 @@
 #include "engine/Codec.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -295,6 +298,27 @@ TEST(ImageCodecs, FilesLoadThroughSearchPathsWhateverTheirName) {
     EXPECT_FALSE(img.saveToFile(dir.file("picture.bmp")));
     EXPECT_EQ(logs.lines().size(), 2u);
     FileUtils::instance().setSearchPaths(saved);
+}
+
+// A disk that fills up while a picture is written leaves the old file or none,
+// never an empty or cut one.
+TEST(ImageCodecs, AWriteThatFailsLeavesNoPartOfThePicture) {
+    test::TempDir dir;
+    Image img = gradient(64, 64, PixelFormat::RGBA8888);
+    const std::string kept = dir.file("kept.png");
+    ASSERT_TRUE(img.saveToFile(kept));
+    const auto before = std::filesystem::file_size(kept);
+    {
+        test::FullDisk full;
+        test::LogCapture logs;
+        EXPECT_FALSE(img.saveToFile(dir.file("new.png")));
+        EXPECT_FALSE(gradient(8, 8, PixelFormat::RGBA8888).saveToFile(kept));
+        EXPECT_EQ(logs.count("cannot write"), 2u);
+    }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"kept.png"});
+    EXPECT_EQ(std::filesystem::file_size(kept), before);
 }
 
 // ---- PNG flavours ----------------------------------------------------------------------------

@@ -21,10 +21,12 @@
 
 #include "engine/FileUtils.h"
 #include "engine/KeyValueStore.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using engine::KeyValueStore;
+using test::FullDisk;
 using ValueType = KeyValueStore::ValueType;
 namespace fs = std::filesystem;
 
@@ -333,6 +335,7 @@ TEST_F(KeyValueStoreTest, DamagedFilesAreMovedAsideAndReplacedByAFreshStore) {
         EXPECT_FALSE(s.isInMemory());
         EXPECT_EQ(logs.lines().size(), 1u);
         EXPECT_EQ(logs.count("moved it to"), 1u);
+        for (const std::string& l : logs.lines()) EXPECT_EQ(l.find('\n'), std::string::npos) << l;
 
         auto aside = movedAside(file);
         ASSERT_EQ(aside.size(), 1u);
@@ -451,13 +454,171 @@ TEST_F(KeyValueStoreTest, UnopenablePlacesFallBackToMemory) {
         EXPECT_EQ(s.path(), "");
         EXPECT_EQ(logs.lines().size(), 1u);
         EXPECT_EQ(logs.count("in memory"), 1u);
-        // The game keeps running on the in-memory store.
+        // The game keeps running on the in-memory store, and no flush claims a value kept.
         s.setFloatForKey("MyLevel1Star", 3.0f);
-        EXPECT_TRUE(s.flush());
+        EXPECT_FALSE(s.flush());
         EXPECT_EQ(s.getFloatForKey("MyLevel1Star"), 3.0f);
     }
     EXPECT_TRUE(fs::is_directory(dir.file("adirectory")));
     EXPECT_EQ(readBytes(dir.file("plainfile")), "x");
+}
+
+// ---- a file that cannot be written ------------------------------------------------
+
+// A player's store: a wallet and a passed level.
+void storeWithProgress(const std::string& path) {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(path));
+    s.setIntegerForKey("diamondNumName", 135);
+    s.setFloatForKey("MyLevel3Star", 40.0f);
+    ASSERT_TRUE(s.flush());
+}
+
+TEST_F(KeyValueStoreTest, AFullDiskAtStartShowsTheStoredValuesAndSavesTheChangesOnceThereIsRoom) {
+    store.close();
+    storeWithProgress(path);
+    const std::string before = readBytes(path);
+    {
+        FullDisk full;
+        test::LogCapture logs;
+        KeyValueStore s;
+        EXPECT_FALSE(s.open(path));
+        EXPECT_TRUE(s.isInMemory());
+        EXPECT_EQ(s.getIntegerForKey("diamondNumName"), 135) << "the player is not made new";
+        EXPECT_EQ(s.getFloatForKey("MyLevel3Star"), 40.0f);
+        s.setIntegerForKey("diamondNumName", 123);
+        s.removeKey("MyLevel3Star");
+        EXPECT_FALSE(s.flush()) << "nothing reached the file";
+        EXPECT_FALSE(s.retryWriting());
+        EXPECT_EQ(s.getIntegerForKey("diamondNumName"), 123);
+        EXPECT_EQ(logs.lines().size(), 1u) << "one line, however often the file is tried";
+        EXPECT_EQ(logs.count("cannot write"), 1u);
+        EXPECT_EQ(readBytes(path), before);
+
+        full.lift();
+        EXPECT_TRUE(s.retryWriting());
+        EXPECT_FALSE(s.isInMemory());
+        EXPECT_EQ(logs.count("can be written again"), 1u);
+    }
+    reopen();
+    EXPECT_EQ(store.getIntegerForKey("diamondNumName"), 123);
+    EXPECT_FALSE(store.hasKey("MyLevel3Star"));
+}
+
+TEST_F(KeyValueStoreTest, ChangesWaitingInMemoryAreDroppedWhenTheFileMovedMeanwhile) {
+    store.close();
+    storeWithProgress(path);
+    FullDisk full;
+    KeyValueStore s;
+    EXPECT_FALSE(s.open(path));
+    s.setIntegerForKey("diamondNumName", 123);
+    EXPECT_FALSE(s.flush());
+    full.lift();
+    {
+        KeyValueStore other;  // another start of the game, which could write
+        ASSERT_TRUE(other.open(path));
+        other.setIntegerForKey("diamondNumName", 200);
+        ASSERT_TRUE(other.flush());
+    }
+    test::LogCapture logs;
+    EXPECT_TRUE(s.retryWriting());
+    EXPECT_EQ(logs.count("dropped"), 1u);
+    EXPECT_EQ(s.getIntegerForKey("diamondNumName"), 200) << "what is on disk wins";
+    s.close();
+    reopen();
+    EXPECT_EQ(store.getIntegerForKey("diamondNumName"), 200);
+    EXPECT_EQ(store.getFloatForKey("MyLevel3Star"), 40.0f);
+}
+
+TEST_F(KeyValueStoreTest, ADiskThatFillsUpDuringPlayKeepsEveryWriteAndSavesThemOnceThereIsRoom) {
+    store.setIntegerForKey("heartNumName", 5);
+    ASSERT_TRUE(store.flush());
+    {
+        FullDisk full;
+        test::LogCapture logs;
+        store.setIntegerForKey("heartNumName", 4);
+        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(store.isInMemory());
+        EXPECT_EQ(store.getIntegerForKey("heartNumName"), 4) << "the failed commit took nothing back";
+        for (int i = 0; i < 40; ++i) {
+            store.setIntegerForKey("value " + std::to_string(i), i);
+            EXPECT_FALSE(store.flush());
+        }
+        EXPECT_EQ(logs.lines().size(), 1u) << "not a line per flush";
+        full.lift();
+        EXPECT_TRUE(store.retryWriting());
+    }
+    reopen();
+    EXPECT_EQ(store.getIntegerForKey("heartNumName"), 4);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(store.getIntegerForKey("value " + std::to_string(i), -1), i);
+}
+
+// A file format newer than ours says so in its header: it can be read, not written.
+// The copy in memory takes its keys, not its header, and takes writes (found by fuzz_store).
+TEST_F(KeyValueStoreTest, AFileWhoseHeaderForbidsWritingIsShownAndItsCopyTakesWrites) {
+    store.close();
+    storeWithProgress(path);
+    std::string bytes = readBytes(path);
+    bytes[18] = '\x18';  // the format's write version: above 2, SQLite writes nothing
+    writeBytes(path, bytes);
+    test::LogCapture logs;
+    KeyValueStore s;
+    EXPECT_FALSE(s.open(path));
+    EXPECT_EQ(s.getIntegerForKey("diamondNumName"), 135);
+    s.setIntegerForKey("fuzz written", 7);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(s.getIntegerForKey("fuzz written"), 7);
+    EXPECT_EQ(logs.lines().size(), 1u);
+    EXPECT_EQ(readBytes(path), bytes);
+}
+
+TEST(KeyValueStoreReadOnly, AReadOnlyDirectoryShowsTheStoredValues) {
+    struct Case {
+        const char* what;
+        bool writerKilled;  // the newest values are only in the log the writer left
+    };
+    for (const Case c : {Case{"closed cleanly", false}, Case{"its writer killed", true}}) {
+        SCOPED_TRACE(c.what);
+        test::TempDir d;
+        ::chmod(d.path().c_str(), 0755);
+        const std::string file = d.file("store.sqlite");
+        if (c.writerKilled) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                KeyValueStore writer;
+                if (!writer.open(file)) ::_exit(2);
+                writer.setIntegerForKey("diamondNumName", 135);
+                writer.setFloatForKey("MyLevel3Star", 40.0f);
+                ::_exit(writer.flush() ? 0 : 3);  // no close: the log stays
+            }
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            ASSERT_GT(fs::file_size(file + "-wal"), 0u);
+        } else {
+            storeWithProgress(file);
+            ASSERT_FALSE(fs::exists(file + "-wal"));
+        }
+        const std::string before = readBytes(file);
+        ::chmod(d.path().c_str(), 0555);
+        const std::string seen = test::inChildWithoutPrivileges([&] {
+            std::vector<std::string> lines;
+            engine::setLogSink([&](const std::string& l) { lines.push_back(l); });
+            KeyValueStore s;
+            const bool opened = s.open(file);
+            const int diamonds = s.getIntegerForKey("diamondNumName", -1);
+            const float star = s.getFloatForKey("MyLevel3Star", -1.0f);
+            s.setIntegerForKey("diamondNumName", 1);
+            const bool flushed = s.flush();
+            return std::to_string(opened) + " " + std::to_string(s.isInMemory()) + " " + std::to_string(diamonds) +
+                   " " + std::to_string(static_cast<int>(star)) + " " + std::to_string(flushed) + " " +
+                   std::to_string(lines.size());
+        });
+        ::chmod(d.path().c_str(), 0755);
+        EXPECT_EQ(seen, "0 1 135 40 0 1") << "opened, in memory, diamonds, star, flushed, log lines";
+        EXPECT_EQ(readBytes(file), before);
+    }
 }
 
 // ---- crash safety -------------------------------------------------------------

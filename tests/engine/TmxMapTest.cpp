@@ -694,6 +694,37 @@ TEST_F(TmxMapTest, BrokenExternalTilesetsFailWithOneLogLine) {
     EXPECT_EQ(logs.count("not <tileset>"), 1u);
 }
 
+// A map names its tileset and pictures: those paths may not lead anywhere on the machine.
+TEST_F(TmxMapTest, TilesetsAndPicturesOutsideTheAssetFoldersAreRefused) {
+    test::TempDir dir;
+    FILE* f = std::fopen(dir.file("elsewhere.tsx").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<tileset name='t' tilewidth='8' tileheight='8' tilecount='1' columns='1'>"
+               "<image source='t.png' width='8' height='8'/></tileset>", f);
+    std::fclose(f);
+    const std::string head = "<map orientation='orthogonal' width='1' height='1' tilewidth='8' tileheight='8'>";
+    const std::string outsideTsx = dir.file("elsewhere.tsx");
+    const std::pair<std::string, const char*> cases[] = {
+        {"<tileset firstgid='1' source='../../../../../../../../etc/passwd'/>", "outside the game's asset folders"},
+        {"<tileset firstgid='1' source='/etc/passwd'/>", "outside the game's asset folders"},
+        {"<tileset firstgid='1' source='" + outsideTsx + "'/>", "outside the game's asset folders"},
+        {"<tileset firstgid='1' name='t' tilewidth='8' tileheight='8'><image source='../../../../etc/shadow' "
+         "width='8' height='8'/></tileset>",
+         "outside the game's asset folders"},
+    };
+    for (const auto& [tileset, logged] : cases) {
+        SCOPED_TRACE(tileset);
+        TmxMapInfo map;
+        test::LogCapture logs;
+        EXPECT_FALSE(map.loadFromString(head + tileset + "</map>", kFixtures));
+        EXPECT_EQ(logs.lines().size(), 1u);
+        EXPECT_EQ(logs.count(logged), 1u) << (logs.empty() ? "(no log)" : logs.lines()[0]);
+    }
+    // Inside them, a path may climb as long as it stays in: the fixtures' tileset climbs to its pictures.
+    TmxMapInfo map;
+    EXPECT_TRUE(map.load(kFixtures + "tileset_external.tmx"));
+}
+
 TEST_F(TmxMapTest, EveryTruncationOfAGoodMapFailsCleanly) {
     for (const char* name : {"objects.tmx", "encoding_zlib.tmx", "tileset_external.tmx"}) {
         std::string text = FileUtils::instance().getStringFromFile(kFixtures + name);

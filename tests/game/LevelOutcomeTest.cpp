@@ -219,6 +219,8 @@ TEST_F(LevelOutcomeTest, NextLevelAfterALockedStretchOrTheLastLevelShowsTheMap) 
         int level, next;
         bool map;
     };
+    // Level 4 has goals to be played with (a level without is not played).
+    writeText("tollgate.json", R"({"MyLevel4": [4, 20, 0, 10, 0, 0, 0, 1]})");
     for (Case c : {Case{19, 19, true}, Case{114, 115, true}, Case{3, 4, false}, Case{99, 99, true}}) {
         MyLevelNum = c.level;
         dialog()->intoNextLevel();

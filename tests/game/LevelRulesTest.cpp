@@ -6,12 +6,14 @@
 #include <cctype>
 #include <ostream>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "levelcheck/LevelFiles.h"
 #include "levelcheck/LevelRules.h"
+#include "support/TempDir.h"
 
 using namespace levels;
 
@@ -561,6 +563,28 @@ TEST(LevelFiles, GoalsFileRulesFollowTheGameReaders) {
     EXPECT_EQ(g.moves, 25);
     EXPECT_EQ(g.goals, (std::array<int, 5>{0, 30, 0, 0, 12}));
     EXPECT_EQ(g.season, 2);
+}
+
+// The tools read a designer's goals file as the game does: no nesting runs them
+// out of stack, no size out of memory.
+TEST(LevelFiles, GoalsFilesAreReadIterativelyAndWithinTheGameSize) {
+    rapidjson::Document doc;
+    std::string why;
+    const std::string deep = "{\"MyLevel1\": " + std::string(150000, '[') + std::string(150000, ']') + "}";
+    EXPECT_TRUE(parseGoalsFile(deep, doc, why)) << why;
+    levels::LevelGoals g;
+    EXPECT_FALSE(readLevelGoals(doc, 1, g, why));
+
+    test::TempDir dir;
+    const std::string big = dir.file("tollgate.json");
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << "{\"MyLevel1\": [1, 20, 0, 12, 0, 0, 0, 1], \"pad\": \"" << std::string(levelfile::kMaxGoalsFileBytes, 'x')
+            << "\"}";
+    }
+    EXPECT_FALSE(readGoalsFile(big, doc, why));
+    EXPECT_NE(why.find("more than the 1048576 allowed"), std::string::npos) << why;
+    EXPECT_FALSE(parseGoalsFile(std::string(levelfile::kMaxGoalsFileBytes + 1, ' '), doc, why));
 }
 
 // ---- what the editor needs ----------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/KeyValueStore.h"
+#include "support/FullDisk.h"
 #include "support/ScriptedRun.h"
 #include "support/TempDir.h"
 
@@ -90,6 +91,44 @@ TEST_F(RunnerTest, StoredKeysAndTheirTypes) {
     EXPECT_EQ(k["keys"]["cornNumName"].GetInt(), 600);
     EXPECT_DOUBLE_EQ(k["keys"]["MyLevel3Star"].GetDouble(), 33.5);
     EXPECT_DOUBLE_EQ(k["keys"]["SystemTime"].GetDouble(), 12.25);
+}
+
+TEST_F(RunnerTest, AValueThatCannotBeStoredIsAnErrorAndTheRunEndsNonZero) {
+    Result before = run("set cornNumName int 500\n");
+    ASSERT_EQ(before.status, 0);
+    std::ofstream(data.file("script.txt")) << "set cornNumName int 600\nset heartNumName int 3\nkeys\n";
+    Result full;
+    {
+        test::FullDisk disk;  // the runner inherits it: no write to a file goes through
+        full = test::runProgram(std::string(MEADOW_BINARY_DIR) + "/meadow",
+                                "--headless --data " + data.path() + " --assets " + assets.path() + " --script " +
+                                    data.file("script.txt"));
+    }
+    ASSERT_EQ(full.lines.size(), 3u);
+    EXPECT_NE(full.lines[0].find("\"error\":\"set: \\\"cornNumName\\\" could not be stored"), std::string::npos)
+        << full.lines[0];
+    EXPECT_NE(full.lines[1].find("could not be stored"), std::string::npos) << full.lines[1];
+    rapidjson::Document k = json(full.lines[2]);
+    EXPECT_EQ(k["keys"]["cornNumName"].GetInt(), 600) << "the run goes on with what it was told";
+    EXPECT_EQ(full.status, 1);
+    Result after = run("keys\n");
+    EXPECT_EQ(json(after.lines[0])["keys"]["cornNumName"].GetInt(), 500) << "the stored value is the last one stored";
+}
+
+// Keys, tokens and texts may hold any bytes; what the runner prints is UTF-8 JSON all the same.
+TEST_F(RunnerTest, BytesThatAreNotUtf8PrintAsReplacementCharacters) {
+    Result r = run("set k\xff\xc3 int 1\nset diamondNumName int 30\npurchase tok\xfe\xe2\x82 2\nconsumed\nkeys\nbogus\xc0\xaf\n");
+    ASSERT_EQ(r.lines.size(), 3u);
+    for (const std::string& line : r.lines) {
+        rapidjson::Document d;
+        d.Parse<rapidjson::kParseValidateEncodingFlag>(line.c_str());
+        EXPECT_FALSE(d.HasParseError()) << line;
+    }
+    rapidjson::Document consumed = json(r.lines[0]);
+    ASSERT_EQ(consumed["consumed"].Size(), 1u);
+    // One U+FFFD a stray byte: the cut sequence at the end counts two.
+    EXPECT_EQ(std::string(consumed["consumed"][0].GetString()), "tok\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_TRUE(json(r.lines[1])["keys"].HasMember("k\xef\xbf\xbd\xef\xbf\xbd"));
 }
 
 TEST_F(RunnerTest, BadCommandsPrintAnErrorAndTheRunEndsNonZeroAfterTheScript) {

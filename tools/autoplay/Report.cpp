@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/Json.h"
+
 namespace autoplay {
 
 namespace {
@@ -86,7 +88,7 @@ std::string jsonText(const std::vector<LevelStats>& levels, const RunInfo& info)
     w.SetFormatOptions(rapidjson::kFormatSingleLineArray);
     w.StartObject();
     w.Key("policy");
-    w.String(info.policy.c_str());
+    w.String(engine::json::validUtf8(info.policy).c_str());
     w.Key("boosters");
     w.Bool(info.boosters);
     w.Key("seed");
@@ -125,7 +127,7 @@ std::string jsonText(const std::vector<LevelStats>& levels, const RunInfo& info)
         w.Int(l.reshuffles);
         if (!l.print.empty()) {
             w.Key("print");
-            w.String(l.print.c_str());
+            w.String(engine::json::validUtf8(l.print).c_str());
         }
         w.Key("win_rate");
         w.Double(static_cast<double>(static_cast<long>(l.winRate() * 10000 + 0.5)) / 10000);

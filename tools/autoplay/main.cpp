@@ -147,6 +147,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fputs(autoplay::tableText(stats).c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "autoplay: cannot write the table to standard output\n");
+        return 1;
+    }
     long plays = 0;
     for (const auto& s : stats) plays += s.plays;
     std::fprintf(stderr, "autoplay: %ld plays of %s in %.1f s on %d worker%s (%.1f ms a play)\n", plays,
@@ -156,6 +160,8 @@ int main(int argc, char** argv) {
         autoplay::RunInfo info{autoplay::policyName(m.policy), m.boosters, m.seed, m.plays};
         std::ofstream out(json, std::ios::binary | std::ios::trunc);
         out << autoplay::jsonText(stats, info);
+        // What a full disk refuses shows only once the stream is flushed and closed.
+        out.close();
         if (!out) {
             std::fprintf(stderr, "autoplay: cannot write %s\n", json.c_str());
             return 1;

@@ -1,14 +1,18 @@
 #include "levelcheck/LevelFiles.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Json.h"
 
 namespace levels {
 
 bool parseGoalsFile(const std::string& text, rapidjson::Document& doc, std::string& why) {
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        why = "tollgate.json does not parse (error " + std::to_string(static_cast<int>(doc.GetParseError())) +
-              " at byte " + std::to_string(doc.GetErrorOffset()) + ")";
+    // The game's reader and limits: no nesting runs out of stack, no size runs out of memory.
+    if (!engine::json::parse(text.data(), text.size(), levelfile::kMaxGoalsFileBytes, doc, why)) {
+        why = (text.size() > levelfile::kMaxGoalsFileBytes ? "tollgate.json " : "tollgate.json does not parse: ") + why;
         return false;
     }
     if (!doc.IsObject()) {
@@ -16,6 +20,27 @@ bool parseGoalsFile(const std::string& text, rapidjson::Document& doc, std::stri
         return false;
     }
     return true;
+}
+
+bool readGoalsFile(const std::string& path, rapidjson::Document& doc, std::string& why) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        why = "cannot read " + path;
+        return false;
+    }
+    if (size > levelfile::kMaxGoalsFileBytes) {
+        why = "tollgate.json is " + std::to_string(size) + " bytes, more than the " +
+              std::to_string(levelfile::kMaxGoalsFileBytes) + " allowed";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        why = "cannot read " + path;
+        return false;
+    }
+    return parseGoalsFile(text, doc, why);
 }
 
 bool readLevelGoals(const rapidjson::Value& root, int level, LevelGoals& out, std::string& why) {

@@ -31,9 +31,12 @@ struct LevelGoals {
     int season = 0;             // element 7
 };
 
-// Parses the file's text as the game does (standard JSON); false and `why`
-// when it does not parse or its root is not an object.
+// Parses the file's text as the game does (standard JSON, read iteratively,
+// at most levelfile::kMaxGoalsFileBytes); false and `why` when it is larger,
+// does not parse or its root is not an object.
 bool parseGoalsFile(const std::string& text, rapidjson::Document& doc, std::string& why);
+// The same from a file, whose size is looked at before it is read.
+bool readGoalsFile(const std::string& path, rapidjson::Document& doc, std::string& why);
 
 // The member "MyLevel<level>": false and `why` when it is missing, is not an
 // array, has fewer than eight elements or an element that is not a plain

@@ -63,10 +63,9 @@ private:
     }
 
     bool checkGoalsFile(const std::string& file) {
-        std::string text;
         rapidjson::Document doc;
-        std::string why = "cannot read the file";
-        if (!readFile(file, text) || !levels::parseGoalsFile(text, doc, why)) {
+        std::string why;
+        if (!levels::readGoalsFile(file, doc, why)) {
             std::fprintf(m_out, "%s: %s\n", file.c_str(), why.c_str());
             return false;
         }
@@ -91,6 +90,12 @@ private:
         std::string text;
         levels::LevelMap map;
         std::string why;
+        std::error_code ec;
+        if (fs::file_size(path, ec) > engine::TmxMapInfo::kMaxTextBytes && !ec) {
+            std::fprintf(m_out, "%s: more than the %zu bytes a map may have\n", file.c_str(),
+                         engine::TmxMapInfo::kMaxTextBytes);
+            return false;
+        }
         if (!readFile(path, text)) {
             std::fprintf(m_out, "%s: cannot read the file\n", file.c_str());
             return false;
@@ -127,13 +132,8 @@ private:
     }
 
     static bool readGoals(const fs::path& path, int level, levels::LevelGoals& goals, std::string& why) {
-        std::string text;
         rapidjson::Document doc;
-        if (!readFile(path, text)) {
-            why = "cannot read " + path.string();
-            return false;
-        }
-        return levels::parseGoalsFile(text, doc, why) && levels::readLevelGoals(doc, level, goals, why);
+        return levels::readGoalsFile(path.string(), doc, why) && levels::readLevelGoals(doc, level, goals, why);
     }
 
     // What the next levelgen run does with the level.

@@ -82,10 +82,9 @@ bool buildLevelSet(const Tuning& tuning, const fs::path& root, LevelSet& out, st
 
     const fs::path assets = root / "assets";
     if (!tuning.handKept.empty()) {
-        std::string text;
         rapidjson::Document doc;
         std::string why;
-        if (!readFile(assets / "tollgate.json", text) || !levels::parseGoalsFile(text, doc, why)) {
+        if (!levels::readGoalsFile((assets / "tollgate.json").string(), doc, why)) {
             error = "levels are kept by hand, but " + (assets / "tollgate.json").string() + " cannot be read" +
                     (why.empty() ? "" : ": " + why);
             return false;

@@ -418,7 +418,10 @@ std::string editingSectionText(const std::vector<LevelPlan>& plans) {
          "ice, lawn, bog, creatures and, on teaching levels, the fixed pieces and the highlight. The tileset "
          "`assets/boardTiles.tsx` and its picture `assets/boardTiles.png` (drawn by `tools/assetgen`; a test "
          "keeps the committed copy equal to what it draws) come with every checkout. Cells are counted as "
-         "Tiled's status bar shows them: (column, row) from (0, 0) at the top left.\n\n";
+         "Tiled's status bar shows them: (column, row) from (0, 0) at the top left. A map's tileset and the "
+         "tileset's picture must lie inside the map's own folder or the game's asset folders (a path that climbs "
+         "out, or leads anywhere else on the machine, makes the map unreadable for the game and for "
+         "`--check-level`), and a goals file may be at most 1 MiB.\n\n";
     s += "- **Edit.** Draw the board shape with the cell tiles in the tile layer `map` (no tile is a hole). Put "
          "obstacles and creatures as tile objects, one per cell, into the object group whose `Type` property "
          "says what it holds: 2 ice, 4 lawn and bog, 5 mice, 6 flowers, 7 sand traps; a teaching level has a "

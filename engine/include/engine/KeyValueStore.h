@@ -23,14 +23,28 @@
 //   not ours is reported with one log line, renamed next to itself as
 //   "<file>.corrupt-<yyyymmdd-hhmmss>[-n]" (earlier ones are never replaced) and
 //   a fresh store is created in its place.
-// - A file that cannot be opened at all (unwritable directory, path is a
-//   directory, locked by another process) is reported with one log line and the
-//   store keeps its values in memory for this run, so the game goes on.
+// - A file that cannot be written (a read-only directory or file, a full disk
+//   at start or during play, an I/O error) is reported with one log line, once.
+//   Its values are read (read-only where SQLite can, else as an immutable file)
+//   and copied into memory, with every write not yet committed on top; from then
+//   on the store reads and writes that copy, and isInMemory() is true. The
+//   changes wait there: at most every few seconds a flush (or retryWriting())
+//   tries the file again, and once it can be written they go into it in one
+//   commit, but only if the file still holds what the copy was made from (a
+//   digest of its keys, types and values says so); if it moved, the file wins
+//   and the changes are dropped with a log line. Whatever still waits when the
+//   process ends is lost: flush() answers false all that time.
+// - A file that cannot even be read (path is a directory, locked by another
+//   process) counts as holding nothing: the store starts empty in memory, and
+//   its changes go into the file later only if it is found empty or absent.
 //
 // Key names are arbitrary byte strings; they are bound as SQL parameters, never
 // spliced into SQL text. All methods are safe to call from any thread.
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,8 +91,14 @@ public:
     // writes are dropped (the shared store reopens its default file instead).
     void close();
     bool isOpen() const;
-    // True after a fallback to memory: nothing written survives the process.
+    // True while nothing written reaches a file: the file cannot be written
+    // now (its values are shown and the changes wait, see above) or could not
+    // be read. What the player does then is lost unless the file comes back.
     bool isInMemory() const;
+    // Tries the file of an in-memory store again now (flush does so at most
+    // every kRetryInterval). True when the store writes to its file again.
+    bool retryWriting();
+    static constexpr std::chrono::seconds kRetryInterval{5};
     // The file in use; "" when closed or in memory.
     std::string path() const;
 
@@ -96,9 +116,10 @@ public:
     void removeKey(const std::string& key);
 
     // Commits every write so far durably, then opens the next transaction.
-    // False (and one log line) when the commit failed; the writes then stay
-    // pending when SQLite kept the transaction, else they are lost. Also false
-    // when a write or removal since the last flush failed (it was logged then).
+    // False when the writes did not reach the file: a commit that failed (one
+    // log line; the store then goes on in memory, see above, and keeps them),
+    // a store in memory, or a write or removal since the last flush that was
+    // lost (it was logged then).
     bool flush();
 
     // Copies everything flushed from the write-ahead log into the store's file
@@ -118,20 +139,40 @@ public:
 
 private:
     enum class OpenResult { Ok, Corrupt, Unusable };
+    enum class CopyResult { FromFile, Empty, Failed };
+    // A write since the last commit, kept to carry it into a copy in memory.
+    struct Uncommitted {
+        bool removed = false;
+        ValueType type = ValueType::Integer;
+        double value = 0.0;
+    };
 
     explicit KeyValueStore(bool opensDefaultLazily);
 
     bool ensureOpenLocked();
     bool openLocked(const std::string& path);
     void closeLocked();
+    void finalizeStatements();
     OpenResult openFile(const std::string& path, std::string& why);
+    // Opens, checks and sets up a store file for writing, touching no member.
+    static OpenResult openDatabase(const std::string& path, std::string& why, sqlite3*& out);
+    bool adopt(sqlite3* db, bool inMemory);
     bool openInMemory();
+    // An in-memory copy of `path` (empty when it cannot or need not be read) standing in for it.
+    CopyResult openCopy(const std::string& path, bool readFile, bool* partial = nullptr);
+    // The open file cannot be written: on to a copy of it with the uncommitted writes.
+    bool moveToCopyLocked(const char* what);
+    bool writeBackLocked();
+    // Every key of `from` into the in-memory store; false when `from` cannot be read.
+    bool copyRowsLocked(sqlite3* from);
     bool prepareStatements();
     bool beginTransaction();
     std::string moveAside(const std::string& path, bool& moved);
     void writeLocked(const std::string& key, ValueType type, double value);
+    void removeLocked(const std::string& key);
+    void noteChange(const std::string& key, bool removed, ValueType type, double value);
     bool readLocked(const std::string& key, ValueType& type, double& value);
-    void noteFailure(int rc, const char* what);
+    void noteFailure(int rc, const char* what, bool writing);
 
     mutable std::mutex m_mutex;
     sqlite3* m_db = nullptr;
@@ -144,6 +185,14 @@ private:
     size_t m_pendingWrites = 0;
     bool m_lostWrite = false;
     uint64_t m_commits = 0;
+    // Since the last commit to the file: what a copy in memory must carry on.
+    std::map<std::string, Uncommitted> m_uncommitted;
+    // In memory: the file the copy stands in for ("" for none), the digest of
+    // what it held, the keys changed since, and when to try it again.
+    std::string m_diskPath;
+    uint64_t m_diskDigest = 0;
+    std::set<std::string> m_changed;
+    std::chrono::steady_clock::time_point m_nextRetry;
 };
 
 }  // namespace engine

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-// printf-style; a trailing newline is added. Safe to call from any thread.
+// printf-style; always one line: line breaks in the message become "; " and
+// the line's own end is added. Safe to call from any thread.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Replaces where log lines go; an empty function restores standard error.

@@ -265,7 +265,10 @@ void SdlHost::cancelTouches() {
 void SdlHost::requestQuit() {
     // However the game is left, what waits for the next flush is kept: the store
     // rolls back what it still holds when it closes. A store never opened has nothing.
-    if (KeyValueStore::shared().isOpen()) KeyValueStore::shared().flush();
+    KeyValueStore& store = KeyValueStore::shared();
+    if (store.isOpen()) store.flush();
+    // Changes waiting in memory for a file that could not be written: one last try.
+    if (store.isOpen() && store.isInMemory()) store.retryWriting();
     m_quit = true;
 }
 
