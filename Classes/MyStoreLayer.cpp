@@ -325,6 +325,8 @@ void MyStoreLayer::buyDiamond() {
         page->addChild(band, 4, kPurchasesPausedTag);
         Label* paused = Label::createWithSystemFont(PlayerTexts::purchasesPaused(), GameTexts::font(), 28);
         paused->setTextColor(Color4B(170, 20, 20, 255));
+        paused->setHorizontalAlignment(Label::HAlign::Center);
+        if (paused->getContentSize().width > bw * 0.94f) paused->setScale(bw * 0.94f / paused->getContentSize().width);
         paused->setPosition(bw * 0.5f, bh * 0.5f);
         band->addChild(paused);
     }
