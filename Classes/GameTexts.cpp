@@ -43,6 +43,7 @@ struct State {
     std::function<std::vector<std::string>()> platformSource;
     std::string forced;
     std::vector<std::string> overlay;  // the search paths use() put in front
+    int pending = -1;                  // the platform's new language, until the next title or map
     std::set<std::string> reported;
 };
 
@@ -99,8 +100,15 @@ void GameTexts::platformLocalesChanged() {
     State& s = state();
     if (s.platformSource) s.platform = s.platformSource();
     const int want = preferredLanguage();
-    if (want == s.current) return;
-    log("texts: the platform now asks for %s", kLanguages[static_cast<size_t>(want)].code);
+    s.pending = want == s.current ? -1 : want;
+    if (s.pending >= 0) log("texts: the platform now asks for %s", kLanguages[static_cast<size_t>(want)].code);
+}
+
+void GameTexts::usePendingLanguage() {
+    State& s = state();
+    if (s.pending < 0) return;
+    const int want = s.pending;
+    s.pending = -1;
     use(want);
 }
 
@@ -168,6 +176,7 @@ bool GameTexts::use(int index) {
         index = 0;
     }
     const bool changed = index != s.current;
+    s.pending = -1;
     load(index);
     s.current = index;
 

@@ -36,8 +36,12 @@ public:
     static void setPlatformLocales(std::vector<std::string> locales);
     static void setPlatformLocaleSource(std::function<std::vector<std::string>()> source);
     // The platform's locales changed: a player who follows them gets the new
-    // language; what is on screen keeps its words, the next screens speak it.
+    // language when the title or the map is shown next (usePendingLanguage),
+    // never in the middle of a level, whose art stays as it was loaded.
     static void platformLocalesChanged();
+    // Uses the language the platform changed to, if one waits; the title and
+    // the map call it before they load their art.
+    static void usePendingLanguage();
     // Set by the host from --lang: overrides the stored choice for this run. An
     // unknown code is logged and ignored.
     static void setForcedLanguage(const std::string& code);

@@ -103,6 +103,7 @@ bool MyLevel::init() {
     Director* director = Director::getInstance();
     visibleSize = director->getVisibleSize();
     visibleOrigin = director->getVisibleOrigin();
+    GameTexts::usePendingLanguage();  // before any art: the language the phone changed to
     TextureCache::getInstance()->setPvrImagesHavePremultipliedAlpha(true);
 
     MyLifeCornDiamond* wallet = MyLifeCornDiamond::sharedMyLifeCornDiamond();

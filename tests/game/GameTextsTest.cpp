@@ -71,11 +71,16 @@ TEST_F(GameTextsTest, ThePlatformsNewLanguageReachesAPlayerWhoFollowsIt) {
     EXPECT_EQ(GameTexts::get("button.no"), "Non");
     locales = {"it-IT"};
     GameTexts::platformLocalesChanged();
+    EXPECT_EQ(GameTexts::current(), index("fr")) << "a level in play keeps its words and its art";
+    GameTexts::usePendingLanguage();  // the next title or map
     EXPECT_EQ(GameTexts::get("button.no"), "No");
     EXPECT_EQ(GameTexts::current(), index("it"));
+    GameTexts::usePendingLanguage();
+    EXPECT_EQ(GameTexts::current(), index("it")) << "used once";
     GameTexts::storeChoice(index("de"));
     locales = {"es-ES"};
     GameTexts::platformLocalesChanged();
+    GameTexts::usePendingLanguage();
     EXPECT_EQ(GameTexts::current(), index("de")) << "the player's own choice stands";
 }
 
