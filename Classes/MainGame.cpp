@@ -48,6 +48,9 @@ void MainGame::initMyGoal() { LevelGoals::read(MyLevelNum, /*withSeason=*/true);
 
 bool MainGame::init() {
     if (!Layer::init()) return false;
+    // The first-run values the scene writes (boosters, their recharges, the
+    // latest level, a teaching level's star) go to disk in one commit.
+    PlayerState::OneCommit oneCommit;
     visibleSize = Director::getInstance()->getVisibleSize();
     TextureCache::getInstance()->setDefaultPixelFormat(PixelFormat::RGBA4444);
     TextureCache::getInstance()->setPvrImagesHavePremultipliedAlpha(true);

@@ -3,6 +3,7 @@
 // popup that offers a prop before the board uses it.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "GameGlobals.h"
 #include "MainGame.h"
@@ -14,6 +15,7 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/ProgressTimer.h"
+#include "engine/TextureCache.h"
 
 using namespace engine;
 
@@ -285,6 +287,24 @@ bool MainGame::storePropRecharges() {
 
 // ---- offering and using a prop ---------------------------------------------------
 
+namespace {
+// A booster's animation is decoded on the loader thread while the player
+// decides, not in the frame it starts in (its sheets are a few megabytes).
+void preloadBoosterArt(int useTag) {
+    std::vector<const char*> textures;
+    switch (useTag) {
+        case 101: textures = {"shovel.pvr.ccz"}; break;
+        case 107: textures = {"clearOneRowAni.pvr.ccz", "clearOneRowAni2.pvr.ccz"}; break;
+        case kProp3UseTag: textures = {"prop3RandomEffect.pvr.ccz"}; break;
+        case 119: textures = {"halo.pvr.ccz"}; break;
+        default: break;
+    }
+    TextureCache* cache = TextureCache::getInstance();
+    for (const char* t : textures)
+        if (!cache->getTextureForKey(t)) cache->addImageAsync(t, nullptr);
+}
+}  // namespace
+
 void MainGame::propPopUpMenu(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     if (isUsingProp || !item || !bottomBackground) return;
@@ -319,6 +339,7 @@ void MainGame::propPopUpMenu(Ref* sender) {
         popup->addChild(s, 3);
     }
     if (usePropTag != kProp3UseTag && board) board->popDirectArrow(sender);
+    preloadBoosterArt(usePropTag);
 }
 
 void MainGame::usePropFrame(Ref* sender) {

@@ -100,6 +100,9 @@ void MyLevel::takeOptionsButtonOffTheWallet() {
 
 bool MyLevel::init() {
     if (!Layer::init()) return false;
+    // The first-run values the map writes (the wallet, the latest level, the
+    // level bars) go to disk in one commit.
+    PlayerState::OneCommit oneCommit;
     Director* director = Director::getInstance();
     visibleSize = director->getVisibleSize();
     visibleOrigin = director->getVisibleOrigin();

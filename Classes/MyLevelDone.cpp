@@ -201,7 +201,6 @@ void MyLevelDone::celebrate(Sprite* dialog, float progress) {
                 // The burst over the stars once the last one is in.
                 ParticleSystem* burst = ParticleSystem::create("winBurst.plist");
                 if (!burst) return;
-                burst->setTexture(TextureCache::getInstance()->addImage("Desktop.png"));
                 burst->setBlendMode(BlendMode::Additive);
                 burst->setPosition(w * 0.5f, h * 0.625f);
                 burst->setAutoRemoveOnFinish(true);

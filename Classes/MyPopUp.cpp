@@ -72,6 +72,8 @@ void MyPopUp::removeTouchListener() {
 }
 
 void MyPopUp::initMyPopUp() {
+    // The boosters it offers are stored at first in one commit.
+    PlayerState::OneCommit oneCommit;
     // Content left from a showing that ended with its scene, not through close or play.
     removeAllChildrenWithCleanup(true);
 

@@ -54,9 +54,13 @@ public:
         Settling,    // the settle's own landform pictures turn before the board is handed back
         Booster,     // a booster's animation plays before it clears
         SandTrap,    // a piece slides onto a sand trap, or back
+        Reshuffling, // the pieces fly to their new cells; the pass that looks for lines follows
     };
     static const char* phaseName(BoardPhase p);
     BoardPhase phase() const { return m_phase; }
+    // The board is still: idle (or under the goal banner), with no pass, fall, reshuffle or
+    // settle running and none still to come. The level's end is decided only then.
+    bool atRest() const;
 
     // ---- validation ----------------------------------------------------------------
     // A validating build (MEADOW_VALIDATE) checks the board's invariants at every phase
@@ -235,6 +239,9 @@ public:
     void count_MySpNum(MySprite* piece);
     int countDisplaySpNum(MySprite* piece);
     void displayMyMovesNum();
+    // The level-end check: the goals met, or the moves used up. The outcome is the board's at
+    // rest: called while anything may still clear a piece (a pass, a refill, a reshuffle, the
+    // rest of a settle), the check is owed and made when the board comes to rest.
     void judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
     void reduceMySpNum();
     void initLevelDone_BoolValue();
@@ -248,7 +255,9 @@ public:
     void addMySpNumWithMovesNumReduceOne();
     void popUpLevelResult();
     void TouchEnableWhenGoalBgMoveBack(engine::Node* banner);
-    // The level ends because no move is left on the board (called by the move search).
+    // The idle hint found no move: with no moves left the level ends; with moves left, after
+    // the fourth reshuffle in a row, it ends if the reshuffled board, once at rest, has no
+    // move either.
     void noMoveLevelEnd();
     void loadingMyTeachLayer();
     // Score and coin reward of a win at star progress p.
@@ -353,7 +362,8 @@ public:
     // The reshuffle: permutes the free pieces (ordinary kinds, not frozen; a piece
     // a running clearing pass has taken keeps its cell), flies them through the
     // board's centre to their new cells and, after the effect (1.4 s), clears any
-    // lines made. It does not look for a move afterwards.
+    // lines made. The board is busy (Reshuffling) until then. It does not look for
+    // a move afterwards.
     void prop3_resetMySpOnTile();
     void anewArrangeAllValidMySpTileBoxInTileMap();
     void allValidMySpMoveToCenterAndMoveBack(int i, int j);
@@ -447,6 +457,7 @@ public:
     engine::WaitCount fourEffectsRunning;  // four-line effects that have not taken their line yet
     engine::WaitCount clearingWaitCount;   // removal animations; if every one goes unfinished, the pass clears anyway
     engine::WaitCount moveWaitCount;       // the pieces a swap or a sand-trap slide moves; zero: the move goes on
+    engine::WaitCount reshuffleWaitCount;  // the reshuffle's effect; zero: the pieces snap home, a pass looks for lines
     unsigned char teachLevel = 0;
 
     // Elimination
@@ -471,6 +482,8 @@ public:
     unsigned char moveSpent = 0;
     unsigned char numberDecayPending = 0;
     int noMoveCount = 0;
+    bool levelEndOwed = false;   // a level-end check waits for the board to come to rest
+    bool noMoveEndOwed = false;  // so does the end for a board without a move
 
     // Hints and reshuffle
     unsigned char hintShown = 0;           // while set, the idle hint does nothing
@@ -490,6 +503,13 @@ public:
 private:
     BoardPhase m_phase = BoardPhase::Idle;
     bool m_goalBannerShown = false;
+    int m_settling = 0;  // settles under way (a mouse's refill may settle inside the settle of the move)
+    // Makes the owed level-end decisions if the board is at rest.
+    void decideOwedLevelEnd();
+    // The level ends for want of a move: won if the goals are met, else the out-of-moves dialog.
+    void endLevelWithoutMove();
+    // The end of the reshuffle's effect: the pieces snap home and a pass looks for lines.
+    void reshuffleOver();
     // Every change of the busy state goes through here; it sets the input switch.
     void setPhase(BoardPhase p);
     // The player's turn, or the goal banner's while it shows.

@@ -197,6 +197,9 @@ void MyTileMap::doMergeOver() {
         return;
     }
     const unsigned passAtSettle = mergeWaitCount.round();
+    // Until the settle is through, its later steps (a mouse's refill, winter, a reshuffle) may
+    // still start a pass: the board is not at rest, even where a nested settle hands it back.
+    ++m_settling;
     if (moveSpent && MovesNum >= 0) {
         moveSpent = 0;
         eatFlowerChangeStateFromCloseToOneToTwoToThree();
@@ -235,16 +238,18 @@ void MyTileMap::doMergeOver() {
     numberDecayPending = 1;
     if (anotherPass && mergeWaitCount.round() == passAtSettle) doMergeSameMySp_RowOrLine();
     const bool onlyLandformsTurn = landformWaitCount > 0 && mergeWaitCount == 0 && fourEffectsRunning == 0 &&
-                                   !removalPending() && fallWaitCount == 0;
+                                   !removalPending() && fallWaitCount == 0 && reshuffleWaitCount == 0;
     if (onlyLandformsTurn) {
         // The bog and lawn pictures turn for 0.15 s: a swap during that would lose its
         // animation (and its move) with the old picture. Their end (changeOver) hands the
         // board back.
         setPhase(BoardPhase::Settling);
     } else {
-        // A pass (the one started now, or one still waiting), or the refill of a mouse that
-        // left, settles the board again; else it is the player's.
+        // A pass (the one started now, or one still waiting), the refill of a mouse that
+        // left, or a reshuffle settles the board again; else it is the player's.
         stageOver();
     }
+    --m_settling;
     validate("settle");
+    decideOwedLevelEnd();
 }

@@ -273,8 +273,7 @@ void MyTileMap::sandTrapRemove(MySpTileBox* box) {
         spriteFactory->freeMySprite(piece);
         box->piece = nullptr;
         displayMyMovesNum();
-        afterDelSameMySp();  // its settle hands the board back
-        judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+        afterDelSameMySp();  // its settle hands the board back and makes the level-end check
     } else if (piece && piece->node()) {
         moveWaitCount.begin();
         moveWaitCount.setOnZero([this] {

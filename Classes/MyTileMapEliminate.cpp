@@ -264,7 +264,6 @@ void MyTileMap::particle_EffectEliSameMySp(Vec2 p) {
     if (!tileMap) return;
     ParticleSystem* ps = ParticleSystem::create("eliSameColorSp.plist");
     if (!ps) return;
-    ps->setTexture(TextureCache::getInstance()->addImage("Desktop.png"));
     ps->setBlendMode(BlendMode::Additive);
     ps->setScale(2.0f);
     ps->setDuration(1.0f);
@@ -278,7 +277,6 @@ void MyTileMap::particle_EffectEliRowAndLine(Vec2 p) {
     for (const char* file : {"heng.plist", "shu.plist"}) {
         ParticleSystem* ps = ParticleSystem::create(file);
         if (!ps) continue;
-        ps->setTexture(TextureCache::getInstance()->addImage("Desktop.png"));
         ps->setBlendMode(BlendMode::Additive);
         if (std::string(file) == "heng.plist") ps->setDuration(1.0f);
         ps->setAutoRemoveOnFinish(true);

@@ -149,8 +149,11 @@ void MyTileMap::calculateStarAndSave() {
     // Single precision on purpose: meeting the goals exactly shows 30.30303, not 30.30.
     const float ratio =
         required > 0 ? static_cast<float>(static_cast<double>(collected) / static_cast<double>(required) * 100.0) : 0.f;
-    const float p = static_cast<float>(static_cast<double>(ratio) / 3.3);
-    if (p >= 0 && p <= 100) {
+    float p = static_cast<float>(static_cast<double>(ratio) / 3.3);
+    // Past 330 % the bar is full: leaving it where it was would store a first move
+    // that collects that much as a win of 0, a level that never counts as passed.
+    if (p > 100) p = 100;
+    if (p >= 0) {
         if (myScore) myScore->displayMyScore(p);
         starProgress = p;
     }
@@ -169,6 +172,12 @@ void MyTileMap::saveBestStarProgress() {
 
 void MyTileMap::judgeFinishThisLevelAndPopUpResultWhenDoMergeOver() {
     calculateStarAndSave();
+    // Decided on a moving board, a loss could be shown for a level that a later pass wins.
+    if (!atRest()) {
+        levelEndOwed = true;
+        return;
+    }
+    levelEndOwed = false;
     if (MovesNum > 0) {
         if (finishThisLevelGoal()) {
             saveBestStarProgress();
@@ -205,23 +214,20 @@ void MyTileMap::GoOnPlayIfLevelDoneButMovesIsNotZero() {
     if (!completionBannerPending || !mainGame) return;
     completionBannerPending = false;
     mainGame->addChild(banner, 16);
-    const bool lastMove = MovesNum == 0;
     RefPtr<Sprite> keep(banner);
     banner->runAction(Sequence::create({
         MoveTo::create(0.5, Vec2(visibleSize.width * 0.5f, visibleSize.height * 0.5f)),
         DelayTime::create(1.5),
         MoveTo::create(0.5, Vec2(visibleSize.width * 0.5f, visibleSize.height * 1.5f)),
         // One step: removing the banner ends the banner's own actions.
-        CallFunc::create([this, keep, lastMove] {
+        CallFunc::create([this, keep] {
             removeLevelDoneBg(keep.get());
-            if (lastMove) {
-                popUpLevelResult();
-            } else if (MovesNum == 0) {
-                // The last move was played while the banner showed. Its settle came too early
-                // for the bonus phase; if it is over the level is won now, else that settle wins it.
-                if (!cascadeRunning()) popUpLevelResult();
-            } else {
+            if (MovesNum > 0) {
                 addMySpNumWithMovesNumReduceOne();
+            } else {
+                // Won on the last move, or the last move was played under the banner: the
+                // win dialog comes now, or when that move's cascade has come to rest.
+                judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
             }
         }),
     }));
@@ -261,10 +267,27 @@ void MyTileMap::popUpLevelResult() {
 
 void MyTileMap::noMoveLevelEnd() {
     if (MovesNum < 0) return;
-    if (MovesNum > 0) {
-        if (noMoveCount <= 3) return;
-        noMoveCount = 0;
+    if (MovesNum > 0 && noMoveCount <= 3) return;
+    noMoveEndOwed = true;
+    decideOwedLevelEnd();
+}
+
+void MyTileMap::decideOwedLevelEnd() {
+    if ((!levelEndOwed && !noMoveEndOwed) || !atRest()) return;
+    if (noMoveEndOwed) {
+        noMoveEndOwed = false;
+        // The reshuffled board decides: with a move on it and moves in hand, play goes on.
+        if (BoardRules::findMove(rulesGrid()).kind == BoardRules::Move::kNone) {
+            levelEndOwed = false;
+            if (MovesNum > 0) noMoveCount = 0;
+            endLevelWithoutMove();
+            return;
+        }
     }
+    if (levelEndOwed) judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+}
+
+void MyTileMap::endLevelWithoutMove() {
     if (finishThisLevelGoal()) {
         popUpLevelResult();
         saveBestStarProgress();

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "MyLevelDone.h"
 #include "MyTileMap.h"
 #include "engine/Action.h"
 #include "engine/Animation.h"
@@ -69,6 +70,8 @@ bool MyTileMap::hintPairUsable() const {
 
 void MyTileMap::reminderAniamtion() {
     if (hintShown || !levelActive) return;
+    // Under a result dialog the level is over (or waits for moves to be bought).
+    if (myLevelDone && myLevelDone->getParent()) return;
     // A long cascade outlives the idle wait: hinting, clearing or reshuffling now would run a
     // second pass over the first one's pieces. Only an idle board gets a hint.
     if (m_phase != BoardPhase::Idle) return;
@@ -191,6 +194,15 @@ void MyTileMap::prop3_resetMySpOnTile() {
     ++reshuffleCount;
     anewArrangeAllValidMySpTileBoxInTileMap();
     prop3_RandomEffect(reshuffleCentre());
+    // No touch while the pieces fly (a swap would move them under the flight), and no level
+    // end before the pass that follows has looked for lines. A busy board hands over to the
+    // reshuffle when its own stage ends.
+    if (m_phase == BoardPhase::Idle || m_phase == BoardPhase::GoalBanner) stageOver();
+}
+
+void MyTileMap::reshuffleOver() {
+    placeMySpriteToRightPosition();
+    doMergeSameMySp_RowOrLine();
 }
 
 void MyTileMap::anewArrangeAllValidMySpTileBoxInTileMap() {
@@ -227,10 +239,12 @@ void MyTileMap::allValidMySpMoveToCenterAndMoveBack(int i, int j) {
 }
 
 void MyTileMap::prop3_RandomEffect(Vec2 point) {
+    // Its end (reshuffleOver) comes with the token: at the end of the effect, or when the
+    // effect is lost with its picture.
+    WaitToken over = reshuffleWaitCount.take();
     if (!tileMap) {
         // No tile-map node to play the effect on: finish at once.
-        placeMySpriteToRightPosition();
-        doMergeSameMySp_RowOrLine();
+        over.complete();
         return;
     }
     Sprite* effect = nullptr;
@@ -239,8 +253,7 @@ void MyTileMap::prop3_RandomEffect(Vec2 point) {
     if (!effect) {
         tileMap->runAction(Sequence::create({
             DelayTime::create(kShuffleEffectTime),
-            CallFunc::create([this] { placeMySpriteToRightPosition(); }),
-            CallFunc::create([this] { doMergeSameMySp_RowOrLine(); }),
+            CallFunc::create([over]() mutable { over.complete(); }),
         }));
         return;
     }
@@ -257,11 +270,11 @@ void MyTileMap::prop3_RandomEffect(Vec2 point) {
     RefPtr<Sprite> keep(effect);
     effect->runAction(Sequence::create({
         Animate::create(Animation::create(frames, kShuffleFrameDelay)),
-        // One step: removing the effect ends its own actions.
-        CallFunc::create([this, keep] {
+        // One step: removing the effect ends its own actions (and lets this step go).
+        CallFunc::create([this, keep, over] {
+            WaitToken done = over;
             prop3_removeSp(keep.get());
-            placeMySpriteToRightPosition();
-            doMergeSameMySp_RowOrLine();
+            done.complete();
         }),
     }));
 }

@@ -22,6 +22,7 @@ MyTileMap::MyTileMap() {
     clearingWaitCount.setOnZero([this] {
         if (removalPending()) clearMySpriteArrAndPointer();
     });
+    reshuffleWaitCount.setOnZero([this] { reshuffleOver(); });
 }
 
 MyTileMap::~MyTileMap() {

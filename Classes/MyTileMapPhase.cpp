@@ -15,6 +15,7 @@ const char* MyTileMap::phaseName(BoardPhase p) {
         case BoardPhase::Settling: return "settling";
         case BoardPhase::Booster: return "booster";
         case BoardPhase::SandTrap: return "sand trap";
+        case BoardPhase::Reshuffling: return "reshuffling";
     }
     return "?";
 }
@@ -34,6 +35,12 @@ void MyTileMap::setPhase(BoardPhase p) {
     m_phase = p;
     applyInput();
     validate(phaseName(p));
+    decideOwedLevelEnd();
+}
+
+bool MyTileMap::atRest() const {
+    const bool idle = m_phase == BoardPhase::Idle || m_phase == BoardPhase::GoalBanner;
+    return idle && m_settling == 0 && !passRunning() && fallWaitCount == 0 && reshuffleWaitCount == 0;
 }
 
 void MyTileMap::enterIdle() { setPhase(m_goalBannerShown ? BoardPhase::GoalBanner : BoardPhase::Idle); }
@@ -64,6 +71,8 @@ void MyTileMap::stageOver() {
         setPhase(BoardPhase::Clearing);
     } else if (fallWaitCount > 0) {
         setPhase(BoardPhase::Falling);
+    } else if (reshuffleWaitCount > 0) {
+        setPhase(BoardPhase::Reshuffling);
     } else {
         enterIdle();
     }

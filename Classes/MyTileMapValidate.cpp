@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "MainGame.h"
+#include "MyLevelDone.h"
 #include "MyTileMap.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -41,10 +43,11 @@ std::string MyTileMap::drawBoard() const {
     for (const auto& list : removeSpArr) queuedPieces += static_cast<int>(list.size());
     std::snprintf(line, sizeof line,
                   "phase %s, input %s; waits: merge %d, landform %d (pass %u), fall %d, four-line %d, "
-                  "clearing %d, move %d; queued %d; moves %d\n",
+                  "clearing %d, move %d, reshuffle %d; queued %d; moves %d\n",
                   phaseName(m_phase), Director::getInstance()->getEventDispatcher()->isEnabled() ? "on" : "off",
                   mergeWaitCount.value(), landformWaitCount.value(), mergeWaitCount.round(), fallWaitCount.value(),
-                  fourEffectsRunning.value(), clearingWaitCount.value(), moveWaitCount.value(), queuedPieces, MovesNum);
+                  fourEffectsRunning.value(), clearingWaitCount.value(), moveWaitCount.value(),
+                  reshuffleWaitCount.value(), queuedPieces, MovesNum);
     std::string s = line;
     s += "piece: 0-4 kind, a-e frozen, A-E taken or ice breaking, X blocked, # hole, T trapped, . empty, _ none;"
          " then l lawn / b bog, r rotten, v falling\n    ";
@@ -81,8 +84,8 @@ std::vector<std::string> MyTileMap::invariantProblems() const {
     if (ownsInput() && Director::getInstance()->getEventDispatcher()->isEnabled() != idle)
         add(idle ? "input is off while the board is idle" : "input is on while the board is busy");
     if (m_phase == BoardPhase::GoalBanner && !m_goalBannerShown) add("the goal-banner phase without a banner");
-    for (const engine::WaitCount* w :
-         {&mergeWaitCount, &landformWaitCount, &fallWaitCount, &fourEffectsRunning, &clearingWaitCount, &moveWaitCount})
+    for (const engine::WaitCount* w : {&mergeWaitCount, &landformWaitCount, &fallWaitCount, &fourEffectsRunning,
+                                       &clearingWaitCount, &moveWaitCount, &reshuffleWaitCount})
         if (w->value() < 0) add("a wait count is below zero (%d)", w->value());
 
     // Every queued piece is marked and still in the cell queued with it.
@@ -130,8 +133,12 @@ std::vector<std::string> MyTileMap::invariantProblems() const {
     if (idle || m_phase == BoardPhase::GoalBanner) {
         if (passRunning()) add("the board is idle while a pass is running");
         if (fallWaitCount > 0) add("the board is idle while %d pieces fall", fallWaitCount.value());
+        if (reshuffleWaitCount > 0) add("the board is idle while a reshuffle runs");
+    } else if (myLevelDone && mainGame && myLevelDone->getParent() == mainGame) {
+        add("a result dialog is up while the board still plays");
     }
     if (m_phase == BoardPhase::Falling && fallWaitCount <= 0) add("the falling phase without a falling piece");
+    if (m_phase == BoardPhase::Reshuffling && reshuffleWaitCount <= 0) add("the reshuffling phase without a reshuffle");
     return out;
 }
 

@@ -92,19 +92,36 @@ double readDouble(const char* key, double defaultValue) {
     return fixed;
 }
 
+namespace {
+int g_oneCommitDepth = 0;
+
+void flushUnlessOneCommit() {
+    if (g_oneCommitDepth == 0) KeyValueStore::shared().flush();
+}
+}  // namespace
+
+OneCommit::OneCommit() { ++g_oneCommitDepth; }
+
+OneCommit::~OneCommit() {
+    // A store with nothing waiting makes no disk access here.
+    if (--g_oneCommitDepth == 0) KeyValueStore::shared().flush();
+}
+
+bool OneCommit::open() { return g_oneCommitDepth > 0; }
+
 void writeInt(const char* key, int value) {
     KeyValueStore::shared().setIntegerForKey(key, value);
-    KeyValueStore::shared().flush();
+    flushUnlessOneCommit();
 }
 
 void writeFloat(const char* key, float value) {
     KeyValueStore::shared().setFloatForKey(key, value);
-    KeyValueStore::shared().flush();
+    flushUnlessOneCommit();
 }
 
 void writeDouble(const char* key, double value) {
     KeyValueStore::shared().setDoubleForKey(key, value);
-    KeyValueStore::shared().flush();
+    flushUnlessOneCommit();
 }
 
 bool writeIntsTogether(std::initializer_list<std::pair<const char*, int>> values) {

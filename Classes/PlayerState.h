@@ -32,7 +32,7 @@ int readInt(const char* key, int defaultValue = 0);
 float readFloat(const char* key, float defaultValue = 0.f);
 double readDouble(const char* key, double defaultValue = 0.0);
 
-// Write, then flush.
+// Write, then flush (inside a OneCommit: at its end).
 void writeInt(const char* key, int value);
 void writeFloat(const char* key, float value);
 void writeDouble(const char* key, double value);
@@ -55,6 +55,24 @@ void writeIntUncommitted(const char* key, int value);
 void writeFloatUncommitted(const char* key, float value);
 void writeDoubleUncommitted(const char* key, double value);
 bool commitTogether();
+
+// While one lives, writeInt/Float/Double do not flush each value: the writes
+// are committed together, durably, when the outermost one ends. For a screen
+// that is built in one go and writes a burst of first-run values (the play
+// scene on a fresh store writes a dozen): nothing runs between its writes and
+// its end, no frame is drawn and no touch answered, so the one commit loses
+// nothing a flush per write would have kept, and costs one sync instead of one
+// per value. A commitTogether() inside it commits at once, as always (a
+// purchase needs its answer). Main thread only; scopes nest.
+class OneCommit {
+public:
+    OneCommit();
+    ~OneCommit();
+    OneCommit(const OneCommit&) = delete;
+    OneCommit& operator=(const OneCommit&) = delete;
+    // Whether one is open now.
+    static bool open();
+};
 
 // "diamondNumName" before the wallet bar first stored it: the first value it stores.
 constexpr int kFirstDiamonds = 30;

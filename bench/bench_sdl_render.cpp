@@ -1,36 +1,61 @@
-// Drawing one busy frame with SDL's software renderer (what screenshots and a
-// machine without a GPU use), as a share of a 60 Hz frame (16.67 ms): a
-// full-screen background, a 9 x 9 board of pieces from a sheet (some frames
-// stored rotated), a top panel with text and number labels, a radial timer,
-// a few hundred additive sparks, and the tutorial's inverted clip veiling all.
+// Frames drawn by SDL, as a share of a 60 Hz frame (16.67 ms), with the draws
+// and texture switches each frame costs.
 //
-// BM_DrawBusyFrame: the renderer alone on a queue built once.
-// BM_BusyFrame: the whole director frame (timers, particles, visit, draw).
-// MEADOW_BENCH_PICTURE=FILE.png writes the frame for a person to look at.
-#include <benchmark/benchmark.h>
-
+// A made-up busy frame (a full-screen background, a 9 x 9 board of pieces from a
+// sheet with some frames stored rotated, a top panel with text and number
+// labels, a radial timer, a few hundred additive sparks, and the tutorial's
+// inverted clip veiling all):
+//   BM_DrawBusyFrame: the renderer alone on a queue built once.
+//   BM_BusyFrame: the whole director frame (timers, particles, visit, draw).
+// The real play scene, seeded, its introduction cards already seen:
+//   BM_DrawPlayScene / BM_DrawPlaySceneWithCard: one frame of the first 9 x 9
+//     level in the middle of a line of five, without and with the "New!" card
+//     of a fresh store over it.
+//   BM_LiveFrames/<kind>/<renderer>: every frame of one move played through to
+//     the settled board (cascades, specials, a booster, the flower, winter),
+//     timed whole (timers, actions, particles, visit, draw), five times over;
+//     each frame's cost is its fastest of the five (the machine's hiccups
+//     left out), and the counters give the median and the busiest frame so
+//     measured, the worst frame seen at all, and the most draws and texture
+//     switches any frame made (the benchmark's time: each run's worst frame). On "gl"
+//     (SDL's OpenGL ES 2 renderer, what the phone uses, here on the offscreen
+//     driver) only the counts mean something.
+// MEADOW_BENCH_PICTURE=FILE.png writes the frames for a person to look at;
+// MEADOW_BENCH_FRAMES=1 lists every live frame's time and counts.
 #include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/DrawNode.h"
-#include "engine/Headless.h"
-#include "engine/Label.h"
-#include "engine/ParticleSystem.h"
-#include "engine/ProgressTimer.h"
-#include "engine/Scene.h"
 #include "GameGlobals.h"
 #include "MainGame.h"
+#include "MyIntroCard.h"
 #include "MyTileMap.h"
+#include "SceneQueries.h"
+#include "engine/Director.h"
+#include "engine/DrawNode.h"
 #include "engine/FileUtils.h"
+#include "engine/Headless.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
 
@@ -175,7 +200,8 @@ struct Bench {
 void report(benchmark::State& state, double seconds, const SdlRenderer& r) {
     state.counters["pct_of_16.67ms"] = 100.0 * seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
     state.counters["triangles"] = static_cast<double>(r.lastFrameStats().triangles);
-    state.counters["draw_calls"] = static_cast<double>(r.lastFrameStats().drawCalls);
+    state.counters["draws"] = static_cast<double>(r.lastFrameStats().drawCalls);
+    state.counters["switches"] = static_cast<double>(r.lastFrameStats().textureSwitches);
 }
 
 void BM_DrawBusyFrame(benchmark::State& state) {
@@ -197,58 +223,325 @@ void BM_BusyFrame(benchmark::State& state) {
     report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), *b.renderer);
 }
 
-// The busiest real frame: a 9 x 9 level's play scene in the middle of a cascade
-// (a line of five with its particles, pieces flying to the goal panel).
-void BM_DrawPlaySceneCascade(benchmark::State& state) {
-    Director* d = Director::getInstance();
-    d->reset();
-    const std::vector<std::string> saved = FileUtils::instance().searchPaths();
-    FileUtils::instance().setSearchPaths({std::string(MEADOW_BINARY_DIR) + "/assets", std::string(MEADOW_SOURCE_DIR) + "/assets"});
-    SdlFonts fonts;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    auto renderer = std::make_unique<SdlRenderer>(sdl, &fonts);
-    Label::setMeasurer(
-        [&fonts](const std::string& t, const std::string& f, float sz, float w) { return fonts.measure(t, f, sz, w); });
-    HeadlessHost host;
-    setLogSink([](const std::string&) {});
-    // The first shipped level with a full 9 x 9 board.
-    for (int level = 1; level <= 114; ++level) {
-        MyLevelNum = level;
-        d->replaceScene(MainGame::createScene());
-        host.step();
-        if (tileWidthNum == 9 && tileHeightNum == 9) break;
+// ---- the real play scene ------------------------------------------------------
+
+enum class Target { Software, Gl };
+
+// What the frames are drawn on: a 720 x 1280 software surface, or a hidden
+// window of SDL's OpenGL ES 2 renderer.
+struct Output {
+    explicit Output(Target target) {
+        if (target == Target::Software) {
+            surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+            sdl = SDL_CreateSoftwareRenderer(surface);
+        } else {
+            // No display is needed: the offscreen driver makes its GL context with EGL.
+            if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                video = true;
+                window = SDL_CreateWindow("bench", 0, 0, 720, 1280, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                if (window) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+            }
+        }
+        if (sdl) renderer = std::make_unique<SdlRenderer>(sdl, &fonts);
     }
-    host.advance(3.5);
-    MyTileMap* b = mainGameLayerGoal->board;
-    for (int i = 0; i < 9; ++i) b->putPiece(i, 0, i < 5 ? 2 : i % 5);
-    b->beforeFirstTouch = 0;
-    b->doMergeSameMySp_RowOrLine();
-    host.advance(0.45);  // the visit has run: particles burst, pieces on their way
-    d->setRenderer(renderer.get());
-    d->mainLoop(static_cast<float>(kFrameSeconds));
+    ~Output() {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (window) SDL_DestroyWindow(window);
+        if (surface) SDL_FreeSurface(surface);
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool ok() const { return renderer && (surface || renderer->rendererName() != "software"); }
+    SdlFonts fonts;
+    SDL_Surface* surface = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    bool video = false;
+    std::unique_ptr<SdlRenderer> renderer;
+};
+
+// One level's play scene from a store of its own, every random choice seeded.
+struct Play {
+    Play(int level, bool cardsSeen, uint64_t seed = 29) {
+        Director* d = Director::getInstance();
+        d->reset();
+        TextureCache::getInstance()->removeAllTextures();
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        saved = FileUtils::instance().searchPaths();
+        FileUtils::instance().setSearchPaths(
+            {std::string(MEADOW_BINARY_DIR) + "/assets", std::string(MEADOW_SOURCE_DIR) + "/assets"});
+        dir = (std::filesystem::temp_directory_path() / ("meadow-bench-render-" + std::to_string(::getpid()))).string();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        KeyValueStore::setSharedDirectory(dir);
+        if (cardsSeen) {
+            for (auto t :
+                 {MyIntroCard::Topic::Ice, MyIntroCard::Topic::Lawn, MyIntroCard::Topic::Bog, MyIntroCard::Topic::Mouse,
+                  MyIntroCard::Topic::SandTrap, MyIntroCard::Topic::Winter, MyIntroCard::Topic::Flower})
+                KeyValueStore::shared().setIntegerForKey(MyIntroCard::seenKey(t), 1);
+            KeyValueStore::shared().flush();
+        }
+        setLogSink([](const std::string&) {});
+        this->seed = seed;
+        if (level > 0) {
+            start(level);
+        } else {
+            // The first shipped level with a full 9 x 9 board.
+            for (level = 1; level <= 114; ++level) {
+                start(level);
+                if (tileWidthNum == 9 && tileHeightNum == 9) break;
+            }
+        }
+        host.advance(3.5);  // the goal banner has come and gone
+    }
+    ~Play() {
+        Director* d = Director::getInstance();
+        d->setRenderer(nullptr);
+        d->reset();
+        Label::setMeasurer(nullptr);
+        setLogSink(nullptr);
+        KeyValueStore::shared().close();
+        KeyValueStore::setSharedDirectory("");
+        FileUtils::instance().setSearchPaths(saved);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void start(int level) {
+        Random::instance().seed(seed);
+        MyLevelNum = level;
+        Director::getInstance()->replaceScene(MainGame::createScene());
+        host.step();
+    }
+    MyTileMap* board() const { return mainGameLayerGoal ? mainGameLayerGoal->board : nullptr; }
+    Vec2 cellInView(int i, int j) const {
+        MyTileMap* b = board();
+        return host.sceneToView(b->cellAt(i, j)->centre + b->mapPosition);
+    }
+    bool press(const std::string& picture) {
+        Node* n = nodes::nthShowing(Director::getInstance()->getRunningScene(), picture, 1);
+        if (!n) return false;
+        const Rect box = n->getBoundingBox();
+        const Vec2 mid = n->getParent() ? n->getParent()->convertToWorldSpace(Vec2(box.midX(), box.midY()))
+                                        : Vec2(box.midX(), box.midY());
+        host.tap(host.sceneToView(mid));
+        return true;
+    }
+    // The first move the board's own search finds, played with a drag.
+    bool swapFirstMove() {
+        MyTileMap* b = board();
+        if (!b || !b->checkMergeOrNotInTileMap() || !b->hintSourceBox || !b->hintTargetBox) return false;
+        b->stopMySpReminderAnimation();
+        const Vec2 from = cellInView(b->hintSourceBox->column, b->hintSourceBox->row);
+        const Vec2 to = cellInView(b->hintTargetBox->column, b->hintTargetBox->row);
+        host.touchBegan(from);
+        host.touchMoved(to);
+        host.touchEnded(to);
+        return true;
+    }
+    // A line of five of one kind along the bottom row, cleared at once.
+    bool lineOfFive(int kind) {
+        MyTileMap* b = board();
+        if (!b) return false;
+        for (int i = 0; i < 5; ++i)
+            if (!b->putPiece(i, 0, kind)) return false;
+        b->beforeFirstTouch = 0;
+        b->doMergeSameMySp_RowOrLine();
+        return true;
+    }
+    // A booster offered, aimed at a cell and confirmed, as a player does.
+    bool booster(int k, int i, int j) {
+        char name[32];
+        std::snprintf(name, sizeof name, "prop%d0.png", k);
+        if (!press(name)) return false;
+        host.advance(0.6);
+        // The player takes a moment over it: what the offer loads on the loader thread is in.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (TextureCache::getInstance()->pendingAsyncLoads() > 0 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            host.step();
+        }
+        const Vec2 at = cellInView(i, j);
+        host.touchBegan(at);
+        host.touchEnded(at);
+        return press("UseProp00.png");
+    }
+
+    HeadlessHost host;
+    uint64_t seed = 0;
+    std::string dir;
+    std::vector<std::string> saved;
+};
+
+// The renderer, with the time of its last frame.
+struct TimedRenderer : Renderer {
+    explicit TimedRenderer(SdlRenderer& r) : inner(r) {}
+    void render(const RenderQueue& q, const Size& visible) override {
+        const auto t0 = std::chrono::steady_clock::now();
+        inner.render(q, visible);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    SdlRenderer& inner;
+    double seconds = 0;
+};
+
+// The counters of a run of frames.
+struct Frames {
+    std::vector<double> seconds;
+    size_t maxDraws = 0, maxSwitches = 0;
+    void add(double s, const SdlRenderer::Stats& st) {
+        seconds.push_back(s);
+        maxDraws = std::max(maxDraws, st.drawCalls);
+        maxSwitches = std::max(maxSwitches, st.textureSwitches);
+    }
+    double median() const {
+        std::vector<double> v = seconds;
+        if (v.empty()) return 0;
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+    double worst() const { return seconds.empty() ? 0 : *std::max_element(seconds.begin(), seconds.end()); }
+};
+
+void savePicture(const SdlRenderer& r, const std::string& suffix) {
+    const char* path = std::getenv("MEADOW_BENCH_PICTURE");
+    if (!path) return;
+    Image img;
+    if (r.readPixels(img)) img.saveToFile(std::string(path) + suffix + ".png");
+}
+
+// One frame of the first 9 x 9 level as a line of five clears: particles
+// bursting, pieces on their way to the goals. The renderer alone.
+void drawPlayScene(benchmark::State& state, bool cardsSeen) {
+    Output out(Target::Software);
+    Label::setMeasurer(
+        [&out](const std::string& t, const std::string& f, float sz, float w) { return out.fonts.measure(t, f, sz, w); });
+    Play play(0, cardsSeen);
+    MyTileMap* b = play.board();
+    if (!b || !play.lineOfFive(2)) return state.SkipWithError("the level did not start");
+    play.host.advance(0.45);  // the visit has run
+    Director* d = Director::getInstance();
+    d->setRenderer(out.renderer.get());
+    d->mainLoop(static_cast<float>(kFrameSeconds));  // uploads and text images happen here, not in the timing
     d->setRenderer(nullptr);
     d->buildRenderQueue();
     const RenderQueue& q = d->getRenderQueue();
     const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) renderer->render(q, d->getVisibleSize());
-    report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), *renderer);
-    if (const char* path = std::getenv("MEADOW_BENCH_PICTURE")) {
-        Image img;
-        if (renderer->readPixels(img)) img.saveToFile(std::string(path) + ".play.png");
+    for (auto _ : state) out.renderer->render(q, d->getVisibleSize());
+    report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), *out.renderer);
+    savePicture(*out.renderer, cardsSeen ? ".play" : ".card");
+}
+
+void BM_DrawPlayScene(benchmark::State& state) { drawPlayScene(state, true); }
+void BM_DrawPlaySceneWithCard(benchmark::State& state) { drawPlayScene(state, false); }
+
+// The kinds of busy board, each one move of a seeded level.
+struct Live {
+    const char* name;
+    int level;
+    bool (*act)(Play&);
+};
+
+const Live kLive[] = {
+    // A full square board: the first move found, with whatever cascades follow.
+    {"cascades", 31, [](Play& p) { return p.swapFirstMove(); }},
+    // A line of five: the kind-clearing special with its particles.
+    {"specials", 31, [](Play& p) { return p.lineOfFive(1); }},
+    // Each booster that acts on the board: one piece, a row, a reshuffle, every piece of one kind.
+    {"booster-shovel", 31, [](Play& p) { return p.booster(1, 4, 4); }},
+    {"booster-row", 31, [](Play& p) { return p.booster(2, 4, 4); }},
+    {"booster-reshuffle", 31, [](Play& p) { return p.booster(3, 4, 4); }},
+    {"booster-kind", 31, [](Play& p) { return p.booster(4, 4, 4); }},
+    {"flower", 60, [](Play& p) { return p.swapFirstMove(); }},
+    {"winter", 113, [](Play& p) { return p.swapFirstMove(); }},
+};
+
+void BM_LiveFrames(benchmark::State& state, const Live& live, Target target) {
+    Output out(target);
+    if (!out.ok()) return state.SkipWithError("no such SDL renderer here");
+    Label::setMeasurer(
+        [&out](const std::string& t, const std::string& f, float sz, float w) { return out.fonts.measure(t, f, sz, w); });
+    Frames all;
+    std::vector<std::vector<double>> runs;  // each run's frame times: the same frames, the move being seeded
+    TimedRenderer timed(*out.renderer);
+    for (auto _ : state) {
+        Play play(live.level, true);
+        Director* d = Director::getInstance();
+        d->setRenderer(&timed);
+        d->mainLoop(static_cast<float>(kFrameSeconds));  // the scene's textures are made before the move
+        if (!play.board() || !live.act(play)) {
+            state.SkipWithError("the move could not be played");
+            break;
+        }
+        Frames f;
+        // Until the board has been idle for half a second (the last sparks fade), and
+        // for 2.5 s at least (a reshuffle's animation leaves the board idle); at most 12 s.
+        int idle = 0;
+        for (int frame = 0; frame < 720 && (idle < 30 || frame < 150); ++frame) {
+            const auto t0 = std::chrono::steady_clock::now();
+            d->mainLoop(static_cast<float>(kFrameSeconds));
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            const SdlRenderer::Stats& st = out.renderer->lastFrameStats();
+            f.add(took, st);
+            if (std::getenv("MEADOW_BENCH_FRAMES"))
+                std::fprintf(
+                    stderr,
+                    "%s frame %d: %.2f ms (drawing %.2f ms), %zu draws, %zu switches, %zu triangles, %zu uploads\n",
+                    live.name, frame, 1e3 * took, 1e3 * timed.seconds, st.drawCalls, st.textureSwitches, st.triangles,
+                    st.uploads);
+            MyTileMap* b = play.board();
+            idle = b && b->phase() == MyTileMap::BoardPhase::Idle ? idle + 1 : 0;
+        }
+        state.SetIterationTime(f.worst());
+        runs.push_back(f.seconds);
+        all.seconds.insert(all.seconds.end(), f.seconds.begin(), f.seconds.end());
+        all.maxDraws = std::max(all.maxDraws, f.maxDraws);
+        all.maxSwitches = std::max(all.maxSwitches, f.maxSwitches);
+        savePicture(*out.renderer, std::string(".") + live.name);
     }
-    setLogSink(nullptr);
-    d->reset();
-    Label::setMeasurer(nullptr);
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    FileUtils::instance().setSearchPaths(saved);
+    // A shared machine stops a frame now and then: each frame's cost is its
+    // fastest of the runs, and the busiest frame the dearest of those.
+    Frames steady;
+    for (size_t i = 0; !runs.empty() && i < runs.front().size(); ++i) {
+        double best = runs.front()[i];
+        for (const auto& r : runs) best = i < r.size() ? std::min(best, r[i]) : best;
+        steady.seconds.push_back(best);
+    }
+    state.counters["frames"] = static_cast<double>(steady.seconds.size());
+    state.counters["median_ms"] = 1e3 * steady.median();
+    state.counters["busiest_ms"] = 1e3 * steady.worst();
+    state.counters["busiest_pct_of_16.67ms"] = 100.0 * steady.worst() / kFrameSeconds;
+    state.counters["worst_seen_ms"] = 1e3 * all.worst();
+    state.counters["max_draws"] = static_cast<double>(all.maxDraws);
+    state.counters["max_switches"] = static_cast<double>(all.maxSwitches);
+}
+
+void registerLive() {
+    for (const Live& live : kLive) {
+        for (Target t : {Target::Software, Target::Gl}) {
+            const std::string name =
+                std::string("BM_LiveFrames/") + live.name + (t == Target::Software ? "/software" : "/gl");
+            benchmark::RegisterBenchmark(name.c_str(), [&live, t](benchmark::State& s) { BM_LiveFrames(s, live, t); })
+                ->UseManualTime()
+                ->Iterations(5)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
 }
 
 }  // namespace
 
-BENCHMARK(BM_DrawPlaySceneCascade)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPlayScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPlaySceneWithCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawBusyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    registerLive();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Plays levels through the headless runner with a greedy player and reports
 boards that get stuck: input that never comes back while moves are left, a
-level that ends without its dialog, a runner error, and every play whose runner
-did not exit cleanly: a crash, a non-zero exit status, or a sanitizer report on
-its standard error (at exit, too).
+level that ends without its dialog, a dialog that disagrees with the board
+once it has come to rest (the goals met under the out-of-moves dialog or not
+met under the win dialog, both dialogs up, a loss that stored a star
+progress), a runner error, and every play whose runner did not exit cleanly: a
+crash, a non-zero exit status, or a sanitizer report on its standard error (at
+exit, too).
 
     scripts/soak.py [--levels 1-114] [--seeds 1,2] [--props] [--vary] [--jobs N]
                     [--binary build/meadow] [--report DIR] [-v]
@@ -120,6 +123,43 @@ def dialog_shown(runner):
     return bool(shown)
 
 
+# A board at rest: input on, and neither its pieces nor what it collected change for a second.
+REST_LIMIT = 60
+
+
+def outcome_finding(r, level):
+    """Once the board under the dialog has come to rest (judged by the board, not by the
+    game's word for it): what disagrees with the dialog, or None."""
+    before = None
+    for _ in range(REST_LIMIT):
+        b = r.board()
+        now = (b["collected"], b["cells"])
+        marked = any(c is not None and c["marked"] for col in b["cells"] for c in col)
+        if b["input"] and not marked and now == before:
+            break
+        before = now
+        r.send("wait 1")
+    else:
+        return "the board did not come to rest under the dialog"
+    shown = {f for f in frames_in(r.tree()["tree"], set()) if f in DIALOGS}
+    met = all(c >= g for g, c in zip(b["goals"], b["collected"]) if g > 0)
+    counts = " ".join("%d/%d" % (c, g) for g, c in zip(b["goals"], b["collected"]) if g > 0)
+    star = r.send("keys", True)["keys"].get("MyLevel%dStar" % level, -1)
+    won, lost = "LevelPassBg.png" in shown, "buyMovesBg.png" in shown
+    what = None
+    if won and lost:
+        what = "the win and the out-of-moves dialogs are both up"
+    elif lost and met:
+        what = "the out-of-moves dialog, with the goals met"
+    elif won and not met:
+        what = "the win dialog, with the goals not met"
+    elif lost and star > 0:
+        what = "a loss that stored a star progress"
+    if what:
+        return "%s (collected %s at rest, %d moves left)" % (what, counts, b["moves"])
+    return None
+
+
 def dismiss_introductions(runner):
     """Presses OK on each card that introduces what the level brings (a fresh
     store meets them all)."""
@@ -218,17 +258,17 @@ def play_level(r, level, seed, props, vary):
         waited = 0
         while not b["input"] and waited < 30:
             if dialog_shown(r):
-                return None
+                return outcome_finding(r, level)
             r.send("wait 1")
             waited += 1
             b = r.board()
         if dialog_shown(r):
-            return None
+            return outcome_finding(r, level)
         if not b["input"]:
             return "move %d: input never came back (%d moves left)" % (move, b["moves"])
         if b["moves"] <= 0:
             r.send("wait 10")
-            return None if dialog_shown(r) else "no moves left and no dialog"
+            return outcome_finding(r, level) if dialog_shown(r) else "no moves left and no dialog"
         if props and r.moves % 4 == 3 and r.moves not in r.props_at:
             r.props_at.add(r.moves)
             use_prop(r, (r.moves // 4) % 5 + 1, b["cells"], move)

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "engine/Log.h"
 
 namespace engine {
@@ -142,6 +144,85 @@ bool inflatePrefix(const uint8_t* data, size_t length, Wrapper wrapper, size_t w
     inflateEnd(&zs);
     if (!ok) out.clear();
     return ok;
+}
+
+struct Inflater::State {
+    z_stream zs{};
+};
+
+Inflater::Inflater(const uint8_t* data, size_t length, Wrapper wrapper, const char* what) : m_what(what) {
+    m_state = new State();
+    const int windowBits = wrapper == Wrapper::Zlib ? 15 : wrapper == Wrapper::Gzip ? 15 + 16 : 15 + 32;
+    if (length > 0xFFFFFFFFu || inflateInit2(&m_state->zs, windowBits) != Z_OK) {
+        log("inflate: cannot start zlib for %s", what);
+        delete m_state;
+        m_state = nullptr;
+        m_stop = Stop::Broken;
+        return;
+    }
+    m_state->zs.next_in = const_cast<Bytef*>(data);
+    m_state->zs.avail_in = static_cast<uInt>(length);
+}
+
+Inflater::~Inflater() {
+    if (!m_state) return;
+    inflateEnd(&m_state->zs);
+    delete m_state;
+}
+
+bool Inflater::fail(Stop why) {
+    if (why == Stop::Broken) {
+        const z_stream& zs = m_state->zs;
+        if (zs.msg) {
+            log("inflate: %s is not a valid stream (%s)", m_what, zs.msg);
+        } else {
+            log("inflate: %s is truncated", m_what);
+        }
+    }
+    m_stop = why;
+    return false;
+}
+
+bool Inflater::pull(uint8_t* out, size_t n, bool keep) {
+    if (m_stop != Stop::None) return false;
+    z_stream& zs = m_state->zs;
+    uint8_t scratch[16 * 1024];
+    while (n > 0) {
+        if (m_ended) return fail(Stop::Ended);
+        const size_t want = std::min<size_t>(n, keep ? 0x40000000u : sizeof scratch);
+        zs.next_out = keep ? out : scratch;
+        zs.avail_out = static_cast<uInt>(want);
+        const int rc = ::inflate(&zs, Z_NO_FLUSH);
+        const size_t got = want - zs.avail_out;
+        if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && got > 0)) return fail(Stop::Broken);
+        if (rc == Z_STREAM_END) m_ended = true;
+        if (got == 0 && rc != Z_STREAM_END && zs.avail_in == 0) return fail(Stop::Broken);  // the input is cut short
+        m_produced += got;
+        n -= got;
+        if (keep) out += got;
+    }
+    return true;
+}
+
+bool Inflater::read(uint8_t* out, size_t n) { return pull(out, n, true); }
+
+bool Inflater::skip(size_t n) { return pull(nullptr, n, false); }
+
+bool Inflater::atEnd() {
+    if (m_stop != Stop::None) return false;
+    if (m_ended) return true;
+    // The stream may still have its end (its checksum) to give, or more bytes.
+    uint8_t probe;
+    z_stream& zs = m_state->zs;
+    zs.next_out = &probe;
+    zs.avail_out = 1;
+    const int rc = ::inflate(&zs, Z_NO_FLUSH);
+    if (zs.avail_out == 0) return fail(Stop::More);
+    if (rc == Z_STREAM_END) {
+        m_ended = true;
+        return true;
+    }
+    return fail(Stop::Broken);
 }
 
 bool deflateZlib(const uint8_t* data, size_t length, std::vector<uint8_t>& out, int level) {

@@ -1,5 +1,7 @@
 #include "engine/Image.h"
 
+#include <array>
+
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,12 +181,18 @@ Color4B unpack4444(uint16_t w) {
 }
 
 std::vector<uint8_t> rgba8888To4444(const uint8_t* src, size_t count) {
+    // A table instead of four divisions a pixel: the map's slices and the
+    // backgrounds pass through here as they load.
+    static const std::array<uint8_t, 256> nibble = [] {
+        std::array<uint8_t, 256> t{};
+        for (unsigned v = 0; v < 256; ++v) t[v] = uint8_t((v * 15 + 127) / 255);
+        return t;
+    }();
     std::vector<uint8_t> out(count * 2);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = src + i * 4;
-        uint16_t w = pack4444({p[0], p[1], p[2], p[3]});
-        out[i * 2] = uint8_t(w);
-        out[i * 2 + 1] = uint8_t(w >> 8);
+    uint8_t* o = out.data();
+    for (size_t i = 0; i < count; ++i, src += 4, o += 2) {
+        o[0] = uint8_t(nibble[src[2]] << 4 | nibble[src[3]]);
+        o[1] = uint8_t(nibble[src[0]] << 4 | nibble[src[1]]);
     }
     return out;
 }
@@ -205,8 +213,13 @@ std::vector<uint8_t> rgba4444To8888(const uint8_t* src, size_t count) {
 void premultiply8888(uint8_t* rgba, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         uint8_t* p = rgba + i * 4;
-        unsigned a = p[3];
-        for (int k = 0; k < 3; ++k) p[k] = uint8_t((p[k] * a + 127) / 255);
+        const unsigned a = p[3];
+        if (a == 255) continue;  // most pixels of most pictures
+        for (int k = 0; k < 3; ++k) {
+            // (c·a + 127) / 255 without the division: the same for every c and a.
+            const unsigned t = p[k] * a + 128;
+            p[k] = uint8_t((t + (t >> 8)) >> 8);
+        }
     }
 }
 
@@ -417,20 +430,41 @@ bool Image::decodePvr(const uint8_t* data, size_t length, const char* what) {
 bool Image::decodeCcz(const uint8_t* data, size_t length, const char* what) {
     uint32_t expected = 0;
     if (!parseCczHeader(data, length, what, expected)) return false;
-    std::vector<uint8_t> inflated;
-    if (!codec::inflate(data + kCczHeaderBytes, length - kCczHeaderBytes, codec::Wrapper::Zlib, expected, inflated,
-                        what)) {
-        return false;  // inflate logged the reason
-    }
-    if (inflated.size() != expected) {
-        log("image: %s: CCZ inflates to %zu bytes, its header says %u", what, inflated.size(), expected);
-        return false;
-    }
-    if (sniffImageKind(inflated.data(), inflated.size()) != ImageFileKind::Pvr) {
+    // Straight into buffers of their size: the PVR header, then the pixels into
+    // the image's own buffer; metadata and smaller mip levels are passed over.
+    codec::Inflater in(data + kCczHeaderBytes, length - kCczHeaderBytes, codec::Wrapper::Zlib, what);
+    auto report = [&]() {
+        if (in.stop() == codec::Inflater::Stop::Ended)
+            log("image: %s: CCZ inflates to %zu bytes, its header says %u", what, in.produced(), expected);
+        if (in.stop() == codec::Inflater::Stop::More)
+            log("image: %s: CCZ grows past its limit of %u bytes (its header's length)", what, expected);
+        return false;  // a broken stream was logged by the inflater
+    };
+    uint8_t header[kPvrHeaderBytes];
+    if (!in.read(header, sizeof header)) return report();
+    if (sniffImageKind(header, sizeof header) != ImageFileKind::Pvr) {
         log("image: %s: CCZ does not hold a PVR v3 file", what);
         return false;
     }
-    return decodePvr(inflated.data(), inflated.size(), what);
+    PvrHeader h;
+    if (!parsePvrHeader(header, sizeof header, what, false, h)) return false;
+    if (h.pixelOffset + h.pixelBytes > expected) {
+        // The CCZ's length is short of what the PVR says it holds: one of them lies.
+        if (in.skip(expected - kPvrHeaderBytes) && !in.atEnd() && in.stop() == codec::Inflater::Stop::More)
+            return report();
+        parsePvrHeader(header, expected, what, true, h);  // logs what the PVR lacks
+        return false;
+    }
+    std::vector<uint8_t> pixels(h.pixelBytes);
+    if (!in.skip(h.pixelOffset - kPvrHeaderBytes) || !in.read(pixels.data(), pixels.size()) ||
+        !in.skip(expected - h.pixelOffset - h.pixelBytes) || !in.atEnd())
+        return report();
+    m_width = h.width;
+    m_height = h.height;
+    m_format = h.format;
+    m_premultiplied = h.premultiplied;
+    m_pixels = std::move(pixels);  // the first (largest) mip level only
+    return true;
 }
 
 bool readImageHeader(const uint8_t* data, size_t length, ImageHeader& out, const char* what) {
@@ -492,8 +526,11 @@ Color4B Image::pixelAt(int x, int y) const {
 }
 
 Image Image::convertedTo(PixelFormat format) const {
-    Image out = *this;
-    if (format == m_format || empty()) return out;
+    if (format == m_format || empty()) return *this;
+    Image out;
+    out.m_width = m_width;
+    out.m_height = m_height;
+    out.m_premultiplied = m_premultiplied;
     size_t count = size_t(m_width) * m_height;
     out.m_pixels = format == PixelFormat::RGBA4444 ? pixels::rgba8888To4444(m_pixels.data(), count)
                                                    : pixels::rgba4444To8888(m_pixels.data(), count);

@@ -1,7 +1,9 @@
 #include "engine/Label.h"
+
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
@@ -17,10 +19,19 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
             itemHeight);
         return nullptr;
     }
-    Texture2D* t = TextureCache::getInstance()->addImage(charMapFile);
-    if (!t) return nullptr;  // the cache logged why
+    Rect atlas;
+    Texture2D* t = nullptr;
+    if (SpriteFrame* f = SpriteFrameCache::getInstance()->pictureFrame(charMapFile)) {
+        t = f->getTexture();
+        atlas = f->getRect();
+    } else {
+        t = TextureCache::getInstance()->addImage(charMapFile);
+        if (!t) return nullptr;  // the cache logged why
+        atlas = Rect(0, 0, static_cast<float>(t->getPixelsWide()), static_cast<float>(t->getPixelsHigh()));
+    }
     auto* l = new LabelAtlas();
     l->m_texture = t;
+    l->m_atlas = atlas;
     l->m_charMapFile = charMapFile;
     l->m_itemWidth = itemWidth;
     l->m_itemHeight = itemHeight;
@@ -38,14 +49,14 @@ void LabelAtlas::setString(const std::string& text) {
 
 bool LabelAtlas::glyphRect(char c, Rect* out) const {
     if (!m_texture) return false;
-    const int columns = m_texture->getPixelsWide() / m_itemWidth;
-    const int rows = m_texture->getPixelsHigh() / m_itemHeight;
+    const int columns = static_cast<int>(m_atlas.size.width) / m_itemWidth;
+    const int rows = static_cast<int>(m_atlas.size.height) / m_itemHeight;
     const int index = static_cast<unsigned char>(c) - m_startChar;
     if (columns <= 0 || index < 0 || index >= columns * rows) return false;
     if (out) {
-        *out = Rect(static_cast<float>((index % columns) * m_itemWidth),
-                    static_cast<float>((index / columns) * m_itemHeight), static_cast<float>(m_itemWidth),
-                    static_cast<float>(m_itemHeight));
+        *out = Rect(m_atlas.origin.x + static_cast<float>((index % columns) * m_itemWidth),
+                    m_atlas.origin.y + static_cast<float>((index / columns) * m_itemHeight),
+                    static_cast<float>(m_itemWidth), static_cast<float>(m_itemHeight));
     }
     return true;
 }

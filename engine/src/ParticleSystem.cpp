@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
@@ -17,6 +18,14 @@ uint64_t g_systemCounter = 0;
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     ParticleDef def;
     if (!particledef::load(plistFile, def)) return nullptr;  // the reader logged why
+    if (!def.textureFileName.empty()) {
+        // The spark may live in the sheet the scene draws from: then it shares its texture.
+        if (SpriteFrame* f = SpriteFrameCache::getInstance()->pictureFrame(def.textureFileName)) {
+            ParticleSystem* p = createWithDef(def, f->getTexture());
+            p->setTextureRect(f->getRect());
+            return p;
+        }
+    }
     Texture2D* tex = nullptr;
     if (!def.textureFileName.empty()) tex = TextureCache::getInstance()->addImage(def.textureFileName);
     return createWithDef(def, tex);
@@ -166,6 +175,13 @@ void ParticleSystem::draw(RenderQueue& queue, const DrawContext& ctx) {
     std::vector<Vertex> verts;
     verts.reserve(m_particles.size() * 6);
     auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (m_hasTextureRect) {
+        const float tw = static_cast<float>(m_texture->getPixelsWide()),
+                    th = static_cast<float>(m_texture->getPixelsHigh());
+        u0 = m_textureRect.minX() / tw, u1 = m_textureRect.maxX() / tw;
+        v0 = m_textureRect.minY() / th, v1 = m_textureRect.maxY() / th;
+    }
     for (const Particle& p : m_particles) {
         const float h = p.size * 0.5f;
         const float rad = -toRad(p.rotation);
@@ -174,8 +190,10 @@ void ParticleSystem::draw(RenderQueue& queue, const DrawContext& ctx) {
             return ctx.world.apply(p.pos + Vec2(x * c - y * s, x * s + y * c));
         };
         Color4B col(byte(p.color.r), byte(p.color.g), byte(p.color.b), byte(p.color.a * ctx.opacity));
-        const Vertex q[4] = {{corner(-h, -h), {0, 1}, col}, {corner(h, -h), {1, 1}, col},
-                             {corner(-h, h), {0, 0}, col}, {corner(h, h), {1, 0}, col}};
+        const Vertex q[4] = {{corner(-h, -h), {u0, v1}, col},
+                             {corner(h, -h), {u1, v1}, col},
+                             {corner(-h, h), {u0, v0}, col},
+                             {corner(h, h), {u1, v0}, col}};
         const Vertex tri[6] = {q[0], q[1], q[2], q[2], q[1], q[3]};
         verts.insert(verts.end(), tri, tri + 6);
     }

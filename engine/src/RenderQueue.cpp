@@ -47,12 +47,26 @@ void RenderQueue::addQuad(Texture2D* texture, BlendMode blend, const Vertex q[4]
 }
 
 void RenderQueue::beginClip(const std::vector<Vec2>& worldTriangles, bool inverted) {
+    if (m_lastClosedClip != kNone && !m_commands.empty() && m_commands.back().kind == DrawCommand::Kind::ClipEnd) {
+        const DrawCommand& closed = m_commands[m_lastClosedClip];
+        bool same = closed.inverted == inverted && closed.count == worldTriangles.size();
+        for (size_t i = 0; same && i < worldTriangles.size(); ++i)
+            same = m_vertices[closed.first + i].pos == worldTriangles[i];
+        if (same) {
+            m_commands.pop_back();
+            m_openClips.push_back(m_lastClosedClip);
+            m_lastClosedClip = kNone;
+            return;
+        }
+    }
+    m_lastClosedClip = kNone;
     DrawCommand cmd;
     cmd.kind = DrawCommand::Kind::ClipBegin;
     cmd.inverted = inverted;
     cmd.first = m_vertices.size();
     cmd.count = worldTriangles.size();
     for (const Vec2& p : worldTriangles) m_vertices.push_back(Vertex{p, {}, {}});
+    m_openClips.push_back(m_commands.size());
     m_commands.push_back(std::move(cmd));
 }
 
@@ -60,9 +74,15 @@ void RenderQueue::endClip() {
     DrawCommand cmd;
     cmd.kind = DrawCommand::Kind::ClipEnd;
     m_commands.push_back(std::move(cmd));
+    m_lastClosedClip = kNone;
+    if (!m_openClips.empty()) {
+        m_lastClosedClip = m_openClips.back();
+        m_openClips.pop_back();
+    }
 }
 
 void RenderQueue::addText(const DrawCommand& text) {
+    m_lastClosedClip = kNone;
     m_commands.push_back(text);
     m_commands.back().kind = DrawCommand::Kind::Text;
 }

@@ -13,6 +13,7 @@ bool Sprite::init() { return true; }
 Sprite* Sprite::create() { return initAndAutorelease(new Sprite()); }
 
 Sprite* Sprite::create(const std::string& fileName) {
+    if (SpriteFrame* f = SpriteFrameCache::getInstance()->pictureFrame(fileName)) return createWithSpriteFrame(f);
     Texture2D* t = TextureCache::getInstance()->addImage(fileName);
     if (!t) return nullptr;  // the cache logged why
     return createWithTexture(t);

@@ -28,6 +28,18 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     m_frames[name] = frame;
 }
 
+SpriteFrame* SpriteFrameCache::pictureFrame(const std::string& fileName) {
+    if (!hasSpriteFrame(fileName)) return nullptr;
+    const bool strict = m_strict;
+    m_strict = false;
+    SpriteFrame* f = getSpriteFrameByName(fileName);
+    m_strict = strict;
+    if (!f || !f->getTexture() || f->isRotated() || f->getOffset() != Vec2() ||
+        f->getRect().size != f->getOriginalSize())
+        return nullptr;
+    return f;
+}
+
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     auto it = m_frames.find(name);
     if (it == m_frames.end()) {

@@ -27,6 +27,16 @@ Texture2D* sheetTexture(const std::string& plist, const std::string& textureFile
     return cache->addImage(textureFile);
 }
 
+// Whether sheetTexture() could find the texture without loading it.
+bool textureReachable(const std::string& plist, const std::string& textureFile) {
+    if (TextureCache::getInstance()->getTextureForKey(textureFile)) return true;
+    const std::string dir = FileUtils::directoryOf(FileUtils::instance().fullPathForFilename(plist));
+    if (!dir.empty() && !FileUtils::isAbsolute(textureFile) &&
+        FileUtils::instance().isFileExist(FileUtils::join(dir, textureFile)))
+        return true;
+    return FileUtils::instance().isFileExist(textureFile);
+}
+
 std::string replaceExtension(const std::string& plist, const std::string& ext) {
     const size_t dot = plist.find_last_of('.');
     return (dot == std::string::npos ? plist : plist.substr(0, dot)) + ext;
@@ -39,6 +49,12 @@ bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string* te
     SpriteSheetInfo info;
     if (!spritesheet::load(plist, info)) return false;  // logged
     std::string texName = textureFile ? *textureFile : info.textureFileName;
+    // Sheets drawn together share one texture, which their plists name: a
+    // texture asked for by the sheet's own name that was never made gives way
+    // to the one the plist names (its frames are rectangles of that one).
+    if (textureFile && !info.textureFileName.empty() && info.textureFileName != *textureFile &&
+        !textureReachable(plist, *textureFile))
+        texName = info.textureFileName;
     if (texName.empty()) texName = replaceExtension(plist, ".png");
     Texture2D* texture = sheetTexture(plist, texName);
     if (!texture) {

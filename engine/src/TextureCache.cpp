@@ -38,7 +38,7 @@ DecodedImage decode(const std::string& name, PixelFormat defaultFormat, bool pvr
         out.width = h.width;
         out.height = h.height;
         out.format = kind == ImageFileKind::Png ? defaultFormat : h.format;
-        out.premultiplied = kind == ImageFileKind::Png ? false : (h.premultiplied || pvrPremultiplied);
+        out.premultiplied = kind == ImageFileKind::Png || h.premultiplied || pvrPremultiplied;
         out.sizeOnly = true;
         out.ok = true;
         return out;
@@ -46,6 +46,9 @@ DecodedImage decode(const std::string& name, PixelFormat defaultFormat, bool pvr
     Image img;
     if (!img.initWithData(bytes.data(), bytes.size(), name.c_str())) return out;  // logged
     if (kind == ImageFileKind::Png) {
+        // Every texture is premultiplied, like the sheets: filtering between texels
+        // then never darkens an edge, and a picture moved into a sheet draws the same.
+        img.premultiplyAlpha();
         // Plain images take the default format; compressed textures keep the one they were made in.
         if (img.pixelFormat() != defaultFormat) img = img.convertedTo(defaultFormat);
     } else if (pvrPremultiplied) {
@@ -215,6 +218,13 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeAllTextures() { m_textures.clear(); }
+
+std::vector<std::string> TextureCache::keys() const {
+    std::vector<std::string> out;
+    out.reserve(m_textures.size());
+    for (const auto& t : m_textures) out.push_back(t.first);
+    return out;
+}
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = m_textures.begin(); it != m_textures.end();) {

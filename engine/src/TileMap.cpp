@@ -4,6 +4,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
@@ -40,9 +41,17 @@ bool TileMap::build() {
     setContentSize(info.pixelSize());
     std::set<std::string> reported;
     std::vector<RefPtr<Texture2D>> textures;
+    std::vector<Vec2> origins;  // where each tileset's image is in its texture
     for (const TmxTileset& ts : info.tilesets()) {
         Texture2D* t = nullptr;
-        if (!ts.imagePath.empty()) {
+        Vec2 origin;
+        // The tileset's picture may be in a sheet the scene draws from: its tiles then batch with it.
+        const std::string bare = ts.imageSource.substr(ts.imageSource.find_last_of('/') + 1);
+        if (SpriteFrame* f = bare.empty() ? nullptr : SpriteFrameCache::getInstance()->pictureFrame(bare)) {
+            t = f->getTexture();
+            origin = f->getRect().origin;
+        }
+        if (!t && !ts.imagePath.empty()) {
             TextureCache* cache = TextureCache::getInstance();
             t = cache->getTextureForKey(ts.imagePath);
             // The editor writes the image next to the tileset; the game may ship it elsewhere
@@ -55,6 +64,7 @@ bool TileMap::build() {
                     ts.name.c_str(), ts.imageSource.c_str());
         }
         textures.emplace_back(t);
+        origins.push_back(origin);
     }
 
     for (const TmxTileLayer& layerInfo : info.layers()) {
@@ -77,7 +87,9 @@ bool TileMap::build() {
                 const TmxTileset* ts = info.tilesetForGid(gid);
                 Rect r;
                 if (ts && info.tileRect(gid, r)) {
-                    Texture2D* t = textures[static_cast<size_t>(ts - info.tilesets().data())].get();
+                    const size_t k = static_cast<size_t>(ts - info.tilesets().data());
+                    Texture2D* t = textures[k].get();
+                    r.origin = r.origin + origins[k];
                     if (t) s = Sprite::createWithSpriteFrame(SpriteFrame::create(t, r, false, Vec2(), r.size));
                 }
                 if (!s) {

@@ -4,11 +4,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "Autoplay.h"
+#include "GameGlobals.h"
+#include "MainGame.h"
+#include "MyLevelDone.h"
+#include "MyTileMap.h"
+#include "PlayerState.h"
 #include "Pool.h"
 #include "support/PlayFixture.h"
 #include "support/TempDir.h"
@@ -87,6 +93,7 @@ TEST_F(PlaysTest, AnEasyLevelIsWonWithMovesToSpareAndItsStarsCounted) {
             EXPECT_EQ(x.movesLeftAtEnd, 0) << policyName(p);  // the bonus moves are played out
             EXPECT_EQ(x.swaps, 25) << policyName(p);
             EXPECT_GE(x.stars, 1) << policyName(p);
+            EXPECT_FALSE(x.disagreed) << x.finding;
         }
     }
 }
@@ -99,6 +106,7 @@ TEST_F(PlaysTest, ABoardThatCannotRefillDrainsAndEndsWithMovesLeft) {
         EXPECT_FALSE(x.outOfMoves || x.stuck || x.crashed);
         EXPECT_GT(x.movesLeftAtEnd, 0);
         EXPECT_GE(x.reshuffles, 4);  // the game's four tries before it ends the level
+        EXPECT_FALSE(x.disagreed) << x.finding;
     }
     const LevelStats s = summarize(r).front();
     EXPECT_EQ(s.drains, 2);
@@ -118,6 +126,56 @@ TEST_F(PlaysTest, ABoosterPlayerUsesItsBoostersThroughThePropBarWhenTheMovesRunO
         EXPECT_EQ(x.boostersUsed, 0);
         EXPECT_EQ(x.swaps, 6);
     }
+}
+
+// The dialog that ends a play is held against the board once that has come to rest: each
+// way it can tell the player something else is found, and a dialog that agrees is not.
+TEST_F(PlaysTest, ADialogIsCheckedAgainstTheBoardAtRest) {
+    struct Case {
+        const char* name;
+        bool goalsMet, win, loss;
+        float storedStar;  // below 0: none stored
+        const char* finding;
+    };
+    static const Case cases[] = {
+        {"a loss with the goals met", true, false, true, -1, "the out-of-moves dialog, with the goals met"},
+        {"a win with the goals short", false, true, false, -1, "the win dialog, with the goals not met"},
+        {"both dialogs", true, true, true, -1, "the win and the out-of-moves dialogs are both up"},
+        {"a loss that stored a star progress", false, false, true, 40, "a loss that stored a star progress"},
+        {"a loss", false, false, true, -1, ""},
+        {"a win", true, true, false, 30.3f, ""},
+    };
+    const size_t n = sizeof cases / sizeof cases[0];
+    const std::vector<PlayResult> r = runPlays(requests(1, static_cast<int>(n)), workers(3), [](const PlayRequest& rq) {
+        const Case& c = cases[rq.play];
+        PlayResult x;
+        x.level = rq.level;
+        x.play = rq.play;
+        MainGame* game = startPlay(rq);
+        if (!game) {
+            x.noBoard = true;
+            return x;
+        }
+        MyTileMap& b = *game->board;
+        if (c.goalsMet) b.collectedCount[0] = MySpGoal0;
+        MovesNum = 0;
+        if (c.storedStar >= 0) PlayerState::writeFloat("MyLevel1Star", c.storedStar);
+        MyLevelDone* d = MyLevelDone::sharedMyLevelDone();
+        game->addChild(d, 11);
+        if (c.loss) d->levelFailedSinceNoMoreMoves(b.collectedCount[0], 0, 0, 0, 0, &b);
+        if (c.win) d->initMyLevelDone(9900, 75, 30.3f);
+        x.won = c.win;
+        checkDialogAtRest(b, x);
+        return x;
+    });
+    ASSERT_EQ(r.size(), n);
+    for (size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE(cases[k].name);
+        EXPECT_FALSE(r[k].crashed || r[k].noBoard);
+        EXPECT_EQ(r[k].disagreed, *cases[k].finding != '\0') << r[k].finding;
+        EXPECT_NE(std::strstr(r[k].finding, cases[k].finding), nullptr) << r[k].finding;
+    }
+    EXPECT_EQ(summarize(r).front().disagreements, 4);
 }
 
 TEST_F(PlaysTest, TheSamePlaysGiveTheSameResultsWhateverTheNumberOfWorkers) {

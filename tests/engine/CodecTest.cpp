@@ -82,3 +82,52 @@ TEST(Inflate, BrokenTruncatedAndOversizedStreamsFail) {
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(logs.count("inflate"), 3u);
 }
+
+TEST(Inflater, ReadsPiecesStraightIntoTheCallersBuffers) {
+    std::string text(70000, 'x');
+    for (size_t i = 0; i < text.size(); i += 7) text[i] = static_cast<char>('a' + i % 26);
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(codec::deflateZlib(reinterpret_cast<const uint8_t*>(text.data()), text.size(), packed));
+    codec::Inflater in(packed.data(), packed.size(), codec::Wrapper::Zlib);
+    std::vector<uint8_t> head(52), body(60000);
+    ASSERT_TRUE(in.read(head.data(), head.size()));
+    ASSERT_TRUE(in.skip(8));
+    ASSERT_TRUE(in.read(body.data(), body.size()));
+    ASSERT_TRUE(in.skip(text.size() - 60060));
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(std::string(head.begin(), head.end()), text.substr(0, 52));
+    EXPECT_EQ(std::string(body.begin(), body.end()), text.substr(60, 60000));
+    EXPECT_EQ(in.produced(), text.size());
+}
+
+TEST(Inflater, SaysWhyItStoppedAndLogsOnlyABrokenStream) {
+    const std::string text(5000, 'q');
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(codec::deflateZlib(reinterpret_cast<const uint8_t*>(text.data()), text.size(), packed));
+    std::vector<uint8_t> corrupt = packed;
+    corrupt[corrupt.size() - 2] ^= 0xFF;  // breaks the adler32 check
+    const std::vector<uint8_t> cut(packed.begin(), packed.begin() + static_cast<long>(packed.size() / 2));
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        size_t want;
+        codec::Inflater::Stop stop;
+        size_t lines;
+    } cases[] = {
+        {"wants more than it holds", packed, 5001, codec::Inflater::Stop::Ended, 0},
+        {"holds more than wanted", packed, 4999, codec::Inflater::Stop::More, 0},
+        {"checksum broken", corrupt, 5000, codec::Inflater::Stop::Broken, 1},
+        {"input cut short", cut, 5000, codec::Inflater::Stop::Broken, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture logs;
+        codec::Inflater in(c.bytes.data(), c.bytes.size(), codec::Wrapper::Zlib);
+        std::vector<uint8_t> out(c.want);
+        const bool whole = in.read(out.data(), out.size()) && in.atEnd();
+        EXPECT_FALSE(whole);
+        EXPECT_EQ(in.stop(), c.stop);
+        EXPECT_EQ(logs.count("inflate"), c.lines);
+        EXPECT_FALSE(in.read(out.data(), 1)) << "it stays failed";
+    }
+}

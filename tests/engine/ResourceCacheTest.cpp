@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
-
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Action.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/Label.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/SpriteSheet.h"
 #include "engine/TextureCache.h"
@@ -295,6 +296,89 @@ TEST_F(ResourceCacheTest, SheetWithAnExplicitTextureAndBrokenSheets) {
     std::fclose(f);
     EXPECT_FALSE(frames->addSpriteFramesWithFile("Broken.plist"));
     EXPECT_GE(logs.lines().size(), 3u);
+}
+
+// Pictures a sheet holds whole are drawn from it by their file names: number
+// labels, sprites of the file, sparks and tileset images then batch with the
+// sheet. A frame of that name that is trimmed or turned is no such picture.
+TEST_F(ResourceCacheTest, PicturesASheetHoldsWholeComeFromItsTexture) {
+    writePng("sheet.png", 64, 64);
+    writePng("digits.png", 30, 8);
+    writePng("cut.png", 20, 10);
+    SpriteSheetInfo info;
+    info.textureFileName = "sheet.png";
+    info.textureSize = Size(64, 64);
+    SpriteFrameInfo digits;
+    digits.name = "digits.png";
+    digits.rect = Rect(4, 40, 30, 8);  // ten 3 x 8 cells
+    digits.originalSize = Size(30, 8);
+    SpriteFrameInfo cut;
+    cut.name = "cut.png";
+    cut.rect = Rect(0, 0, 18, 10);
+    cut.originalSize = Size(20, 10);
+    cut.offset = Vec2(-1, 0);
+    info.frames = {digits, cut};
+    ASSERT_TRUE(spritesheet::save(info, 3, dir.file("Pictures.plist")));
+
+    // Before the sheet is loaded the files serve.
+    LabelAtlas* before = LabelAtlas::create("7", "digits.png", 3, 8, '0');
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->getTexture(), TextureCache::getInstance()->getTextureForKey("digits.png"));
+
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Pictures.plist"));
+    Texture2D* sheet = TextureCache::getInstance()->getTextureForKey("sheet.png");
+    LabelAtlas* label = LabelAtlas::create("07", "digits.png", 3, 8, '0');
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getTexture(), sheet);
+    Rect seven;
+    ASSERT_TRUE(label->glyphRect('7', &seven));
+    EXPECT_EQ(seven, Rect(4 + 21, 40, 3, 8));
+    EXPECT_FALSE(label->glyphRect(':', nullptr)) << "past the atlas's ten cells, not the sheet's width";
+
+    Sprite* picture = Sprite::create("digits.png");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getTexture(), sheet);
+    EXPECT_EQ(picture->getContentSize(), Size(30, 8));
+    EXPECT_EQ(picture->getDisplayName(), "digits.png");
+    Sprite* trimmed = Sprite::create("cut.png");
+    ASSERT_NE(trimmed, nullptr);
+    EXPECT_NE(trimmed->getTexture(), sheet) << "a trimmed frame is not the whole picture: the file is";
+    EXPECT_EQ(trimmed->getContentSize(), Size(20, 10));
+}
+
+// Sheets drawn together share one texture, which their plists name; a texture
+// asked for by a sheet's own name that was never written gives way to it.
+TEST_F(ResourceCacheTest, SheetsThatShareATextureLoadIt) {
+    writePng("shared.png", 64, 64);
+    writeSheet(dir.file("First.plist"), "shared.png", "first-");
+    writeSheet(dir.file("Second.plist"), "shared.png", "second-");
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("First.plist", "First.png"));
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("Second.plist", "Second.png"));
+    Texture2D* shared = TextureCache::getInstance()->getTextureForKey("shared.png");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(frames->getSpriteFrameByName("first-plain.png")->getTexture(), shared);
+    EXPECT_EQ(frames->getSpriteFrameByName("second-plain.png")->getTexture(), shared);
+    // A texture that is there is still the one used, as asked.
+    writePng("own.png", 64, 64);
+    writeSheet(dir.file("Third.plist"), "shared.png", "third-");
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("Third.plist", "own.png"));
+    EXPECT_EQ(frames->getSpriteFrameByName("third-plain.png")->getTexture(),
+              TextureCache::getInstance()->getTextureForKey("own.png"));
+}
+
+TEST_F(ResourceCacheTest, PngTexturesArePremultipliedLikeTheSheets) {
+    std::vector<uint8_t> px = {200, 100, 50, 128, 255, 255, 255, 0, 10, 20, 30, 255, 255, 0, 0, 1};
+    Image straight;
+    ASSERT_TRUE(straight.initWithPixels(2, 2, PixelFormat::RGBA8888, px));
+    ASSERT_TRUE(straight.saveToFile(dir.file("half.png")));
+    Texture2D* t = TextureCache::getInstance()->addImage("half.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->hasPremultipliedAlpha());
+    const std::vector<uint8_t> want = {100, 50, 25, 128, 0, 0, 0, 0, 10, 20, 30, 255, 1, 0, 0, 1};
+    EXPECT_EQ(t->getData(), want);
+    Sprite* s = Sprite::createWithTexture(t);
+    EXPECT_EQ(s->getBlendMode(), BlendMode::Premultiplied);
 }
 
 TEST_F(ResourceCacheTest, StrictCachesReportMissingArtByName) {

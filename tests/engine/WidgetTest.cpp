@@ -275,6 +275,43 @@ TEST_F(WidgetTest, InvertedClippingHidesInsideTheStencil) {
     EXPECT_EQ(cmds[2].kind, DrawCommand::Kind::ClipEnd);
 }
 
+// Pieces falling in over the board each clip to the board: neighbours clipped
+// alike are one clip and one batch; a different clip, or something drawn
+// between them unclipped, keeps them apart.
+TEST_F(WidgetTest, NeighboursClippedAlikeShareOneClipAndOneBatch) {
+    Texture2D* t = solidTexture();
+    struct Case {
+        const char* what;
+        Rect second;        // the second sprite's clip
+        bool looseBetween;  // an unclipped sprite drawn between the two
+        size_t commands;
+    };
+    const Case cases[] = {
+        {"the same clip", Rect(0, 0, 200, 200), false, 3},
+        {"another clip", Rect(0, 0, 100, 200), false, 6},
+        {"something unclipped between", Rect(0, 0, 200, 200), true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->removeAllChildren();
+        Sprite* a = Sprite::createWithTexture(t);
+        a->setClipRect(Rect(0, 0, 200, 200));
+        scene->addChild(a, 1);
+        if (c.looseBetween) scene->addChild(Sprite::createWithTexture(t), 2);
+        Sprite* b = Sprite::createWithTexture(t);
+        b->setClipRect(c.second);
+        scene->addChild(b, 3);
+        Director::getInstance()->buildRenderQueue();
+        const auto& cmds = Director::getInstance()->getRenderQueue().commands();
+        ASSERT_EQ(cmds.size(), c.commands);
+        EXPECT_EQ(cmds.front().kind, DrawCommand::Kind::ClipBegin);
+        EXPECT_EQ(cmds.back().kind, DrawCommand::Kind::ClipEnd);
+        if (c.commands == 3) {
+            EXPECT_EQ(cmds[1].count, 12u) << "both sprites in one batch";
+        }
+    }
+}
+
 TEST_F(WidgetTest, RenderQueueBatchesAndHonoursOrderAndVisibility) {
     Texture2D* t = solidTexture();
     Sprite* a = Sprite::createWithTexture(t);

@@ -3,6 +3,7 @@
 // added there is checked here too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -70,9 +71,30 @@ TEST_F(AssetInventoryTest, EverySheetLoadsWithExactlyItsFramesInsideItsTexture) 
         EXPECT_EQ(float(texture.width()), info.textureSize.width);
         EXPECT_EQ(float(texture.height()), info.textureSize.height);
 
-        std::set<std::string> names;
+        std::set<std::string> names, want(sheet.frames.begin(), sheet.frames.end());
         for (const auto& f : info.frames) names.insert(f.name);
-        EXPECT_EQ(names, std::set<std::string>(sheet.frames.begin(), sheet.frames.end()));
+        want.insert(sheet.pictures.begin(), sheet.pictures.end());
+        EXPECT_EQ(names, want);
+
+        // The pictures it holds are their files, whole and pixel for pixel (premultiplied, as loaded).
+        for (const auto& picture : sheet.pictures) {
+            SCOPED_TRACE(picture);
+            Image file;
+            ASSERT_TRUE(file.initWithFile(picture));
+            file.premultiplyAlpha();
+            const auto it = std::find_if(info.frames.begin(), info.frames.end(),
+                                         [&](const SpriteFrameInfo& f) { return f.name == picture; });
+            ASSERT_NE(it, info.frames.end());
+            EXPECT_FALSE(it->rotated);
+            ASSERT_EQ(it->rect.size, Size(float(file.width()), float(file.height())));
+            EXPECT_EQ(it->originalSize, it->rect.size);
+            int differ = 0;
+            for (int y = 0; y < file.height(); ++y)
+                for (int x = 0; x < file.width(); ++x)
+                    differ += !(texture.pixelAt(int(it->rect.origin.x) + x, int(it->rect.origin.y) + y) ==
+                                file.pixelAt(x, y));
+            EXPECT_EQ(differ, 0);
+        }
 
         // Frames fit the texture and never share a pixel.
         for (size_t i = 0; i < info.frames.size(); ++i) {

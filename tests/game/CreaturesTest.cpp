@@ -653,6 +653,53 @@ TEST_F(CreaturesTest, SproutingSkipsEveryCellAFlowerCannotTake) {
     }
 }
 
+// ---- the level's end after a creature's step ------------------------------------------------
+
+// On the last move the swap's own lines leave the goal short; the refill after a creature's
+// step (a mouse leaving, a piece swallowed) lines up what is missing. The level is won: the
+// out-of-moves dialog never shows, not even for a moment, and the star progress is stored.
+TEST_F(CreaturesTest, ALastMoveWonOnlyAfterACreaturesStepShowsTheWinAndNeverTheLoss) {
+    struct Case {
+        const char* name;
+        std::string groups;
+        std::vector<std::string> rows;
+        std::array<int, 4> swap;
+    };
+    const Case cases[] = {
+        // Three 0s go at the top right; the mouse in the first column leaves at its step and
+        // the 2 above it drops between two 2s.
+        {"a mouse leaves at the edge", mice({{0, 2}}),
+         {"4314001", "2132410", "0223134", "1341342", "3413423"}, {6, 1, 6, 0}},
+        // The 4 dragged onto the trap is swallowed; the 2 above it drops between two 2s.
+        {"a sand trap swallows", traps({{3, 3}}),
+         {"4314301", "2132410", "0224134", "1341342", "3413423"}, {3, 2, 3, 3}},
+    };
+    MyLevelDone* dialog = MyLevelDone::sharedMyLevelDone();
+    auto shown = [dialog](int tag) { return dialog->getParent() && dialog->getChildByTag(tag); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(kBoard7x5, "[1, 1, 0, 0, 3, 0, 0, 1, 0]", c.groups);  // one move to collect three 2s
+        setFreePieces(c.rows);
+        ASSERT_FALSE(board()->judgeRowOrLine_canMerge());
+        swap(c.swap[0], c.swap[1], c.swap[2], c.swap[3]);
+        bool lossShown = false;
+        const bool won = runUntil(
+            [&] {
+                lossShown = lossShown || shown(MyLevelDone::kBuyMovesTag);
+                return shown(MyLevelDone::kWinTag);
+            },
+            15.0);
+        EXPECT_FALSE(lossShown) << "the loss was shown before the board had come to rest";
+        ASSERT_TRUE(won);
+        EXPECT_EQ(MovesNum, 0);
+        EXPECT_GE(board()->collectedCount[2], 3);
+        EXPECT_TRUE(board()->atRest());
+        EXPECT_GT(PlayerState::readFloat("MyLevel1Star", -1.f), 0.f) << "the win stores its star progress";
+        dialog->removeFromParentAndCleanup(true);
+        dialog->removeAllChildrenWithCleanup(true);
+    }
+}
+
 // ---- without art ----------------------------------------------------------------------------
 
 class CreaturesWithoutArtTest : public CreaturesTest {

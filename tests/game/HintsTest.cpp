@@ -13,6 +13,7 @@
 #include "MyLevelDone.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
+#include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
 #include "support/LogCapture.h"
 #include "support/PlayFixture.h"
@@ -608,12 +609,42 @@ TEST_F(HintPlayTest, FourthIdleCheckWithoutAMoveEndsTheLevel) {
         counts.push_back(board()->noMoveCount);
         EXPECT_TRUE(inventory(*board()) == start) << "after reshuffle " << counts.size();
     }
-    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_TRUE(outOfMovesShown());
+    EXPECT_EQ(board()->noMoveCount, 0) << "the end starts the count again";
     EXPECT_FALSE(board()->levelActive);
     EXPECT_EQ(MovesNum, 20);
     host.advance(15.0);
     EXPECT_EQ(logs.count(kReshuffleLog), 4u) << "no more checks once the level is over";
+}
+
+// After the fourth reshuffle in a row the board it made decides, once it has come to rest:
+// with a move on it (and moves in hand) play goes on, without one the level ends.
+TEST_F(HintPlayTest, TheFourthReshuffleEndsTheLevelOnlyWhenItsBoardHasNoMoveEither) {
+    // No move and no line; every kind five times, so that a reshuffle mostly makes a move.
+    const std::vector<std::string> noMove = {"01234", "23401", "40123", "12340", "34012"};
+    int playedOn = 0;
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Random::instance().seed(seed);
+        play({".....", ".....", ".....", ".....", "....."}, kGoals);
+        setPieces(noMove);
+        ASSERT_FALSE(anyMove(*board()));
+        board()->noMoveCount = 3;  // three reshuffles in a row have found nothing
+        test::LogCapture logs;
+        ASSERT_TRUE(runUntil([&] { return logs.count(kReshuffleLog) == 1; }, 8.0));
+        EXPECT_FALSE(outOfMovesShown()) << "not before the reshuffled board has come to rest";
+        ASSERT_TRUE(runUntil([&] { return board()->atRest(); }, 30.0));
+        const bool move = anyMove(*board());
+        EXPECT_EQ(outOfMovesShown(), !move);
+        EXPECT_EQ(board()->levelActive, move);
+        EXPECT_EQ(MovesNum, 20);
+        playedOn += move;
+        MyLevelDone* d = dialog();
+        if (d->getParent()) d->removeFromParentAndCleanup(true);
+        d->removeAllChildrenWithCleanup(true);
+    }
+    EXPECT_GT(playedOn, 0) << "no reshuffle made a move: the case is not shown";
 }
 
 TEST_F(HintPlayTest, ASpentMoveStartsTheCountAgain) {

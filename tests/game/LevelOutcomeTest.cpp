@@ -71,10 +71,14 @@ TEST_F(LevelOutcomeTest, StarProgressScoreAndRewardInSinglePrecision) {
         EXPECT_EQ(MyTileMap::scoreForProgress(board()->starProgress), c.score) << c.collected;
         EXPECT_EQ(MyTileMap::rewardForProgress(board()->starProgress), c.reward) << c.collected;
     }
-    // Above 330 % the progress is not updated.
-    board()->collectedCount[1] = 34;
-    board()->calculateStarAndSave();
-    EXPECT_EQ(board()->starProgress, 100.0f);
+    // Above 330 % the bar is full, also when one move jumps there from nothing.
+    for (int collected : {34, 44}) {
+        board()->starProgress = 0;
+        board()->collectedCount[1] = collected;
+        board()->calculateStarAndSave();
+        EXPECT_EQ(board()->starProgress, 100.0f) << collected;
+        EXPECT_EQ(MyTileMap::rewardForProgress(board()->starProgress), 25) << collected;
+    }
 }
 
 // Goals and counts near the integer range (globals set by hand: the goals file
@@ -145,6 +149,27 @@ TEST_F(LevelOutcomeTest, ALastMovePlayedDuringTheCompletionBannerStillWinsTheLev
     EXPECT_FALSE(dialog()->getParent()) << "the banner is still up";
     host.advance(2.0);
     EXPECT_TRUE(shown(MyLevelDone::kWinTag)) << "no move is left to bring the win dialog later";
+}
+
+// A booster used under the last move's completion banner clears pieces as the banner goes:
+// the win dialog waits until that cascade has come to rest, and counts what it cleared.
+TEST_F(LevelOutcomeTest, ABoosterUnderTheLastMovesBannerIsOverBeforeTheWinDialog) {
+    oneGoalLevel(0);
+    board()->collectedCount[1] = 10;
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    host.advance(2.3);
+    ASSERT_FALSE(dialog()->getParent());
+    board()->beforeFirstTouch = 0;
+    board()->firstBox = board()->cellAt(2, 2);
+    board()->prop1_RemoveOneOnTile();
+    host.advance(0.3);  // the banner has gone; the cleared piece is still on its way out
+    ASSERT_FALSE(board()->atRest());
+    EXPECT_FALSE(dialog()->getParent()) << "no dialog over a board that still plays";
+    ASSERT_TRUE(runUntil([&] { return shown(MyLevelDone::kWinTag); }, 10.0));
+    EXPECT_TRUE(board()->atRest());
+    int collected = 0;
+    for (int c : board()->collectedCount) collected += c;
+    EXPECT_GT(collected, 10) << "the booster's piece counted";
 }
 
 TEST_F(LevelOutcomeTest, OutOfMovesDialogOpensOnceEvenWhenReachedTwice) {
@@ -335,15 +360,32 @@ TEST_F(LevelOutcomeTest, RunningOutOfMovesSoundsTheLoss) {
 }
 
 TEST_F(LevelOutcomeTest, NoMoveLevelEndOnTheFourthReshuffle) {
-    oneGoalLevel(5);
-    board()->noMoveCount = 3;
-    board()->noMoveLevelEnd();
-    EXPECT_FALSE(dialog()->getParent());
-    board()->noMoveCount = 4;
-    board()->noMoveLevelEnd();
-    EXPECT_TRUE(shown(MyLevelDone::kBuyMovesTag));
-    EXPECT_EQ(board()->noMoveCount, 0);
-    EXPECT_FALSE(board()->levelActive);
+    // After the fourth reshuffle the board it made decides.
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"no move on the reshuffled board", {"01234", "23401", "40123", "12340", "34012"}, true},
+        {"the reshuffle made a move", {"01234", "23401", "44123", "12340", "34012"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        oneGoalLevel(5);
+        setPieces(c.rows);
+        board()->noMoveCount = 3;
+        board()->noMoveLevelEnd();
+        EXPECT_FALSE(dialog()->getParent()) << "the third reshuffle never ends the level";
+        board()->noMoveCount = 4;
+        board()->noMoveLevelEnd();
+        EXPECT_EQ(shown(MyLevelDone::kBuyMovesTag), c.ends);
+        EXPECT_EQ(board()->noMoveCount, c.ends ? 0 : 4);
+        EXPECT_EQ(board()->levelActive, !c.ends);
+        EXPECT_EQ(MovesNum, 5);
+        if (dialog()->getParent()) dialog()->removeFromParentAndCleanup(true);
+        dialog()->removeAllChildrenWithCleanup(true);
+    }
 }
 
 TEST_F(LevelOutcomeTest, GoalBannerLocksInputForItsWholeRun) {

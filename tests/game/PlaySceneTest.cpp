@@ -6,6 +6,7 @@
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/Audio.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/SpriteFrameCache.h"
 #include "support/PlayFixture.h"
@@ -37,6 +38,22 @@ TEST_F(PlaySceneTest, EnteringALevelRaisesTheLatestLevelOnlyUpwards) {
         MyLevelNum = c.level;
         RefPtr<MainGame> layer(MainGame::create());
         EXPECT_EQ(PlayerState::readInt("MyLevelLatestNum"), c.expected) << c.stored << " " << c.level;
+    }
+}
+
+TEST_F(PlaySceneTest, AFreshStoreGetsTheScenesFirstRunValuesInOneCommit) {
+    writeText("tollgate.json", "{\"MyLevel1\": [1, 20, 5, 0, 0, 0, 0, 1]}");
+    MyLevelNum = 1;
+    KeyValueStore& store = KeyValueStore::shared();
+    const uint64_t before = store.commitCount();
+    RefPtr<MainGame> layer(MainGame::create());
+    EXPECT_EQ(store.commitCount(), before + 1);
+    EXPECT_EQ(store.pendingWrites(), 0u);
+    store.close();  // what was not committed is gone now
+    EXPECT_EQ(PlayerState::readInt("MyLevelLatestNum"), 1);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(PlayerState::readInt(PlayerState::KeyName<32>("prop%dKeyName", k), -10), 1) << k;
+        EXPECT_FLOAT_EQ(PlayerState::readFloat(PlayerState::KeyName<32>("prop%dProgressKey", k), -10.f), 100.f) << k;
     }
 }
 

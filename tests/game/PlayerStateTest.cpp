@@ -47,6 +47,44 @@ TEST_F(PlayerStateTest, EveryWriteIsFlushedAtOnce) {
     EXPECT_FLOAT_EQ(PlayerState::readFloat(key, -1.f), 0.f);
 }
 
+TEST_F(PlayerStateTest, OneCommitHoldsItsWritesForOneDurableCommitAtItsEnd) {
+    KeyValueStore& store = KeyValueStore::shared();
+    PlayerState::writeInt("cornNumName", 500);
+    const uint64_t before = store.commitCount();
+    {
+        PlayerState::OneCommit outer;
+        PlayerState::writeInt("prop1KeyName", 1);
+        PlayerState::writeFloat("prop1ProgressKey", 100.f);
+        {
+            PlayerState::OneCommit inner;
+            PlayerState::writeDouble("SystemTime", 12.0);
+        }
+        EXPECT_TRUE(PlayerState::OneCommit::open());
+        EXPECT_EQ(store.commitCount(), before) << "nothing commits before the outermost scope ends";
+        EXPECT_EQ(store.pendingWrites(), 3u);
+        EXPECT_EQ(PlayerState::readInt("prop1KeyName"), 1) << "reads see the writes at once";
+    }
+    EXPECT_FALSE(PlayerState::OneCommit::open());
+    EXPECT_EQ(store.commitCount(), before + 1);
+    EXPECT_EQ(store.pendingWrites(), 0u);
+    store.close();  // closing drops what was not flushed: all of it must have been
+    EXPECT_EQ(PlayerState::readInt("prop1KeyName"), 1);
+    EXPECT_FLOAT_EQ(PlayerState::readFloat("prop1ProgressKey"), 100.f);
+    EXPECT_DOUBLE_EQ(PlayerState::readDouble("SystemTime"), 12.0);
+    EXPECT_EQ(PlayerState::readInt("cornNumName"), 500);
+}
+
+TEST_F(PlayerStateTest, APurchaseInsideOneCommitIsStillCommittedAtOnce) {
+    KeyValueStore& store = KeyValueStore::shared();
+    PlayerState::writeInt("diamondNumName", 30);
+    PlayerState::OneCommit scope;
+    PlayerState::writeInt("prop2KeyName", 1);
+    const uint64_t before = store.commitCount();
+    EXPECT_TRUE(PlayerState::writeIntsTogether({{"diamondNumName", 10}, {"heartNumName", 5}}));
+    EXPECT_EQ(store.commitCount(), before + 1) << "the purchase's answer is a commit, scope or not";
+    EXPECT_EQ(store.pendingWrites(), 0u);
+}
+
 TEST_F(PlayerStateTest, PassedLevelsHaveAStarValueAboveZero) {
     PlayerState::writeFloat("MyLevel1Star", 0.0f);   // a teaching level shown, not won
     PlayerState::writeFloat("MyLevel2Star", 12.5f);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -758,6 +760,36 @@ protected:
         PlayTest::TearDown();
     }
 };
+
+// The player takes a moment over the offer: the booster's animation is decoded
+// on the loader thread then, not in the frame it starts in.
+TEST_F(PropsArtTest, OfferingABoosterLoadsItsAnimationWhileThePlayerDecides) {
+    play(kOpen5, kGoals);
+    struct Case {
+        int k;
+        std::vector<const char*> textures;
+    };
+    const Case cases[] = {{1, {"shovel.pvr.ccz"}},
+                          {2, {"clearOneRowAni.pvr.ccz", "clearOneRowAni2.pvr.ccz"}},
+                          {3, {"prop3RandomEffect.pvr.ccz"}}};
+    TextureCache* cache = TextureCache::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.k);
+        for (const char* t : c.textures) ASSERT_EQ(cache->getTextureForKey(t), nullptr) << t;
+        Node* m = game->bottomBackground->getChildByTag(MainGame::propMenuTag(c.k));
+        ASSERT_NE(m, nullptr);
+        game->propPopUpMenu(m->getChildByTag(MainGame::propMenuTag(c.k) + 1));
+        EXPECT_GT(cache->pendingAsyncLoads(), 0u);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (cache->pendingAsyncLoads() > 0 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            host.step();
+        }
+        for (const char* t : c.textures) EXPECT_NE(cache->getTextureForKey(t), nullptr) << t;
+        game->notUsePropFrame(nullptr);
+        host.advance(1.0);
+    }
+}
 
 TEST_F(PropsArtTest, TheBarAndEveryBoosterFindAllTheirArt) {
     PlayerState::writeInt("prop4KeyName", 0);  // one empty prop with its recharge overlay

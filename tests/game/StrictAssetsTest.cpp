@@ -68,6 +68,8 @@ TEST_F(StrictAssetsTest, PlayScenesMovesAndDialogsOfEveryShippedLevel) {
         b->beforeFirstTouch = 0;
         b->doMergeSameMySp_RowOrLine();
         host.advance(3.0);
+        // A result dialog opens over a board at rest only (a validating build checks it).
+        ASSERT_TRUE(runUntil([b] { return b->atRest(); }, 30.0)) << "level " << level;
         if (level % 2) {
             MovesNum = 0;
             b->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();

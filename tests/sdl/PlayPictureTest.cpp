@@ -174,7 +174,7 @@ TEST_F(PlayPictureTest, AfterTheRenderDeviceIsLostMidLevelTheFrameLooksAsBefore)
         Image before;
         ASSERT_TRUE(host->renderer()->readPixels(before));
         const size_t live = host->renderer()->textureCount();
-        ASSERT_GT(live, 3u);
+        ASSERT_GE(live, 3u);  // the season's picture, the board's sheet, the specials' sheet
         const int renderers = host->renderersMade();
 
         test::LogCapture logs;

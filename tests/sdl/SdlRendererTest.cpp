@@ -220,6 +220,95 @@ TEST_F(RendererTest, BlendModesMixWithWhatIsBehind) {
     }
 }
 
+// Sparks turned by any angle: one draw for the batch (a turn never splits it),
+// the picture turned where it should be, and an unturned spark in a batch of
+// turned ones drawn exactly as it is alone.
+TEST_F(RendererTest, TurnedSparksAreOneDrawAndLandTurned) {
+    // 16 x 16, white, with a red block in its top-left quarter (texture y down).
+    std::vector<uint8_t> px(16 * 16 * 4, 255);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) px[(y * 16 + x) * 4 + 1] = px[(y * 16 + x) * 4 + 2] = 0;
+    Texture2D* spark = Texture2D::create(px, PixelFormat::RGBA8888, 16, 16, false);
+    auto add = [&](float angle, Vec2 at) {
+        Sprite* s = Sprite::createWithTexture(spark);
+        s->setBlendMode(BlendMode::Additive);
+        s->setScale(4);
+        s->setRotation(angle);
+        s->setPosition(at);
+        scene->addChild(s);
+    };
+    add(0, {60, 500});
+    const Image before = draw();
+    const Color4B upright = at(before, {60 - 16, 500 + 16});
+    EXPECT_TRUE(test::near(upright, kRed, 4)) << "the red quarter starts top left";
+    add(90, {180, 500});
+    add(33, {300, 300});
+    add(181, {60, 200});
+    const Image img = draw();
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1u) << "four sparks, three turned: one batch";
+    EXPECT_EQ(renderer->lastFrameStats().turnedQuads, 4u) << "all four as upright copies, none as loose triangles";
+    // Turned a quarter clockwise (positive rotation turns clockwise on screen), top left goes top right.
+    EXPECT_TRUE(test::near(at(img, {180 + 16, 500 + 16}), kRed, 4));
+    EXPECT_TRUE(test::near(at(img, {180 - 16, 500 + 16}), Color4B(255, 255, 255, 255), 4));
+    // Half a turn: top left goes bottom right.
+    EXPECT_TRUE(test::near(at(img, {60 + 16, 200 - 16}), kRed, 4));
+    EXPECT_TRUE(test::near(at(img, {60 - 16, 200 + 16}), Color4B(255, 255, 255, 255), 4));
+    // The unturned one is the same picture as when it was drawn alone.
+    for (float dy = -30; dy <= 30; dy += 3)
+        for (float dx = -30; dx <= 30; dx += 3)
+            ASSERT_EQ(at(img, {60 + dx, 500 + dy}), at(before, {60 + dx, 500 + dy})) << dx << ", " << dy;
+    // Alone, it needs no turned copy.
+    scene->removeAllChildren();
+    add(0, {60, 500});
+    draw();
+    EXPECT_EQ(renderer->lastFrameStats().turnedQuads, 0u);
+}
+
+// An opaque picture of a sheet that is not opaque (a board tile among the
+// pieces) is a plain copy in software; what is drawn over it still blends over it.
+TEST_F(RendererTest, OpaquePicturesOfASheetKeepTheirOrderWithWhatBlendsOverThem) {
+    // 16 x 8: an opaque red tile on the left, a half-transparent blue piece on the right.
+    std::vector<uint8_t> px(16 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &px[static_cast<size_t>(y * 16 + x) * 4];
+            p[0] = x < 8 ? 255 : 0, p[1] = 0, p[2] = x < 8 ? 0 : 255, p[3] = x < 8 ? 255 : 128;
+        }
+    Texture2D* sheet = Texture2D::create(px, PixelFormat::RGBA8888, 16, 8, false);
+    auto add = [&](float x0, Vec2 at) {
+        Sprite* s = Sprite::createWithSpriteFrame(SpriteFrame::create(sheet, Rect(x0, 0, 8, 8), false, {}, Size(8, 8)));
+        s->setScale(8);
+        s->setPosition(at);
+        scene->addChild(s);
+    };
+    add(0, {200, 600});  // tile
+    add(8, {200, 600});  // piece over it
+    add(0, {400, 600});  // a tile alone
+    const Image img = draw();
+    EXPECT_EQ(renderer->lastFrameStats().textureSwitches, 0u);
+    EXPECT_TRUE(test::near(at(img, {400, 600}), kRed, 2));
+    EXPECT_TRUE(test::near(at(img, {200, 600}), Color4B(127, 0, 128, 255), 3)) << "blue half over red";
+}
+
+// The turned copies go with their texture and give their room back: sparks of a
+// new texture each scene keep their copies however many scenes came before.
+TEST_F(RendererTest, TurnedCopiesLeaveWithTheirTexture) {
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        scene->removeAllChildren();
+        // 128 x 128: its 64 turned copies take a quarter of the budget.
+        Texture2D* spark = test::solid(128, 128, Color4B(255, 255, 255, 200));
+        Sprite* s = Sprite::createWithTexture(spark);
+        s->setBlendMode(BlendMode::Additive);
+        s->setRotation(30.f + static_cast<float>(round));
+        s->setPosition(360, 640);
+        scene->addChild(s);
+        draw();
+        EXPECT_EQ(renderer->lastFrameStats().turnedQuads, 1u);
+        host.step();  // the pool lets go of what only it held
+    }
+}
+
 TEST_F(RendererTest, AWindowOfAnotherShapeLetterBoxesThePicture) {
     open(400, 400);  // square: bars left and right
     layer(Color4B(255, 255, 255, 255), Rect(-500, -500, 2000, 2500));  // spills past every edge

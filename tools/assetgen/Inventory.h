@@ -49,13 +49,24 @@ constexpr int kFallFrames = 15;
 constexpr int kHintFrames = 17;
 constexpr int kPieceKinds = 5;
 
-// A sheet is "<name>.plist" with its texture "<name>.pvr.ccz".
+// A sheet is "<name>.plist" with its texture, "<name>.pvr.ccz" unless it shares
+// one: sheets whose frames a scene draws together name one texture (`shared`),
+// so that what a frame shows of them is one draw. `pictures` are image files
+// and number atlases that the sheet also holds whole (untrimmed, under their
+// file names), so that the labels and pictures drawn between its frames come
+// from the same texture; the files are written as well, for the scenes
+// without the sheet.
 struct SheetSpec {
     std::string name;
     std::vector<std::string> frames;
+    std::string shared = "";
+    std::vector<std::string> pictures = {};
     std::string plist() const { return name + ".plist"; }
-    std::string texture() const { return name + ".pvr.ccz"; }
+    std::string texture() const { return shared.empty() ? name + ".pvr.ccz" : shared; }
 };
+
+// Every number atlas's file name (they are defined below).
+inline std::vector<std::string> atlasNames();
 
 // The options panel of the play scene; it lives in the play scene's own sheet as
 // well as in the title sheet, so the panel never depends on what an earlier
@@ -107,11 +118,19 @@ inline std::vector<SheetSpec> sheetInventory() {
         append(sh.frames, smallPieceFrames());
         append(sh.frames, resultDialogFrames());
         append(sh.frames, playOptionsFrames());
+        // The board's sheets share its texture: the board tiles, the pieces with
+        // their numbers, the ice and the selection are one draw, and so are the
+        // panel with its counts and the sparks (a draw of their own only for
+        // their blending).
+        sh.pictures = atlasNames();
+        append(sh.pictures, {"Desktop.png", "boardTiles.png"});
+        append(sh.pictures, frameRun("MySprite%d.png", 0, 4));
         s.push_back(sh);
     }
     {
         SheetSpec sh{"MainDynamic", frameRun("select0%d.png", 0, 4)};
         sh.frames.push_back("completed.png");
+        sh.shared = "MainGame.pvr.ccz";
         s.push_back(sh);
     }
     {
@@ -119,8 +138,10 @@ inline std::vector<SheetSpec> sheetInventory() {
         for (int k = 0; k < kPieceKinds; ++k) append(sh.frames, frameRun2("MySprite%d_%d.png", k, 0, idleFrameCount(k) - 1));
         for (int k = 0; k < kPieceKinds; ++k) append(sh.frames, frameRun2("MySpriteFall%d_%d.png", k, 0, kFallFrames - 1));
         for (int k = 0; k < kPieceKinds; ++k) append(sh.frames, frameRun2("prompt%d_%d.png", k, 0, kHintFrames - 1));
+        sh.shared = "MainGame.pvr.ccz";
         s.push_back(sh);
     }
+    // The special pieces and the effects of lines of four and five, drawn together over the board.
     {
         SheetSpec sh{"SpecialSpAnimate", frameRun("st_000%d.png", 0, 18)};
         append(sh.frames, frameRun("jd1_000%d.png", 0, 49));
@@ -128,15 +149,17 @@ inline std::vector<SheetSpec> sheetInventory() {
         append(sh.frames, frameRun("sgj_000%d.png", 0, 27));
         s.push_back(sh);
     }
-    s.push_back({"Effect10", frameRun("effect1_000%d.png", 0, 15)});
+    s.push_back({"Effect10", frameRun("effect1_000%d.png", 0, 15), "SpecialSpAnimate.pvr.ccz"});
     {
         SheetSpec sh{"AddSpNumAnition", frameRun("effect8_000%d.png", 0, 4)};
         append(sh.frames, frameRun("effect9_000%d.png", 0, 11));
+        sh.shared = "SpecialSpAnimate.pvr.ccz";
         s.push_back(sh);
     }
     {
         SheetSpec sh{"Season", frameRun("rupture0%d.png", 0, 6)};
         sh.frames.push_back("ice.png");  // winter freezes pieces right after loading this sheet
+        sh.shared = "MainGame.pvr.ccz";
         s.push_back(sh);
     }
     s.push_back({"shovel", frameRun("shovel_000%d.png", 0, 35)});
@@ -158,6 +181,8 @@ inline std::vector<SheetSpec> sheetInventory() {
         append(sh.frames, smallPieceFrames());
         for (int k = 1; k <= 5; ++k) sh.frames.push_back("prop" + std::to_string(k) + "0.png");
         append(sh.frames, resultDialogFrames());
+        // The wallet's, the popup's and the store's counts come from this texture too.
+        sh.pictures = atlasNames();
         s.push_back(sh);
     }
     return s;
@@ -228,6 +253,12 @@ inline std::vector<AtlasSpec> atlasInventory() {
         {"percent.png", 41, 73, '0', '9', digits},
         {"percent1.png", 41, 73, '%', '9', "%"},
     };
+}
+
+inline std::vector<std::string> atlasNames() {
+    std::vector<std::string> out;
+    for (const AtlasSpec& a : atlasInventory()) out.push_back(a.name);
+    return out;
 }
 
 // Particle definitions; all draw "Desktop.png" additively.

@@ -76,7 +76,7 @@ bool packSheet(const std::string& textureName, const std::vector<DrawnFrame>& fr
     long long area = 0;
     int widest = 1;
     for (const auto& f : frames) {
-        trims.push_back(trimOf(f.image));
+        trims.push_back(f.whole ? Trim{0, 0, f.image.width(), f.image.height()} : trimOf(f.image));
         area += (long long)(trims.back().w + pad) * (trims.back().h + pad);
         widest = std::max(widest, trims.back().w + 2 * pad);
     }
@@ -123,6 +123,21 @@ bool packSheet(const std::string& textureName, const std::vector<DrawnFrame>& fr
     }
     out.texture = engine::Image();
     if (!out.texture.initWithPixels(bestW, bestH, engine::PixelFormat::RGBA8888, std::move(px), true)) return false;
+    return true;
+}
+
+bool sheetOf(const PackedSheet& packed, const std::vector<std::string>& names, engine::SpriteSheetInfo& out) {
+    out = packed.info;
+    out.frames.clear();
+    for (const std::string& n : names) {
+        auto it = std::find_if(packed.info.frames.begin(), packed.info.frames.end(),
+                               [&n](const engine::SpriteFrameInfo& f) { return f.name == n; });
+        if (it == packed.info.frames.end()) {
+            engine::log("assetgen: %s has no frame %s", packed.info.textureFileName.c_str(), n.c_str());
+            return false;
+        }
+        out.frames.push_back(*it);
+    }
     return true;
 }
 

@@ -43,10 +43,12 @@ engine::ParticleDef lineSparks(bool horizontal) {
     return d;
 }
 
-// A ring burst of rainbow stars for the same-kind clear.
+// A ring burst of rainbow stars for the same-kind clear. Drawn at twice its
+// size, its middle is white already with this many; more only cost light
+// nobody sees (several bursts at once are the busiest frames of a level).
 engine::ParticleDef sameKindBurst() {
     engine::ParticleDef d = base();
-    d.maxParticles = 220;
+    d.maxParticles = 140;
     d.duration = 1.0f;
     d.particleLifespan = 0.9f;
     d.particleLifespanVariance = 0.3f;

@@ -253,6 +253,15 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
+    std::set<std::string> fileNames;
+    for (const auto& im : images) fileNames.insert(im.name);
+    for (const auto& at : atlases) fileNames.insert(at.name);
+    for (const auto& sh : sheets)
+        for (const auto& f : sh.pictures)
+            if (!fileNames.count(f)) {
+                engine::log("assetgen: %s holds %s, which is no image file or atlas", sh.name.c_str(), f.c_str());
+                ok = false;
+            }
     for (const auto& at : atlases) {
         wanted.insert(at.name);
         const FrameArt* a = book.find(at.name);
@@ -322,23 +331,48 @@ int main(int argc, char** argv) {
         if (!unpremultiplied(pictures[files[i]]).saveToFile(outDir + "/" + files[i])) failed = true;
     });
     // Sheets.
-    parallelFor(int(sheets.size()), jobs, [&](int i) {
-        const SheetSpec& sh = sheets[i];
+    // A sheet that now shares a texture leaves no texture of its own behind from
+    // an earlier run: the game would draw the new plist's frames from it.
+    for (const auto& sh : sheets)
+        if (!sh.shared.empty()) std::filesystem::remove(outDir + "/" + sh.name + ".pvr.ccz", ec);
+    // One texture per sheet, or one for the sheets that share it: every frame
+    // and picture of those sheets once, then each sheet's plist picks its own.
+    std::vector<std::string> textures;
+    for (const auto& sh : sheets)
+        if (std::find(textures.begin(), textures.end(), sh.texture()) == textures.end())
+            textures.push_back(sh.texture());
+    // One texture with the plists of its sheets, from the given pictures, into `dir`.
+    auto writeTexture = [&](const std::string& texture, const std::string& dir,
+                            const std::function<const engine::Image&(const std::string&)>& pictureOf) {
         std::vector<DrawnFrame> frames;
-        for (const auto& f : sh.frames) frames.push_back({f, pictures.at(f)});
+        std::set<std::string> packedNames;
+        for (const auto& sh : sheets) {
+            if (sh.texture() != texture) continue;
+            for (const auto& f : sh.frames)
+                if (packedNames.insert(f).second) frames.push_back({f, pictureOf(f), false});
+            for (const auto& f : sh.pictures)
+                if (packedNames.insert(f).second) frames.push_back({f, pictureOf(f), true});
+        }
         PackedSheet packed;
-        if (!packSheet(sh.texture(), frames, packed) ||
-            !engine::spritesheet::save(packed.info, 3, outDir + "/" + sh.plist()) ||
-            !packed.texture.saveToFile(outDir + "/" + sh.texture())) {
-            engine::log("assetgen: writing sheet %s failed", sh.name.c_str());
+        bool ok = packSheet(texture, frames, packed) && packed.texture.saveToFile(dir + "/" + texture);
+        for (const auto& sh : sheets) {
+            if (!ok || sh.texture() != texture) continue;
+            std::vector<std::string> names = sh.frames;
+            names.insert(names.end(), sh.pictures.begin(), sh.pictures.end());
+            engine::SpriteSheetInfo info;
+            ok = sheetOf(packed, names, info) && engine::spritesheet::save(info, 3, dir + "/" + sh.plist());
+        }
+        if (!ok) {
+            engine::log("assetgen: writing texture %s into %s failed", texture.c_str(), dir.c_str());
             failed = true;
         }
-    });
+    };
+    auto inEnglish = [&](const std::string& name) -> const engine::Image& { return pictures.at(name); };
+    parallelFor(int(textures.size()), jobs, [&](int i) { writeTexture(textures[i], outDir, inEnglish); });
     if (failed) return 1;
 
-    // Each other language: its pictures with words, the sheets that hold them
-    // (whole, so that a scene draws from as many textures as in English) and
-    // the images, in lang/<code>/; the game searches there first.
+    // Each other language: its pictures with words, the textures that hold
+    // them and the images, in lang/<code>/; the game searches there first.
     const std::set<std::string> wordedSet(wordedNames.begin(), wordedNames.end());
     size_t languageBytes = 0;
     for (size_t l = 0; l < languages.size(); ++l) {
@@ -363,7 +397,8 @@ int main(int argc, char** argv) {
         });
         std::map<std::string, const engine::Image*> theirs;
         for (size_t i = 0; i < wordedNames.size(); ++i) theirs[wordedNames[i]] = &local[i];
-        auto pictureOf = [&](const std::string& name) -> const engine::Image& {
+        const std::function<const engine::Image&(const std::string&)> pictureOf =
+            [&](const std::string& name) -> const engine::Image& {
             auto it = theirs.find(name);
             return it != theirs.end() ? *it->second : pictures.at(name);
         };
@@ -371,20 +406,17 @@ int main(int argc, char** argv) {
             if (!wordedSet.count(files[i])) return;
             if (!unpremultiplied(pictureOf(files[i])).saveToFile(dir + "/" + files[i])) failed = true;
         });
-        parallelFor(int(sheets.size()), jobs, [&](int i) {
-            const SheetSpec& sh = sheets[i];
+        // A texture that holds a picture with words is drawn again whole, with
+        // every sheet that shares it: the scenes draw from as many textures in
+        // any language.
+        parallelFor(int(textures.size()), jobs, [&](int i) {
             bool any = false;
-            for (const auto& f : sh.frames) any = any || wordedSet.count(f);
-            if (!any) return;
-            std::vector<DrawnFrame> frames;
-            for (const auto& f : sh.frames) frames.push_back({f, pictureOf(f)});
-            PackedSheet packed;
-            if (!packSheet(sh.texture(), frames, packed) ||
-                !engine::spritesheet::save(packed.info, 3, dir + "/" + sh.plist()) ||
-                !packed.texture.saveToFile(dir + "/" + sh.texture())) {
-                engine::log("assetgen: writing sheet %s of %s failed", sh.name.c_str(), lang.code.c_str());
-                failed = true;
+            for (const auto& sh : sheets) {
+                if (sh.texture() != textures[i]) continue;
+                for (const auto& f : sh.frames) any = any || wordedSet.count(f);
+                for (const auto& f : sh.pictures) any = any || wordedSet.count(f);
             }
+            if (any) writeTexture(textures[i], dir, pictureOf);
         });
         if (failed) return 1;
         for (const auto& e : std::filesystem::directory_iterator(dir))

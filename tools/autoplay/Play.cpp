@@ -1,6 +1,7 @@
 #include "Play.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -38,6 +39,9 @@ constexpr double kLookAgainSeconds = 1.0;
 // Without a dialog by then the play counts as stuck: a generous bound on a
 // level's length, and on the time between two things the player could do.
 constexpr double kBaseSeconds = 120.0, kSecondsPerMove = 20.0, kIdleSeconds = 90.0;
+// After the dialog the board counts as come to rest once it has been idle, with every
+// piece on its cell and nothing more collected, for this long; it has this long to get there.
+constexpr double kStillSeconds = 2.0, kRestLimitSeconds = 60.0;
 
 HeadlessHost& host() {
     static HeadlessHost* h = new HeadlessHost();  // lives as long as the process
@@ -110,9 +114,7 @@ Board snapshot(MyTileMap& b, const std::vector<uint8_t>& pinned) {
     return m;
 }
 
-// The board is idle (input on), no booster is offered and every piece stands on its cell.
-bool atRest(MyTileMap& b, const MainGame& game) {
-    if (b.phase() != MyTileMap::BoardPhase::Idle || !dispatcher()->isEnabled() || game.isUsingProp) return false;
+bool piecesHome(const MyTileMap& b) {
     for (int i = 0; i < tileWidthNum; ++i)
         for (int j = 0; j < tileHeightNum; ++j) {
             const MySpTileBox* cell = b.cellAt(i, j);
@@ -122,6 +124,13 @@ bool atRest(MyTileMap& b, const MainGame& game) {
         }
     return true;
 }
+
+// The board is idle (input on), no booster is offered and every piece stands on its cell.
+bool atRest(MyTileMap& b, const MainGame& game) {
+    if (b.phase() != MyTileMap::BoardPhase::Idle || !dispatcher()->isEnabled() || game.isUsingProp) return false;
+    return piecesHome(b);
+}
+
 
 void describe(const MyTileMap& b, char* out, size_t size) {
     size_t n = 0;
@@ -296,10 +305,44 @@ std::string levelPrint(int level) {
     return levelprint::print(tmx, record);
 }
 
-PlayResult playOnce(const PlayRequest& rq) {
-    PlayResult r;
-    r.level = rq.level;
-    r.play = rq.play;
+void checkDialogAtRest(MyTileMap& b, PlayResult& r) {
+    std::array<int, kKinds> collected{};
+    double stillFor = 0, waited = 0;
+    const double frame = Director::getInstance()->getAnimationInterval();
+    while (stillFor < kStillSeconds && waited < kRestLimitSeconds) {
+        std::array<int, kKinds> now{};
+        for (int k = 0; k < kKinds; ++k) now[static_cast<size_t>(k)] = b.collectedCount[k];
+        const MyTileMap::BoardPhase p = b.phase();
+        const bool idle = p == MyTileMap::BoardPhase::Idle || p == MyTileMap::BoardPhase::GoalBanner;
+        stillFor = idle && piecesHome(b) && now == collected ? stillFor + frame : 0;
+        collected = now;
+        host().step();
+        waited += frame;
+    }
+    const bool won = dialogShown(MyLevelDone::kWinTag), lost = dialogShown(MyLevelDone::kBuyMovesTag);
+    const bool met = goalsMet(b);
+    char counts[64] = {};
+    size_t n = 0;
+    for (int k = 0; k < kKinds && n < sizeof counts - 16; ++k)
+        if (goalOf(k) > 0)
+            n += static_cast<size_t>(std::snprintf(counts + n, sizeof counts - n, "%s%d/%d", n ? " " : "",
+                                                   b.collectedCount[k], goalOf(k)));
+    char key[32];
+    std::snprintf(key, sizeof key, "MyLevel%dStar", r.level);
+    const float stored = PlayerState::readFloat(key, -1.0f);
+    const char* what = nullptr;
+    if (stillFor < kStillSeconds) what = "the board did not come to rest under the dialog";
+    else if (won && lost) what = "the win and the out-of-moves dialogs are both up";
+    else if (lost && met) what = "the out-of-moves dialog, with the goals met";
+    else if (won && !met) what = "the win dialog, with the goals not met";
+    else if (!won && r.won) what = "the win dialog went";
+    else if (lost && stored > 0) what = "a loss that stored a star progress";
+    if (!what) return;
+    r.disagreed = true;
+    std::snprintf(r.finding, sizeof r.finding, "%s (collected %s at rest, %d moves left)", what, counts, MovesNum);
+}
+
+MainGame* startPlay(const PlayRequest& rq) {
     Random::instance().seed(rq.seed);
     resetStore(rq.level, rq.boosters);
     dispatcher()->setEnabled(true);
@@ -307,7 +350,16 @@ PlayResult playOnce(const PlayRequest& rq) {
     Director::getInstance()->replaceScene(MainGame::createScene());
     host().step();
     MainGame* game = mainGameLayerGoal;
-    if (!game || !game->board || !game->board->tileMap || tileWidthNum <= 0 || tileHeightNum <= 0) {
+    if (!game || !game->board || !game->board->tileMap || tileWidthNum <= 0 || tileHeightNum <= 0) return nullptr;
+    return game;
+}
+
+PlayResult playOnce(const PlayRequest& rq) {
+    PlayResult r;
+    r.level = rq.level;
+    r.play = rq.play;
+    MainGame* game = startPlay(rq);
+    if (!game) {
         r.noBoard = true;
         return r;
     }
@@ -405,6 +457,7 @@ PlayResult playOnce(const PlayRequest& rq) {
     r.reshuffles = b.reshuffleCount - boosterReshuffles;
     r.gameSeconds = static_cast<float>(host().virtualTime() - t0);
     describe(b, r.endBoard, sizeof r.endBoard);
+    if (r.won || r.drained || r.outOfMoves) checkDialogAtRest(b, r);
     return r;
 }
 

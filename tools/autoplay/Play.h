@@ -10,6 +10,9 @@
 
 #include "Policy.h"
 
+class MainGame;
+class MyTileMap;
+
 namespace autoplay {
 
 // Once per process, before the first play: where the game's files are
@@ -49,6 +52,12 @@ struct PlayResult {
     int reshuffles = 0;       // reshuffles the game made (not counting booster 3)
     int boostersUsed = 0;
     float gameSeconds = 0;    // virtual time the play took
+    // The dialog that ended the play disagrees with the board once it has come to rest (the
+    // goals met under the out-of-moves dialog or not met under the win dialog, both dialogs
+    // up, a loss that stored a star progress, a board that never came to rest): what was
+    // found, else empty.
+    bool disagreed = false;
+    char finding[160] = {};
     // The board as the play ended, one text row per board row, rows ended by '/':
     // '0'..'4' a piece, 'a'..'e' frozen, 'X' blocked (taken by a creature),
     // 'T' trapped, '#' a hole, '.' empty. For finding out why a board drained.
@@ -56,6 +65,15 @@ struct PlayResult {
 };
 
 PlayResult playOnce(const PlayRequest& request);
+
+// The first steps of a play: a fresh store, the game's randomness seeded, the play scene of
+// the level entered. Null when the level has no board to play.
+MainGame* startPlay(const PlayRequest& request);
+
+// After the dialog that ends a play: runs the game on until the board has come to rest,
+// judged by the board alone (idle, every piece on its cell, nothing more collected, for
+// two seconds running), and notes in `r` (of level r.level) where the dialog disagrees.
+void checkDialogAtRest(MyTileMap& board, PlayResult& r);
 
 // The print of level `level` as the game finds it (tools/levelgen/LevelPrint.h);
 // "" when its map or record cannot be read.

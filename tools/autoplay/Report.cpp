@@ -42,6 +42,7 @@ std::vector<LevelStats> summarize(const std::vector<PlayResult>& results) {
         s.crashed += r.crashed;
         s.noBoard += r.noBoard;
         s.reshuffles += r.reshuffles;
+        s.disagreements += r.disagreed;
         ++s.stars[static_cast<size_t>(std::clamp(r.won ? r.stars : 0, 0, 3))];
         if (r.won) movesLeft[r.level].push_back(std::max(0, r.movesLeftAtGoal));
     }
@@ -57,13 +58,15 @@ std::string tableText(const std::vector<LevelStats>& levels) {
     std::string s = "level  plays   win %  drains  out of moves  stuck  moves left  stars 0/1/2/3      reshuffles\n";
     LevelStats all;
     for (const LevelStats& l : levels) {
-        char line[160];
+        char line[200];
         char stars[40];
+        char disagree[48] = {};
         std::snprintf(stars, sizeof stars, "%d/%d/%d/%d", l.stars[0], l.stars[1], l.stars[2], l.stars[3]);
-        std::snprintf(line, sizeof line, "%5d  %5d  %6.1f  %6d  %12d  %5d  %10s  %-17s  %10d%s\n", l.level, l.plays,
+        if (l.disagreements) std::snprintf(disagree, sizeof disagree, "  (%d dialogs disagree)", l.disagreements);
+        std::snprintf(line, sizeof line, "%5d  %5d  %6.1f  %6d  %12d  %5d  %10s  %-17s  %10d%s%s\n", l.level, l.plays,
                       100.0 * l.winRate(), l.drains, l.outOfMoves, l.stuck,
                       l.movesLeftMedian < 0 ? "-" : format("%.1f", l.movesLeftMedian).c_str(), stars, l.reshuffles,
-                      l.crashed || l.noBoard ? "  (plays that failed to run)" : "");
+                      l.crashed || l.noBoard ? "  (plays that failed to run)" : "", disagree);
         s += line;
         all.plays += l.plays;
         all.wins += l.wins;
@@ -72,12 +75,14 @@ std::string tableText(const std::vector<LevelStats>& levels) {
         all.stuck += l.stuck;
         all.crashed += l.crashed + l.noBoard;
         all.reshuffles += l.reshuffles;
+        all.disagreements += l.disagreements;
     }
-    char line[200];
+    char line[240];
     std::snprintf(line, sizeof line,
-                  "all    %5d  %6.1f  %6d  %12d  %5d  drains %.2f %% of plays, failed to run %d, reshuffles %d\n",
+                  "all    %5d  %6.1f  %6d  %12d  %5d  drains %.2f %% of plays, failed to run %d, reshuffles %d, "
+                  "dialogs that disagree with the board %d\n",
                   all.plays, 100.0 * all.winRate(), all.drains, all.outOfMoves, all.stuck,
-                  all.plays ? 100.0 * all.drains / all.plays : 0.0, all.crashed, all.reshuffles);
+                  all.plays ? 100.0 * all.drains / all.plays : 0.0, all.crashed, all.reshuffles, all.disagreements);
     s += line;
     return s;
 }
@@ -125,6 +130,8 @@ std::string jsonText(const std::vector<LevelStats>& levels, const RunInfo& info)
         w.Int(l.crashed + l.noBoard);
         w.Key("reshuffles");
         w.Int(l.reshuffles);
+        w.Key("disagreements");
+        w.Int(l.disagreements);
         if (!l.print.empty()) {
             w.Key("print");
             w.String(engine::json::validUtf8(l.print).c_str());

@@ -124,6 +124,11 @@ int main(int argc, char** argv) {
                          r.swaps, r.movesAtStart, r.movesLeftAtEnd, r.movesLeftAtGoal, r.stars, r.reshuffles,
                          r.boostersUsed, r.gameSeconds);
         if (listPlays && (r.drained || r.stuck)) std::fprintf(stderr, "  board at the end: %s\n", r.endBoard);
+        // A dialog that disagrees with the board is a fault of the game: always told, with what replays it.
+        if (r.disagreed)
+            std::fprintf(stderr, "%sautoplay: FOUND on level %d, play %d of --seed %llu --policy %s%s: %s\n",
+                         listPlays ? "" : "\n", r.level, r.play, m.seed, autoplay::policyName(m.policy),
+                         m.boosters ? " --boosters" : "", r.finding);
         if (done == total || done - lastShown >= total / 20 + 1) {
             lastShown = done;
             const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -178,6 +183,13 @@ int main(int argc, char** argv) {
     if (failedPlays) {
         std::fprintf(stderr, "autoplay: %ld plays failed to run (no board, or the play's process died) on level%s %s\n",
                      failedPlays, failed.find(',') == std::string::npos ? "" : "s", failed.c_str());
+        return 1;
+    }
+    long disagreements = 0;
+    for (const auto& s : stats) disagreements += s.disagreements;
+    if (disagreements) {
+        std::fprintf(stderr, "autoplay: %ld plays ended on a dialog that disagrees with the board at rest\n",
+                     disagreements);
         return 1;
     }
     return 0;

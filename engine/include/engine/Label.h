@@ -14,6 +14,8 @@ namespace engine {
 // character advances by the cell width; characters outside the atlas draw nothing.
 class LabelAtlas : public Node {
 public:
+    // The atlas is the picture of that name in a loaded sheet when one holds it
+    // whole (drawn with the rest of that sheet), else the image file.
     // Null (and a log line) when the atlas image cannot be loaded or the cell size is not positive.
     static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
                               int itemHeight, int startChar);
@@ -26,7 +28,7 @@ public:
     int getStartChar() const { return m_startChar; }
     Texture2D* getTexture() const { return m_texture.get(); }
 
-    // Cell of a character in the atlas (pixels, origin top left); false when outside it.
+    // Cell of a character in the atlas's texture (pixels, origin top left); false when outside it.
     bool glyphRect(char c, Rect* out) const;
 
     const char* kind() const override { return "labelatlas"; }
@@ -35,6 +37,7 @@ public:
 private:
     LabelAtlas();
     RefPtr<Texture2D> m_texture;
+    Rect m_atlas;  // where the atlas is in its texture, pixels
     std::string m_text, m_charMapFile;
     int m_itemWidth = 0, m_itemHeight = 0, m_startChar = 0;
 };

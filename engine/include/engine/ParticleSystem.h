@@ -26,8 +26,17 @@ public:
     float getDuration() const { return m_def.duration; }
     void setAutoRemoveOnFinish(bool on) { m_autoRemove = on; }
     bool isAutoRemoveOnFinish() const { return m_autoRemove; }
-    void setTexture(Texture2D* t) { m_texture = t; }
+    // The whole texture, unless a rectangle of it is set (pixels, origin top left:
+    // the spark's picture in a sheet).
+    void setTexture(Texture2D* t) {
+        m_texture = t;
+        m_hasTextureRect = false;
+    }
     Texture2D* getTexture() const { return m_texture.get(); }
+    void setTextureRect(const Rect& r) {
+        m_textureRect = r;
+        m_hasTextureRect = true;
+    }
     // The definition's blend factors decide unless a mode is set here.
     BlendMode getBlendMode() const;
     void setBlendMode(BlendMode mode) {
@@ -63,6 +72,8 @@ private:
 
     ParticleDef m_def;
     RefPtr<Texture2D> m_texture;
+    Rect m_textureRect;
+    bool m_hasTextureRect = false;
     std::vector<Particle> m_particles;
     double m_elapsed = 0;
     double m_emitCounter = 0;

@@ -50,11 +50,16 @@ public:
     void clear() {
         m_vertices.clear();
         m_commands.clear();
+        m_openClips.clear();
+        m_lastClosedClip = kNone;
     }
     // Appends triangles, merging with the previous command when texture and blend match.
     void addTriangles(Texture2D* texture, BlendMode blend, const Vertex* v, size_t count);
     // A quad given as lower-left, lower-right, upper-left, upper-right.
     void addQuad(Texture2D* texture, BlendMode blend, const Vertex quad[4]);
+    // A clip that begins right where one with the same stencil ended carries
+    // that one on (neighbours clipped alike, such as pieces falling in over the
+    // board, stay one batch).
     void beginClip(const std::vector<Vec2>& worldTriangles, bool inverted);
     void endClip();
     void addText(const DrawCommand& text);
@@ -63,8 +68,11 @@ public:
     const std::vector<DrawCommand>& commands() const { return m_commands; }
 
 private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
     std::vector<Vertex> m_vertices;
     std::vector<DrawCommand> m_commands;
+    std::vector<size_t> m_openClips;  // commands of the clips begun and not ended, innermost last
+    size_t m_lastClosedClip = kNone;  // the ClipBegin of the clip the last ClipEnd closed
 };
 
 // Draws a finished queue. Implemented by the desktop backend and by tests.

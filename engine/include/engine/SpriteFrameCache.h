@@ -19,7 +19,8 @@ public:
     // the plist or through the search paths). Loading a sheet twice does nothing.
     // False (and a log line) when the plist or its texture cannot be read.
     bool addSpriteFramesWithFile(const std::string& plist);
-    // The same with an explicit texture file.
+    // The same with an explicit texture file. One that does not exist gives way
+    // to the texture the plist names (sheets that share a texture).
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
 
@@ -31,6 +32,12 @@ public:
     bool hasSpriteFrame(const std::string& name) const {
         return m_frames.count(name) != 0 || m_dropped.count(name) != 0;
     }
+
+    // A picture asked for by its file name ("MySpNum.png") that a loaded sheet
+    // holds whole (untrimmed and upright), so that it is drawn from the sheet's
+    // texture with what stands next to it; null when no sheet holds it so (the
+    // caller then loads the file). Never logs.
+    SpriteFrame* pictureFrame(const std::string& fileName);
 
     void removeSpriteFrameByName(const std::string& name);
     // Removes the frames that the sheet added (frames another sheet replaced stay).

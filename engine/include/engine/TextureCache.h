@@ -1,12 +1,14 @@
 #pragma once
 // Textures by file name. Loads PNG and .pvr.ccz images synchronously or on a
-// loader thread; completion callbacks always run on the main thread, in a later
+// loader thread; every texture holds premultiplied alpha (PNG files, straight by
+// their format, are premultiplied as they load); completion callbacks always run on the main thread, in a later
 // frame. New textures take the default pixel format (RGBA4444 halves memory).
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Texture2D.h"
 
@@ -39,6 +41,8 @@ public:
     bool pvrImagesHavePremultipliedAlpha() const { return m_pvrPremultiplied; }
 
     size_t count() const { return m_textures.size(); }
+    // The keys of the cached textures (the file names they were loaded by), in order.
+    std::vector<std::string> keys() const;
     size_t totalMemoryBytes() const;
     // Async loads requested and not yet delivered.
     size_t pendingAsyncLoads() const;

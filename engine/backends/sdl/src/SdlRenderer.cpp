@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/Director.h"
@@ -12,6 +13,21 @@
 
 namespace engine {
 
+// Software only: one small picture (a rectangle of a texture) turned by each of
+// kTurnSteps steps of a whole turn, the copies side by side in one texture, so
+// that a turned quad of it is an upright rectangle copy (SDL's fast path) and a
+// batch of them one draw. Cells are drawn when first needed.
+struct SdlRenderer::Turns {
+    SDL_Texture* texture = nullptr;  // null: SDL refused it
+    int x = 0, y = 0, w = 0, h = 0;  // the picture in its texture, pixels
+    int cellW = 0, cellH = 0;        // a cell: the turned picture fits, centred on whole pixels
+    int columns = 0;
+    size_t bytes = 0;                  // of its texture, counted against the budget
+    std::vector<uint8_t> made;         // per step
+    std::vector<SDL_Rect> ink;         // per step: where its pixels are, within its cell (empty: none)
+    std::vector<float> premultiplied;  // the picture, RGBA premultiplied, for sampling
+};
+
 struct SdlRenderer::Handle {
     SDL_Texture* texture = nullptr;     // null: SDL refused it; not retried
     SDL_Texture* transposed = nullptr;  // software only: x and y swapped, made on first need
@@ -19,6 +35,31 @@ struct SdlRenderer::Handle {
     SdlRenderer* owner = nullptr;       // null once that renderer is gone
     Texture2D* source = nullptr;        // the texture owns the handle, so it outlives it
     bool opaque = false;                // every pixel's alpha is full
+    std::map<std::array<int, 4>, Turns> turns;  // software only: by picture rectangle
+    std::map<std::array<int, 4>, bool> opaqueRects;  // software only: whether a rectangle's pixels are all opaque
+
+    // Returns the bytes of turned copies it let go of.
+    size_t dropTextures() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (transposed) SDL_DestroyTexture(transposed);
+        texture = transposed = nullptr;
+        size_t freed = 0;
+        for (auto& t : turns) {
+            if (t.second.texture) SDL_DestroyTexture(t.second.texture);
+            freed += t.second.bytes;
+        }
+        turns.clear();
+        return freed;
+    }
+};
+
+// A quad's picture seen as an upright rectangle of its texture (pixels), turned
+// by `angle` (radians, screen y down) and scaled by `scale` about `centre`.
+struct TurnedQuad {
+    int x = 0, y = 0, w = 0, h = 0;
+    float angle = 0, scale = 0;
+    Vec2 centre;
+    bool upright = false;  // its sides already run along the screen's axes, unturned
 };
 
 namespace {
@@ -36,6 +77,18 @@ void unpremultiply8888(std::vector<uint8_t>& px) {
     }
 }
 
+// straight[a][c]: the straight colour of premultiplied c at alpha a, as unpremultiply8888 makes it.
+using UnpremultiplyTable = std::array<std::array<uint8_t, 256>, 256>;
+const UnpremultiplyTable& unpremultiplyTable() {
+    static const UnpremultiplyTable table = [] {
+        UnpremultiplyTable t{};
+        for (unsigned a = 1; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c) t[a][c] = static_cast<uint8_t>(std::min(255u, (c * 255u + a / 2) / a));
+        return t;
+    }();
+    return table;
+}
+
 bool isLittleEndian() { return SDL_BYTEORDER == SDL_LIL_ENDIAN; }
 
 bool isOpaque(const Texture2D& t) {
@@ -50,8 +103,10 @@ bool isOpaque(const Texture2D& t) {
     return true;
 }
 
-// Whether a triangle's texture runs across its screen axes (u follows y, v
-// follows x) rather than along them: a frame turned by 90 degrees.
+// Whether a triangle's texture runs exactly across its screen axes (u follows
+// y, v follows x): a frame stored turned by 90 degrees, which a copy of the
+// texture with x and y swapped draws as an upright rectangle. A triangle turned
+// by any other angle stays with the texture itself: no copy makes it upright.
 bool isTurned(const Vertex* t) {
     const float px1 = t[1].pos.x - t[0].pos.x, py1 = t[1].pos.y - t[0].pos.y;
     const float px2 = t[2].pos.x - t[0].pos.x, py2 = t[2].pos.y - t[0].pos.y;
@@ -62,10 +117,60 @@ bool isTurned(const Vertex* t) {
     // d(uv)/d(xy) = [u1 u2; v1 v2] * inverse([px1 px2; py1 py2]), times det.
     const float dudx = u1 * py2 - u2 * py1, dudy = u2 * px1 - u1 * px2;
     const float dvdx = v1 * py2 - v2 * py1, dvdy = v2 * px1 - v1 * px2;
-    return std::fabs(dudx) + std::fabs(dvdy) < std::fabs(dudy) + std::fabs(dvdx);
+    const float across = std::fabs(dudy) + std::fabs(dvdx), along = std::fabs(dudx) + std::fabs(dvdy);
+    return across > 0 && along <= 1e-4f * across;
+}
+
+bool sameVertex(const Vertex& a, const Vertex& b) { return a.pos == b.pos && a.uv == b.uv && a.color == b.color; }
+
+// Six vertices as a sprite's quad is queued (lower-left, lower-right,
+// upper-left, then upper-left, lower-right, upper-right), of one colour.
+bool isQuad(const Vertex* v) {
+    return sameVertex(v[3], v[2]) && sameVertex(v[4], v[1]) && v[0].color == v[1].color && v[0].color == v[2].color &&
+           v[0].color == v[5].color;
+}
+
+bool wholePixel(float f, int& out) {
+    out = static_cast<int>(std::lround(f));
+    return std::fabs(f - static_cast<float>(out)) < 0.01f;
+}
+
+// False for a quad that is no turned rectangle of an upright picture (sheared,
+// mirrored, stretched unevenly, or cut out of whole pixels).
+bool turnedQuad(const Vertex* v, int tw, int th, const Letterbox& box, TurnedQuad& out) {
+    const Vec2 p0 = box.worldToPixel(v[0].pos), p1 = box.worldToPixel(v[1].pos), p2 = box.worldToPixel(v[2].pos),
+               p3 = box.worldToPixel(v[5].pos);
+    if (v[1].uv.y != v[0].uv.y || v[2].uv.x != v[0].uv.x || v[5].uv.x != v[1].uv.x || v[5].uv.y != v[2].uv.y)
+        return false;
+    const float du = (v[1].uv.x - v[0].uv.x) * static_cast<float>(tw),
+                dv = (v[2].uv.y - v[0].uv.y) * static_cast<float>(th);
+    if (std::fabs(du) < 1 || std::fabs(dv) < 1) return false;
+    const Vec2 a((p1.x - p0.x) / du, (p1.y - p0.y) / du), b((p2.x - p0.x) / dv, (p2.y - p0.y) / dv);
+    const float sa = std::hypot(a.x, a.y), sb = std::hypot(b.x, b.y);
+    if (!(sa > 0) || !(sb > 0) || std::fabs(sa - sb) > 0.02f * std::max(sa, sb)) return false;
+    if (std::fabs(a.x * b.x + a.y * b.y) > 0.02f * sa * sb || a.x * b.y - a.y * b.x <= 0) return false;
+    if (std::fabs(p3.x - (p1.x + p2.x - p0.x)) > 0.5f || std::fabs(p3.y - (p1.y + p2.y - p0.y)) > 0.5f) return false;
+    if (!wholePixel(std::min(v[0].uv.x, v[1].uv.x) * static_cast<float>(tw), out.x) ||
+        !wholePixel(std::min(v[0].uv.y, v[2].uv.y) * static_cast<float>(th), out.y) ||
+        !wholePixel(std::fabs(du), out.w) || !wholePixel(std::fabs(dv), out.h))
+        return false;
+    out.angle = std::atan2(a.y, a.x);
+    out.scale = 0.5f * (sa + sb);
+    out.centre = Vec2(0.5f * (p1.x + p2.x), 0.5f * (p1.y + p2.y));
+    out.upright = a.y == 0 && b.x == 0 && a.x > 0 && b.y > 0;
+    return true;
 }
 
 }  // namespace
+
+// A triangle, or the quad of two, of a batch drawn in software.
+struct SdlRenderer::Unit {
+    size_t at = 0, size = 3;
+    bool turned = false;     // a frame stored turned
+    bool solid = false;      // an upright quad of opaque pixels at full opacity: a plain copy
+    Turns* turns = nullptr;  // drawn from turned copies
+    TurnedQuad quad;
+};
 
 SdlRenderer::SdlRenderer(SDL_Renderer* sdl, SdlFonts* fonts) : m_sdl(sdl), m_fonts(fonts) {
     if (!m_sdl) {
@@ -80,6 +185,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl, SdlFonts* fonts) : m_sdl(sdl), m_fon
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     m_customBlendMode = static_cast<int>(premultiplied);
+    // Additive light from a premultiplied picture: its colour is already weighed by its alpha.
+    m_customAddMode =
+        static_cast<int>(SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                                    SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD));
     if (SDL_Texture* probe = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
         m_customBlend = SDL_SetTextureBlendMode(probe, premultiplied) == 0 &&
                         SDL_SetRenderDrawBlendMode(m_sdl, premultiplied) == 0;
@@ -93,9 +202,7 @@ SdlRenderer::~SdlRenderer() {
     // The Texture2Ds may live on (in the texture cache); they keep their handle
     // and drop it later, but SDL's textures must go with SDL's renderer.
     for (Handle* h : m_handles) {
-        if (h->texture) SDL_DestroyTexture(h->texture);
-        if (h->transposed) SDL_DestroyTexture(h->transposed);
-        h->texture = h->transposed = nullptr;
+        h->dropTextures();
         h->owner = nullptr;
     }
     m_handles.clear();
@@ -108,8 +215,7 @@ void SdlRenderer::destroyHandle(void* handle) {
     auto* h = static_cast<Handle*>(handle);
     if (h->owner) {
         h->owner->m_handles.erase(h);
-        if (h->texture) SDL_DestroyTexture(h->texture);
-        if (h->transposed) SDL_DestroyTexture(h->transposed);
+        h->owner->m_turnsBytes -= std::min(h->owner->m_turnsBytes, h->dropTextures());
     }
     delete h;
 }
@@ -132,25 +238,44 @@ SDL_Texture* SdlRenderer::upload(const Texture2D& t, bool transpose) {
         tex = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_RGBA4444, SDL_TEXTUREACCESS_STATIC, w, h);
         if (tex) SDL_UpdateTexture(tex, nullptr, t.getData().data(), w * 2);
     } else {
-        std::vector<uint8_t> rgba = t.getPixelFormat() == PixelFormat::RGBA4444
-                                        ? pixels::rgba4444To8888(t.getData().data(), n)
-                                        : t.getData();
-        if (unpremultiply) unpremultiply8888(rgba);
+        std::vector<uint8_t> converted;
+        if (t.getPixelFormat() == PixelFormat::RGBA4444) converted = pixels::rgba4444To8888(t.getData().data(), n);
+        const std::vector<uint8_t>& rgba = t.getPixelFormat() == PixelFormat::RGBA4444 ? converted : t.getData();
         if (m_software) {
-            // The surface's own layout: SDL then copies rows instead of converting pixels.
+            // Straight into the surface's own layout, in one pass: SDL then copies
+            // rows instead of converting pixels.
             const int tw = transpose ? h : w, th = transpose ? w : h;
-            std::vector<uint32_t> argb(n);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-                    const size_t at = transpose ? static_cast<size_t>(x) * tw + y : static_cast<size_t>(y) * w + x;
-                    argb[at] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            tex = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+            void* out = nullptr;
+            int pitch = 0;
+            if (tex && SDL_LockTexture(tex, nullptr, &out, &pitch) == 0) {
+                const UnpremultiplyTable& straight = unpremultiplyTable();
+                auto* base = static_cast<uint8_t*>(out);
+                // Along x the output steps by a pixel, or by a row when turned.
+                const size_t step = transpose ? static_cast<size_t>(pitch) / 4 : 1;
+                for (int y = 0; y < h; ++y) {
+                    const uint8_t* p = &rgba[static_cast<size_t>(y) * w * 4];
+                    uint32_t* o = transpose ? reinterpret_cast<uint32_t*>(base) + y
+                                            : reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * pitch);
+                    for (int x = 0; x < w; ++x, p += 4, o += step) {
+                        const uint32_t a = p[3];
+                        uint32_t r = p[0], g = p[1], b = p[2];
+                        if (unpremultiply && a - 1 < 254) r = straight[a][r], g = straight[a][g], b = straight[a][b];
+                        *o = a << 24 | r << 16 | g << 8 | b;
+                    }
                 }
-            tex = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
-            if (tex) SDL_UpdateTexture(tex, nullptr, argb.data(), tw * 4);
+                SDL_UnlockTexture(tex);
+            }
         } else {
+            std::vector<uint8_t> copy;
+            const uint8_t* px = rgba.data();
+            if (unpremultiply) {
+                copy = rgba;
+                unpremultiply8888(copy);
+                px = copy.data();
+            }
             tex = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-            if (tex) SDL_UpdateTexture(tex, nullptr, rgba.data(), w * 4);
+            if (tex) SDL_UpdateTexture(tex, nullptr, px, w * 4);
         }
     }
     if (tex) {
@@ -190,9 +315,7 @@ size_t SdlRenderer::recreateTextures() {
     m_text.clear();
     size_t made = 0;
     for (Handle* h : m_handles) {
-        if (h->texture) SDL_DestroyTexture(h->texture);
-        if (h->transposed) SDL_DestroyTexture(h->transposed);
-        h->texture = h->transposed = nullptr;
+        m_turnsBytes -= std::min(m_turnsBytes, h->dropTextures());
         h->transposeFailed = false;
         if (!h->source) continue;
         const int w = h->source->getPixelsWide(), hgt = h->source->getPixelsHigh();
@@ -213,6 +336,7 @@ std::vector<Texture2D*> SdlRenderer::liveTextures() const {
 
 void SdlRenderer::render(const RenderQueue& queue, const Size& visibleSize) {
     m_stats = Stats();
+    m_lastTexture = nullptr;
     ++m_frame;
     if (!m_sdl) return;
     int w = 0, h = 0;
@@ -304,6 +428,7 @@ void SdlRenderer::drawTriangles(const DrawCommand& cmd, const std::vector<Vertex
         m_stats.clippedAway += count / 3;
         return;
     }
+
     Handle* h = nullptr;
     if (cmd.texture) {
         if (!textureFor(cmd.texture)) return;
@@ -324,6 +449,10 @@ void SdlRenderer::submit(Handle* h, SDL_Texture* texture, BlendMode blend, bool 
         mode = SDL_BLENDMODE_NONE;
     } else if (blend == BlendMode::Additive) {
         mode = SDL_BLENDMODE_ADD;
+        if (m_customBlend && h && h->source && h->source->hasPremultipliedAlpha()) {
+            mode = static_cast<SDL_BlendMode>(m_customAddMode);
+            premultiplyColours = true;
+        }
     } else if (blend == BlendMode::Premultiplied && m_customBlend) {
         mode = static_cast<SDL_BlendMode>(m_customBlendMode);
         premultiplyColours = true;  // opacity must dim colour as well as alpha
@@ -333,26 +462,264 @@ void SdlRenderer::submit(Handle* h, SDL_Texture* texture, BlendMode blend, bool 
         return;
     }
     // SDL's software renderer draws two triangles that make an upright
-    // rectangle as one rectangle copy, which cannot turn the picture (a frame
-    // stored rotated in its sheet), and draws other triangles slowly. Turned
-    // frames are drawn from a copy of the texture with x and y swapped, where
-    // they are upright rectangles again.
-    size_t runStart = 0;
-    bool runTurned = isTurned(v);
-    for (size_t i = 3; i <= count; i += 3) {
-        const bool turned = i < count && isTurned(v + i);
-        if (i < count && turned == runTurned) continue;
-        SDL_Texture* tex = texture;
-        if (runTurned) {
+    // rectangle as one rectangle copy, and other triangles slowly, one pixel
+    // at a time. So in software:
+    // - frames stored turned in their sheet are drawn from a copy of the
+    //   texture with x and y swapped, where they are upright rectangles again;
+    // - small pictures drawn turned by any angle as light (sparks, additive)
+    //   are drawn from their turned copies (see Turns), upright rectangles too.
+    //   Once one quad of a picture in this batch is turned, all of them are,
+    //   so that turning alone never splits a batch. (Light adds up in any
+    //   order; other turned pictures stay triangles, in their order.)
+    // - upright opaque pictures at full opacity are plain copies.
+    const int tw = h->source ? h->source->getPixelsWide() : 0, th = h->source ? h->source->getPixelsHigh() : 0;
+    std::vector<Unit>& units = m_units;
+    units.clear();
+    std::vector<Turns*>& turnedPictures = m_turnedPictures;
+    turnedPictures.clear();
+    for (size_t i = 0; i + 3 <= count;) {
+        Unit u;
+        u.at = i;
+        if (i + 6 <= count && isQuad(v + i)) {
+            u.size = 6;
+            if (blend == BlendMode::Additive && turnedQuad(v + i, tw, th, m_box, u.quad) && !u.quad.upright) {
+                u.turns = turnsFor(*h, u.quad);
+                if (u.turns && std::find(turnedPictures.begin(), turnedPictures.end(), u.turns) == turnedPictures.end())
+                    turnedPictures.push_back(u.turns);
+            }
+        }
+        if (!u.turns) u.turned = isTurned(v + i);
+        // Opaque pictures in a sheet that is not (board tiles among the pieces), as
+        // a wholly opaque texture's are: the same pixels, far cheaper.
+        if (u.size == 6 && !u.turned && mode == SDL_BLENDMODE_BLEND && v[i].color.a == 255 &&
+            turnedQuad(v + i, tw, th, m_box, u.quad) && u.quad.upright)
+            u.solid = opaqueRect(*h, u.quad);
+        units.push_back(u);
+        i += u.size;
+    }
+    if (!turnedPictures.empty()) {
+        // The picture's unturned quads join its turned ones (step 0 is the picture itself).
+        for (Unit& u : units) {
+            if (u.turns || u.size != 6 || !u.quad.upright) continue;
+            for (Turns* t : turnedPictures)
+                if (t->x == u.quad.x && t->y == u.quad.y && t->w == u.quad.w && t->h == u.quad.h) {
+                    u.turns = t;
+                    u.turned = false;
+                }
+        }
+    }
+    // Light adds up in any order: each picture's quads go together, so that the few
+    // that are no clean rectangle (a spark shrunk to nothing) split nothing.
+    if (blend == BlendMode::Additive && !turnedPictures.empty())
+        std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
+            return (a.turns ? 0 : 1) < (b.turns ? 0 : 1) || (a.turns && b.turns && a.turns < b.turns);
+        });
+    for (size_t first = 0; first < units.size();) {
+        size_t last = first + 1;
+        while (last < units.size() && units[last].turns == units[first].turns &&
+               (units[first].turns ||
+                (units[last].turned == units[first].turned && units[last].solid == units[first].solid)))
+            ++last;
+        size_t from = units[first].at, to = units[last - 1].at + units[last - 1].size;
+        const Vertex* run = v;
+        if (!units[first].turns) {
+            // Units put together out of their order (light) are gathered first.
+            bool contiguous = true;
+            for (size_t k = first + 1; k < last && contiguous; ++k)
+                contiguous = units[k].at == units[k - 1].at + units[k - 1].size;
+            if (!contiguous) {
+                m_gathered.clear();
+                for (size_t k = first; k < last; ++k)
+                    m_gathered.insert(m_gathered.end(), v + units[k].at, v + units[k].at + units[k].size);
+                run = m_gathered.data();
+                from = 0;
+                to = m_gathered.size();
+            }
+        }
+        if (Turns* t = units[first].turns) {
+            emitTurns(*t, mode, v, units.data() + first, last - first);
+        } else if (units[first].turned) {
             if (!h->transposed && !h->transposeFailed && h->source) {
                 h->transposed = upload(*h->source, true);
                 h->transposeFailed = !h->transposed;
             }
-            tex = h->transposed;
+            if (h->transposed) emit(h->transposed, mode, premultiplyColours, true, run + from, to - from);
+        } else {
+            emit(texture, units[first].solid ? SDL_BLENDMODE_NONE : mode, premultiplyColours, false, run + from,
+                 to - from);
         }
-        if (tex) emit(tex, mode, premultiplyColours, runTurned, v + runStart, i - runStart);
-        runStart = i;
-        runTurned = turned;
+        first = last;
+    }
+}
+
+bool SdlRenderer::opaqueRect(Handle& h, const TurnedQuad& q) {
+    const std::array<int, 4> key{q.x, q.y, q.w, q.h};
+    auto it = h.opaqueRects.find(key);
+    if (it != h.opaqueRects.end()) return it->second;
+    bool opaque = h.source && h.source->hasPixels() && q.x >= 0 && q.y >= 0 &&
+                  q.x + q.w <= h.source->getPixelsWide() && q.y + q.h <= h.source->getPixelsHigh();
+    if (opaque) {
+        const uint8_t* d = h.source->getData().data();
+        const bool is4444 = h.source->getPixelFormat() == PixelFormat::RGBA4444;
+        const size_t sw = static_cast<size_t>(h.source->getPixelsWide());
+        for (int y = q.y; opaque && y < q.y + q.h; ++y)
+            for (int x = q.x; opaque && x < q.x + q.w; ++x) {
+                const size_t at = static_cast<size_t>(y) * sw + static_cast<size_t>(x);
+                opaque = is4444 ? (d[at * 2] & 0x0F) == 0x0F : d[at * 4 + 3] == 255;
+            }
+    }
+    h.opaqueRects[key] = opaque;
+    return opaque;
+}
+
+SdlRenderer::Turns* SdlRenderer::turnsFor(Handle& h, const TurnedQuad& q) {
+    if (!h.source || !h.source->hasPixels() || q.w > kMaxTurnedSide || q.h > kMaxTurnedSide || q.x < 0 || q.y < 0 ||
+        q.x + q.w > h.source->getPixelsWide() || q.y + q.h > h.source->getPixelsHigh())
+        return nullptr;
+    const std::array<int, 4> key{q.x, q.y, q.w, q.h};
+    auto it = h.turns.find(key);
+    if (it != h.turns.end()) return it->second.texture ? &it->second : nullptr;
+    Turns t;
+    t.x = q.x, t.y = q.y, t.w = q.w, t.h = q.h;
+    // Room for the picture at any angle, with the picture itself on whole pixels at step 0.
+    const int diagonal = static_cast<int>(std::ceil(std::hypot(q.w, q.h))) + 2;
+    t.cellW = diagonal + ((diagonal - q.w) & 1);
+    t.cellH = diagonal + ((diagonal - q.h) & 1);
+    t.columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(kTurnSteps))));
+    const int rows = (kTurnSteps + t.columns - 1) / t.columns;
+    const size_t bytes = static_cast<size_t>(t.cellW) * t.columns * t.cellH * rows * 4;
+    if (m_turnsBytes + bytes > kTurnsBudgetBytes) {
+        if (!m_reportedTurnsBudget)
+            log("renderer: turned copies would pass %zu bytes; more turned pictures are drawn as triangles",
+                kTurnsBudgetBytes);
+        m_reportedTurnsBudget = true;
+        return nullptr;
+    }
+    t.texture = SDL_CreateTexture(m_sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, t.cellW * t.columns,
+                                  t.cellH * rows);
+    if (t.texture) {
+        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
+        m_turnsBytes += bytes;
+        t.bytes = bytes;
+        t.made.assign(kTurnSteps, 0);
+        t.ink.assign(kTurnSteps, SDL_Rect{0, 0, 0, 0});
+        // The picture, premultiplied, so that sampling between pixels does not darken edges.
+        const Texture2D& src = *h.source;
+        const int sw = src.getPixelsWide();
+        const std::vector<uint8_t>& d = src.getData();
+        t.premultiplied.resize(static_cast<size_t>(q.w) * q.h * 4);
+        for (int y = 0; y < q.h; ++y)
+            for (int x = 0; x < q.w; ++x) {
+                const size_t at = static_cast<size_t>(q.y + y) * sw + (q.x + x);
+                float px[4];
+                if (src.getPixelFormat() == PixelFormat::RGBA4444) {
+                    const unsigned w = d[at * 2] | d[at * 2 + 1] << 8;
+                    for (int k = 0; k < 4; ++k) px[k] = static_cast<float>((w >> (12 - 4 * k)) & 15) * 17.f;
+                } else {
+                    for (int k = 0; k < 4; ++k) px[k] = d[at * 4 + k];
+                }
+                const float alpha = px[3] / 255.f;
+                float* out = &t.premultiplied[(static_cast<size_t>(y) * q.w + x) * 4];
+                for (int k = 0; k < 3; ++k) out[k] = src.hasPremultipliedAlpha() ? px[k] : px[k] * alpha;
+                out[3] = px[3];
+            }
+    } else {
+        log("renderer: SDL made no turned copies of \"%s\": %s", h.source->getKey().c_str(), SDL_GetError());
+    }
+    auto& stored = h.turns[key] = std::move(t);
+    return stored.texture ? &stored : nullptr;
+}
+
+void SdlRenderer::drawTurn(Turns& t, int step) {
+    t.made[static_cast<size_t>(step)] = 1;
+    const double angle = 2 * M_PI * step / kTurnSteps;
+    const float c = static_cast<float>(std::cos(angle)), s = static_cast<float>(std::sin(angle));
+    std::vector<uint32_t> cell(static_cast<size_t>(t.cellW) * t.cellH, 0);
+    int left = t.cellW, right = -1, top = t.cellH, bottom = -1;
+    auto at = [&t](int x, int y, int k) -> float {
+        if (x < 0 || y < 0 || x >= t.w || y >= t.h) return 0.f;
+        return t.premultiplied[(static_cast<size_t>(y) * t.w + x) * 4 + k];
+    };
+    for (int y = 0; y < t.cellH; ++y)
+        for (int x = 0; x < t.cellW; ++x) {
+            // The picture's point under this pixel's centre, turned back.
+            const float dx = static_cast<float>(x) + 0.5f - 0.5f * static_cast<float>(t.cellW);
+            const float dy = static_cast<float>(y) + 0.5f - 0.5f * static_cast<float>(t.cellH);
+            const float sx = c * dx + s * dy + 0.5f * static_cast<float>(t.w) - 0.5f;
+            const float sy = -s * dx + c * dy + 0.5f * static_cast<float>(t.h) - 0.5f;
+            const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+            if (x0 < -1 || y0 < -1 || x0 >= t.w || y0 >= t.h) continue;
+            const float fx = sx - static_cast<float>(x0), fy = sy - static_cast<float>(y0);
+            float px[4];
+            for (int k = 0; k < 4; ++k)
+                px[k] = (at(x0, y0, k) * (1 - fx) + at(x0 + 1, y0, k) * fx) * (1 - fy) +
+                        (at(x0, y0 + 1, k) * (1 - fx) + at(x0 + 1, y0 + 1, k) * fx) * fy;
+            if (px[3] < 0.5f) continue;
+            // Back to straight alpha, as the software renderer blends.
+            uint8_t straight[3];
+            for (int k = 0; k < 3; ++k)
+                straight[k] = static_cast<uint8_t>(std::min(255.f, std::round(px[k] * 255.f / px[3])));
+            const auto alpha = static_cast<uint8_t>(std::min(255.f, std::round(px[3])));
+            cell[static_cast<size_t>(y) * t.cellW + x] =
+                uint32_t(alpha) << 24 | uint32_t(straight[0]) << 16 | uint32_t(straight[1]) << 8 | straight[2];
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    // Only the inked part is drawn: the cell's corners are empty at most angles.
+    if (right >= left) t.ink[static_cast<size_t>(step)] = SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+    const SDL_Rect r{(step % t.columns) * t.cellW, (step / t.columns) * t.cellH, t.cellW, t.cellH};
+    SDL_UpdateTexture(t.texture, &r, cell.data(), t.cellW * 4);
+}
+
+void SdlRenderer::emitTurns(Turns& t, int blendMode, const Vertex* v, const Unit* units, size_t count) {
+    int tw = 1, th = 1;
+    SDL_QueryTexture(t.texture, nullptr, nullptr, &tw, &th);
+    SDL_SetTextureBlendMode(t.texture, static_cast<SDL_BlendMode>(blendMode));
+    const float du = 1e-3f / static_cast<float>(tw), dv = 1e-3f / static_cast<float>(th);
+    m_sdlVerts.resize(count * 6);
+    size_t quads = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const TurnedQuad& q = units[i].quad;
+        if (v[units[i].at].color.a == 0) continue;  // adds nothing, covers nothing
+        int step = static_cast<int>(std::lround(q.angle / (2 * M_PI) * kTurnSteps)) % kTurnSteps;
+        if (step < 0) step += kTurnSteps;
+        if (!t.made[static_cast<size_t>(step)]) drawTurn(t, step);
+        const SDL_Rect& ink = t.ink[static_cast<size_t>(step)];
+        if (ink.w == 0) continue;
+        // The cell's centre sits on the quad's centre.
+        const float cx = 0.5f * static_cast<float>(t.cellW), cy = 0.5f * static_cast<float>(t.cellH);
+        const float x0 = std::round(q.centre.x + (static_cast<float>(ink.x) - cx) * q.scale);
+        const float x1 = std::round(q.centre.x + (static_cast<float>(ink.x + ink.w) - cx) * q.scale);
+        const float y0 = std::round(q.centre.y + (static_cast<float>(ink.y) - cy) * q.scale);
+        const float y1 = std::round(q.centre.y + (static_cast<float>(ink.y + ink.h) - cy) * q.scale);
+        if (x1 <= x0 || y1 <= y0) continue;
+
+        const int cellX = (step % t.columns) * t.cellW + ink.x, cellY = (step / t.columns) * t.cellH + ink.y;
+        const float u0 = static_cast<float>(cellX) / static_cast<float>(tw) + du;
+        const float v0 = static_cast<float>(cellY) / static_cast<float>(th) + dv;
+        const float u1 = std::min(1.f, static_cast<float>(cellX + ink.w) / static_cast<float>(tw) + du);
+        const float v1 = std::min(1.f, static_cast<float>(cellY + ink.h) / static_cast<float>(th) + dv);
+        const SDL_Color c = toSdl(v[units[i].at].color);
+        SDL_Vertex* out = &m_sdlVerts[quads++ * 6];
+        out[0] = {{x0, y1}, c, {u0, v1}};
+        out[1] = {{x1, y1}, c, {u1, v1}};
+        out[2] = {{x0, y0}, c, {u0, v0}};
+        out[3] = out[2];
+        out[4] = out[1];
+        out[5] = {{x1, y0}, c, {u1, v0}};
+    }
+    if (quads == 0) return;
+    count = quads;
+    m_stats.turnedQuads += quads;
+    if (SDL_RenderGeometry(m_sdl, t.texture, m_sdlVerts.data(), static_cast<int>(count * 6), nullptr, 0) != 0 &&
+        !m_reportedGeometry) {
+        log("renderer: SDL refused %zu vertices (%s)", count * 6, SDL_GetError());
+        m_reportedGeometry = true;
+    }
+    ++m_stats.drawCalls;
+    m_stats.triangles += count * 2;
+    if (t.texture != m_lastTexture) {
+        if (m_lastTexture) ++m_stats.textureSwitches;
+        m_lastTexture = t.texture;
     }
 }
 
@@ -399,6 +766,10 @@ void SdlRenderer::emit(SDL_Texture* texture, int blendMode, bool premultiplyColo
             m_reportedGeometry = true;
         }
         ++m_stats.drawCalls;
+    }
+    if (texture && texture != m_lastTexture) {
+        if (m_lastTexture) ++m_stats.textureSwitches;
+        m_lastTexture = texture;
     }
     m_stats.triangles += count / 3;
 }

@@ -8,9 +8,10 @@
 //   already merges neighbours that share texture and blend mode).
 // - Blending: Alpha is SDL's blend, Additive SDL's add (source × alpha +
 //   destination). Premultiplied uses a custom mode (one, one − source alpha)
-//   where the renderer has custom modes; the software renderer has none, so
-//   there premultiplied textures are turned back to straight alpha as they are
-//   uploaded and drawn with the ordinary blend.
+//   where the renderer has custom modes, and additive light from a
+//   premultiplied texture one of (one, one); the software renderer has none,
+//   so there premultiplied textures are turned back to straight alpha as they
+//   are uploaded and drawn with the ordinary blend and add.
 // - Textures are made on first use from the Texture2D's pixels (RGBA4444 stays
 //   16-bit where it can) and kept in its backend handle until either the
 //   texture or this renderer goes.
@@ -38,14 +39,23 @@ namespace engine {
 
 class SdlFonts;
 class Texture2D;
+struct TurnedQuad;
 
 class SdlRenderer : public Renderer {
 public:
     static constexpr uint64_t kTextKeepFrames = 120;
     static constexpr size_t kMaxTextEntries = 512;
+    // Software only: pictures up to this many pixels a side drawn turned as
+    // additive light (sparks) are drawn from copies turned in kTurnSteps steps of a whole turn (5.6
+    // degrees), made as needed, all of them in at most kTurnsBudgetBytes.
+    static constexpr int kMaxTurnedSide = 128;
+    static constexpr int kTurnSteps = 64;
+    static constexpr size_t kTurnsBudgetBytes = 32u << 20;
 
     struct Stats {
         size_t drawCalls = 0;      // SDL_RenderGeometry calls
+        size_t textureSwitches = 0;  // draws whose texture is not the previous textured draw's
+        size_t turnedQuads = 0;      // software: quads drawn upright from turned copies
         size_t triangles = 0;      // triangles handed to SDL
         size_t clippedAway = 0;    // queue triangles that lay wholly outside their clip
         size_t uploads = 0;        // textures made this frame
@@ -92,6 +102,8 @@ public:
 
 private:
     struct Handle;
+    struct Turns;
+    struct Unit;
     struct TextEntry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
@@ -108,6 +120,13 @@ private:
                 size_t count);
     void emit(SDL_Texture* texture, int blendMode, bool premultiplyColours, bool swapUV, const Vertex* v,
               size_t count);
+    // Software: the turned copies of one picture of a texture; null when it is too
+    // large, past the budget, or SDL refused them.
+    Turns* turnsFor(Handle& h, const TurnedQuad& quad);
+    void drawTurn(Turns& t, int step);
+    // Software: whether a rectangle of a handle's texture is opaque throughout (cached).
+    bool opaqueRect(Handle& h, const TurnedQuad& quad);
+    void emitTurns(Turns& t, int blendMode, const Vertex* v, const Unit* units, size_t count);
     void pushClip(const DrawCommand& cmd, const std::vector<Vertex>& verts);
     // Cuts triangles to the clip in force (or, in software, to the picture);
     // false when nothing is left.
@@ -121,10 +140,12 @@ private:
     Color4B m_clear{0, 0, 0, 255};
     bool m_customBlend = false;
     int m_customBlendMode = 0;  // SDL_BlendMode for premultiplied alpha
+    int m_customAddMode = 0;    // SDL_BlendMode for additive light from premultiplied pictures
     int m_maxTextureSize = 0;   // 0: no limit known
     bool m_reportedGeometry = false;
     bool m_software = false;    // SDL's software renderer, with its quirks
     Stats m_stats;
+    SDL_Texture* m_lastTexture = nullptr;  // of this frame's last textured draw
     uint64_t m_frame = 0;
 
     std::unordered_set<Handle*> m_handles;
@@ -133,6 +154,11 @@ private:
     Size m_pictureSize;
     std::vector<Vertex> m_clipped;
     std::vector<SDL_Vertex> m_sdlVerts;
+    std::vector<Unit> m_units;
+    std::vector<Vertex> m_gathered;
+    std::vector<Turns*> m_turnedPictures;
+    size_t m_turnsBytes = 0;
+    bool m_reportedTurnsBudget = false;
     std::map<TextKey, TextEntry> m_text;
 };
 
