@@ -81,7 +81,9 @@ class GalleryInLanguage : public ::testing::TestWithParam<Speech> {
 protected:
     void SetUp() override {
         const std::string built = std::string(MEADOW_BINARY_DIR) + "/assets";
-        if (!fileExists(built + "/lang/de/MainGame.plist")) GTEST_SKIP() << "no generated art in build/assets";
+        if (!fileExists(built + "/MainGame.plist")) GTEST_SKIP() << "no generated art in build/assets";
+        // The generated art without its languages is a fault, not a reason to skip.
+        ASSERT_TRUE(fileExists(built + "/lang/de/mapStart.png")) << "no German art in build/assets/lang/de";
         Director::getInstance()->reset();
         savedPaths = FileUtils::instance().searchPaths();
         FileUtils::instance().setSearchPaths({built, std::string(MEADOW_SOURCE_DIR) + "/assets"});

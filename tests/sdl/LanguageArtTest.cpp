@@ -43,7 +43,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         built = std::string(MEADOW_BINARY_DIR) + "/assets";
-        if (!exists(built + "/lang/de/MainGame.plist")) GTEST_SKIP() << "no generated art in build/assets";
+        if (!exists(built + "/MainGame.plist")) GTEST_SKIP() << "no generated art in build/assets";
+        // The generated art without its languages is a fault, not a reason to skip.
+        ASSERT_TRUE(exists(built + "/lang/de/mapStart.png")) << "no German art in build/assets/lang/de";
         saved = FileUtils::instance().searchPaths();
         FileUtils::instance().setSearchPaths({built, std::string(MEADOW_SOURCE_DIR) + "/assets"});
         GameTexts::forget();

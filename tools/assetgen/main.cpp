@@ -5,9 +5,10 @@
 //
 // --texts names the folder of the string tables ("en.txt", "de.txt", ...):
 // the art with words is drawn in English into DIR and once more per language
-// into DIR/lang/<code>/ (each sheet that holds a frame with words, whole, and
-// each image with words), with DIR/lang/<code>.chars listing every character
-// the language's table uses, for cutting its font down.
+// into DIR/lang/<code>/: a patch of each texture that holds pictures with
+// words ("<texture>.patch", laid over it when it loads), and each image with
+// words whole; DIR/lang/<code>.chars lists every character the language's
+// table uses, for cutting its font down.
 //
 // The output depends on nothing but this program and the tables: no clock,
 // fixed seeds.
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +37,7 @@
 #include "engine/Log.h"
 #include "engine/SpriteSheet.h"
 #include "engine/StringTable.h"
+#include "engine/TexturePatch.h"
 
 namespace assetgen {
 
@@ -341,6 +344,9 @@ int main(int argc, char** argv) {
     for (const auto& sh : sheets)
         if (std::find(textures.begin(), textures.end(), sh.texture()) == textures.end())
             textures.push_back(sh.texture());
+    // Where each texture's frames went, for the other languages' patches.
+    std::map<std::string, engine::SpriteSheetInfo> packedInfo;
+    std::mutex packedLock;
     // One texture with the plists of its sheets, from the given pictures, into `dir`.
     auto writeTexture = [&](const std::string& texture, const std::string& dir,
                             const std::function<const engine::Image&(const std::string&)>& pictureOf) {
@@ -355,6 +361,10 @@ int main(int argc, char** argv) {
         }
         PackedSheet packed;
         bool ok = packSheet(texture, frames, packed) && packed.texture.saveToFile(dir + "/" + texture);
+        {
+            std::lock_guard<std::mutex> hold(packedLock);
+            packedInfo[texture] = packed.info;
+        }
         for (const auto& sh : sheets) {
             if (!ok || sh.texture() != texture) continue;
             std::vector<std::string> names = sh.frames;
@@ -375,6 +385,7 @@ int main(int argc, char** argv) {
     // them and the images, in lang/<code>/; the game searches there first.
     const std::set<std::string> wordedSet(wordedNames.begin(), wordedNames.end());
     size_t languageBytes = 0;
+    std::vector<std::string> patchFaults;
     for (size_t l = 0; l < languages.size(); ++l) {
         const Language& lang = languages[l];
         const std::string dir = outDir + "/lang/" + lang.code;
@@ -385,6 +396,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (l == 0) continue;
+        // Nothing of an earlier run stays: a whole texture left there would win over English's.
+        std::filesystem::remove_all(dir, ec);
         std::filesystem::create_directories(dir, ec);
         if (ec) {
             engine::log("assetgen: cannot create %s: %s", dir.c_str(), ec.message().c_str());
@@ -406,23 +419,59 @@ int main(int argc, char** argv) {
             if (!wordedSet.count(files[i])) return;
             if (!unpremultiplied(pictureOf(files[i])).saveToFile(dir + "/" + files[i])) failed = true;
         });
-        // A texture that holds a picture with words is drawn again whole, with
-        // every sheet that shares it: the scenes draw from as many textures in
-        // any language.
+        // A texture that holds pictures with words gets a patch of their
+        // rectangles: the sheets, frames and draws stay those of English.
         parallelFor(int(textures.size()), jobs, [&](int i) {
-            bool any = false;
-            for (const auto& sh : sheets) {
-                if (sh.texture() != textures[i]) continue;
-                for (const auto& f : sh.frames) any = any || wordedSet.count(f);
-                for (const auto& f : sh.pictures) any = any || wordedSet.count(f);
+            const engine::SpriteSheetInfo& info = packedInfo.at(textures[i]);
+            engine::TexturePatch patch;
+            patch.textureWidth = int(info.textureSize.width);
+            patch.textureHeight = int(info.textureSize.height);
+            for (const engine::SpriteFrameInfo& f : info.frames) {
+                if (!wordedSet.count(f.name)) continue;
+                const engine::Image& img = pictureOf(f.name);
+                const int x0 = int(f.sourceColorRect.minX()), y0 = int(f.sourceColorRect.minY());
+                const int w = int(f.rect.size.width), h = int(f.rect.size.height);
+                // The words must stay inside the English picture's ink, or the patch would cut them.
+                const std::vector<uint8_t>& px = img.data();
+                bool outside = false;
+                for (int y = 0; y < img.height() && !outside; ++y)
+                    for (int x = 0; x < img.width(); ++x)
+                        if (px[(size_t(y) * img.width() + x) * 4 + 3] != 0 &&
+                            (x < x0 || y < y0 || x >= x0 + w || y >= y0 + h)) {
+                            outside = true;
+                            break;
+                        }
+                if (outside) {
+                    std::lock_guard<std::mutex> hold(packedLock);
+                    patchFaults.push_back(f.name + " (" + lang.code + ") paints past the edges of its English picture");
+                    continue;
+                }
+                engine::TexturePatch::Piece piece;
+                piece.x = int(f.rect.origin.x);
+                piece.y = int(f.rect.origin.y);
+                piece.width = w;
+                piece.height = h;
+                piece.pixels.resize(size_t(w) * h * 4);
+                for (int row = 0; row < h; ++row)
+                    std::memcpy(&piece.pixels[size_t(row) * w * 4], &px[(size_t(y0 + row) * img.width() + x0) * 4],
+                                size_t(w) * 4);
+                patch.pieces.push_back(std::move(piece));
             }
-            if (any) writeTexture(textures[i], dir, pictureOf);
+            if (patch.pieces.empty()) return;
+            const std::vector<uint8_t> bytes = patch.serialize();
+            std::ofstream out(dir + "/" + textures[i] + ".patch", std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            if (!out) {
+                engine::log("assetgen: writing the %s patch of %s failed", lang.code.c_str(), textures[i].c_str());
+                failed = true;
+            }
         });
         if (failed) return 1;
         for (const auto& e : std::filesystem::directory_iterator(dir))
             if (e.is_regular_file()) languageBytes += e.file_size();
     }
-    const std::vector<std::string> wordProblems = wordFaults();
+    std::vector<std::string> wordProblems = wordFaults();
+    wordProblems.insert(wordProblems.end(), patchFaults.begin(), patchFaults.end());
     for (const std::string& f : wordProblems) engine::log("assetgen: painted words: %s", f.c_str());
     if (!wordProblems.empty()) return 1;
 
