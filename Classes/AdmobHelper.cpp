@@ -9,6 +9,7 @@
 
 #include "GameGlobals.h"
 #include "MyStoreLayer.h"
+#include "ReplayPlayer.h"
 #include "engine/Jni.h"
 #include "engine/Log.h"
 
@@ -31,11 +32,14 @@ void AdmobHelper::clickBuyPropsStoreButton() {
 }
 
 bool AdmobHelper::buyPropSuccessedChangePropsNum(int pack) {
+    // A pack bought while a replay plays is the player's, not the replay's.
+    ReplayPlayer::PlayersOwnStore own;
     log("=======changePropsNum=%d\n", pack);
     return buyDiamondsSuccess(pack);
 }
 
 PurchaseCredit AdmobHelper::creditPurchase(int pack, const std::string& purchaseToken) {
+    ReplayPlayer::PlayersOwnStore own;
     log("=======changePropsNum=%d\n", pack);
     return buyDiamondsSuccess(pack, purchaseToken);
 }

@@ -5,6 +5,8 @@
 #include "MyLoading.h"
 #include "MyOptions.h"
 #include "PlayerState.h"
+#include "ReplayPlayer.h"
+#include "ReplayRecorder.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/KeyValueStore.h"
@@ -22,6 +24,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // The player's own store, even while a replay plays against one of its own.
+    ReplayPlayer::PlayersOwnStore own;
     Director::getInstance()->stopAnimation();
     Audio::pauseBackgroundMusic();
     MyGoalSchedule::stop();
@@ -29,6 +33,7 @@ void AppDelegate::applicationDidEnterBackground() {
     PlayerState::commitTogether();
     // Changes that wait in memory for a file that could not be written: one more try now.
     if (engine::KeyValueStore::shared().isInMemory()) engine::KeyValueStore::shared().retryWriting();
+    ReplayRecorder::keepSoFar();
     // A backup taken while away copies the store's file: everything must be in it, not in its log.
     engine::KeyValueStore::shared().checkpoint();
 }

@@ -8,6 +8,8 @@
 #include "MyOptions.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
+#include "ReplayPlayer.h"
+#include "ReplayRecorder.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
@@ -39,6 +41,7 @@ MainGame* MainGame::create() {
 }
 
 MainGame::~MainGame() {
+    ReplayRecorder::playLeft(this);  // one that never came on
     deleteBoard();
     // Nothing may reach a play layer that is gone.
     if (mainGameLayerGoal == this) mainGameLayerGoal = nullptr;
@@ -48,6 +51,7 @@ void MainGame::initMyGoal() { LevelGoals::read(MyLevelNum, /*withSeason=*/true);
 
 bool MainGame::init() {
     if (!Layer::init()) return false;
+    ReplayRecorder::playBuilding(this);
     // The first-run values the scene writes (boosters, their recharges, the
     // latest level, a teaching level's star) go to disk in one commit.
     PlayerState::OneCommit oneCommit;
@@ -120,7 +124,17 @@ bool MainGame::init() {
     schedule([this](float dt) { tick(dt); }, 1.0f, "tick");
 
     MyOptions::playVoice();
+    randomAtEnter = Random::instance().state();
     return true;
+}
+
+void MainGame::onEnter() {
+    Layer::onEnter();
+    if (entered) return;
+    entered = true;
+    Random::instance().restore(randomAtEnter);
+    ReplayRecorder::playEntered(this);
+    ReplayPlayer::playEntered(this);
 }
 
 void MainGame::onEnterTransitionDidFinish() {
@@ -204,6 +218,8 @@ void MainGame::deleteBoard() {
 }
 
 void MainGame::onExit() {
+    ReplayRecorder::playLeft(this);
+    ReplayPlayer::playLeaving(this);
     Layer::onExit();
     savePropInf();
     deleteBoard();

@@ -3,6 +3,7 @@
 // bar, touch routing to the board and the one-second tick (hint, idle
 // animation, prop save).
 #include "engine/EventDispatcher.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 
@@ -16,6 +17,7 @@ public:
     static MainGame* create();
     ~MainGame() override;
 
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
 
@@ -103,4 +105,8 @@ protected:
     // Writes the recharges that changed, unflushed; true when it wrote any.
     bool storePropRecharges();
     float propRechargeUnflushedFor = 0;  // seconds
+    // The play's randomness from the moment its board is built: whatever another
+    // scene draws before this one comes on is not the play's.
+    engine::Random::State randomAtEnter;
+    bool entered = false;
 };

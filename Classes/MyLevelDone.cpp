@@ -16,6 +16,9 @@
 #include "MyStoreLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
+#include "MyReplayWatch.h"
+#include "ReplayPlayer.h"
+#include "ReplayRecorder.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -125,12 +128,21 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
               [this] { moveBack_intoNext(); });
     addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); })
         ->setBackRole(Node::BackRole::ClosesDialog);
+    // Watch the best win of the level again: this one, once it is kept, if none beats it.
+    // (Not in a replay's own win: nothing in it is pressed but by its recording.)
+    if (!ReplayPlayer::active())
+        addButton(dialog, "watch00.png", "watch01.png", Vec2(w * 0.84f, h * 0.165f), 3, false, [] {
+            ReplayRecorder::playLeft(nullptr);
+            MyReplayWatch::watchBestWin(MyLevelNum, MyReplayWatch::From::WinDialog);
+        });
 
     Node* level = atlas(format("%d", MyLevelNum), "levelNum.png", 27, 48, '0');
     level->setPosition(w * 0.56f, h * 0.85f);
     dialog->addChild(level, 3);
 
     log("score=%d,reward=%d,percentStar=%f\n", score, reward, progress);
+    ReplayRecorder::playEnded(Replay::Outcome::Won, progress);
+    ReplayPlayer::playEnded();
 
     Node* rewardLabel = atlas(format("%d", reward), "MyScore.png", 18, 31, '0');
     rewardLabel->setPosition(w * 0.5f, h * 0.38f);
@@ -167,6 +179,12 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
 
     schedule([this](float dt) { displayPercentStar(dt); }, 0.001f, "displayPercentStar");
     celebrate(dialog, progress);
+}
+
+void MyLevelDone::forgetDialogs() {
+    RefPtr<MyLevelDone> keep(this);
+    if (getParent()) removeFromParentAndCleanup(true);
+    removeAllChildrenWithCleanup(true);
 }
 
 int MyLevelDone::starsForProgress(float p) {
@@ -445,6 +463,8 @@ void MyLevelDone::lifeNumReduceOne() {
 // ---- retry ------------------------------------------------------------------------
 
 void MyLevelDone::levelFailedForRetry(int c0, int c1, int c2, int c3, int c4) {
+    ReplayRecorder::playEnded(Replay::Outcome::Lost, 0);
+    ReplayPlayer::playEnded();
     visibleSize = Director::getInstance()->getVisibleSize();
     Sprite* dialog = makeDialog("levelFailBg.png", Vec2(visibleSize.width * 0.5f, visibleSize.height), 12, kRetryTag);
     const float w = dialog->getContentSize().width, h = dialog->getContentSize().height;

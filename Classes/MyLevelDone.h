@@ -41,6 +41,9 @@ public:
     void removeGiveUpLevel(engine::Sprite* dialog);
     void removeBuyMovesNumAndThisLayer(engine::Sprite* dialog);
     void removeMylevelResourceFromTextureCache();
+    // Takes every dialog down and the layer off its play: a replay starts and
+    // ends with none (the dialogs are found again by their tags).
+    void forgetDialogs();
 
     void onEnter() override;
     void onExit() override;

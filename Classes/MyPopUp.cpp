@@ -6,7 +6,9 @@
 #include "MenuHelpers.h"
 #include "MyBuyPropLayer.h"
 #include "MyStoreLayer.h"
+#include "MyReplayWatch.h"
 #include "PlayerState.h"
+#include "ReplayShelf.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/ProgressTimer.h"
@@ -103,6 +105,17 @@ void MyPopUp::initMyPopUp() {
     MenuHelpers::menuOf(MenuHelpers::frameItem("play00.png", "play01.png", [this](Ref*) { Loading_MainGameLayer(); },
                                                Size(200, 80)),
                         bg, Vec2(bw * 0.5f, bh * 0.15f), 0);
+
+    if (ReplayShelf::hasBestWin(MyLevelNum)) {
+        // The best win kept for this level, to watch before playing it again.
+        MenuHelpers::menuOf(MenuHelpers::frameItem("watch00.png", "watch01.png",
+                                                   [this](Ref*) {
+                                                       if (MyReplayWatch::watchBestWin(MyLevelNum, MyReplayWatch::From::Popup))
+                                                           removePopUpLayerFromParent();
+                                                   },
+                                                   Size(80, 80)),
+                            bg, Vec2(bw * 0.85f, bh * 0.15f), 0);
+    }
 
     MenuItemSprite* close =
         MenuHelpers::frameItem("close00.png", "close01.png", [this](Ref* item) { backToRight(item); }, Size(60, 60));

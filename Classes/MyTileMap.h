@@ -76,6 +76,10 @@ public:
     std::vector<std::string> invariantProblems() const;
     // The board as text, one row per line (see MyTileMapValidate.cpp for the legend).
     std::string drawBoard() const;
+    // A short print of everything a move can change on the board (every cell's
+    // piece and ground, the moves left, what was collected): two boards with the
+    // same print play on alike. Replays check it after every move.
+    uint32_t boardPrint() const;
     // Validating builds: reports the problems found at `where`, if any.
     void validate(const char* where) const;
     using FailureHandler = std::function<void(const std::string& report)>;

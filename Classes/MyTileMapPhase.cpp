@@ -1,5 +1,7 @@
 // The board's busy state: its phase, and the input switch that follows from it.
 #include "MyTileMap.h"
+#include "ReplayPlayer.h"
+#include "ReplayRecorder.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 
@@ -32,9 +34,15 @@ void MyTileMap::applyInput() const {
 }
 
 void MyTileMap::setPhase(BoardPhase p) {
+    const bool wasBusy = m_phase != BoardPhase::Idle && m_phase != BoardPhase::GoalBanner;
     m_phase = p;
     applyInput();
     validate(phaseName(p));
+    if (wasBusy && (p == BoardPhase::Idle || p == BoardPhase::GoalBanner)) {
+        // A move is over: recorded plays and replays take the board's print here.
+        ReplayRecorder::boardSettled(*this);
+        ReplayPlayer::boardSettled(*this);
+    }
     decideOwedLevelEnd();
 }
 

@@ -7,6 +7,7 @@
 #include "MainGame.h"
 #include "MyLevelDone.h"
 #include "MyTileMap.h"
+#include "ReplayRecorder.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
@@ -142,6 +143,38 @@ std::vector<std::string> MyTileMap::invariantProblems() const {
     return out;
 }
 
+uint32_t MyTileMap::boardPrint() const {
+    uint32_t h = 2166136261u;  // FNV-1a, 32 bits
+    auto eat = [&h](int v) {
+        for (int b = 0; b < 4; ++b) {
+            h ^= static_cast<uint32_t>(v >> (8 * b)) & 0xffu;
+            h *= 16777619u;
+        }
+    };
+    eat(tileWidthNum);
+    eat(tileHeightNum);
+    eat(MovesNum);
+    for (int c : collectedCount) eat(c);
+    for (int i = 0; i < tileWidthNum; ++i)
+        for (int j = 0; j < tileHeightNum; ++j) {
+            const MySpTileBox* cell = cellAt(i, j);
+            if (!cell) {
+                eat(-1);
+                continue;
+            }
+            eat(cell->landform);
+            const MySprite* p = cell->piece;
+            if (!p) {
+                eat(-2);
+                continue;
+            }
+            for (int v : {p->type, p->cover, p->rot, p->number, static_cast<int>(p->marked), static_cast<int>(p->stolen),
+                          static_cast<int>(p->eaten), static_cast<int>(p->trapped)})
+                eat(v);
+        }
+    return h;
+}
+
 void MyTileMap::validate(const char* where) const {
     if (!kValidating) return;
     const std::vector<std::string> problems = invariantProblems();
@@ -157,6 +190,7 @@ void MyTileMap::validate(const char* where) const {
     const LogSink captured = setLogSink(nullptr);
     log("%s", report.c_str());
     setLogSink(captured);
+    ReplayRecorder::keepForFailure();
     std::fflush(nullptr);
     std::abort();
 }

@@ -14,6 +14,7 @@
 #include "MyGoalSchedule.h"
 #include "MyLevel.h"
 #include "MyLevelDone.h"
+#include "ReplayPlayer.h"
 #include "MyLoading.h"
 #include "MyPopUp.h"
 #include "MyScore.h"
@@ -86,6 +87,9 @@ bool Stage::open() {
 }
 
 void Stage::reset() {
+    // A replay left watching gives the player's store back first.
+    Director::getInstance()->getEventDispatcher()->setWatchRoot(nullptr);
+    ReplayPlayer::stop();
     // Whatever the last screen left up goes with its scene; the shared dialogs
     // keep their content until they are shown again, so it goes now.
     Director::getInstance()->replaceScene(Scene::create());

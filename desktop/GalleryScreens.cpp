@@ -3,6 +3,7 @@
 // the game's own level-end calls where a level would have to be played out.
 #include <cstdio>
 
+#include "BoardRules.h"
 #include "Gallery.h"
 #include "GameGlobals.h"
 #include "MainGame.h"
@@ -10,7 +11,13 @@
 #include "MyLevel.h"
 #include "MyScore.h"
 #include "MyTileMap.h"
+#include "MyLevelDone.h"
+#include "MyReplayWatch.h"
 #include "PlayerState.h"
+#include "ReplayShelf.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Log.h"
 
 namespace gallery {
 namespace {
@@ -80,6 +87,51 @@ MyTileMap* outOfMoves(Stage& s) {
     game->board->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
     s.wait(0.8);
     return game->board;
+}
+
+// A play of a level kept on the shelf: the level with a goal of three pieces of
+// its last kind, played by the moves the hint would show, through real
+// touches until it is won (or `moves` moves are made), then left for the map.
+bool recordPlay(Stage& s, int level, int moves, Replay& out) {
+    const int goals[5] = {0, 0, 0, 0, 3};
+    s.goalsFile(level, 4, goals, 1);
+    MainGame* game = playReplay(s, level);
+    if (!game || !game->board) return false;
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    const float h = engine::Director::getInstance()->getVisibleSize().height;
+    for (int k = 0; k < moves && !MyLevelDone::sharedMyLevelDone()->getChildByTag(MyLevelDone::kWinTag); ++k) {
+        // The search alone: the hint's own would clear a ready-made line, which no touch of the play did.
+        MyTileMap* b = game->board;
+        const BoardRules::Move m = BoardRules::findMove(b->rulesGrid());
+        if (m.kind != BoardRules::Move::kSwap) break;
+        const engine::Vec2 from = b->cellAt(m.si, m.sj)->centre + b->mapPosition,
+                           to = b->cellAt(m.ti, m.tj)->centre + b->mapPosition;
+        events->touchBegan(0, engine::Vec2(from.x, h - from.y));
+        events->touchMoved(0, engine::Vec2(to.x, h - to.y));
+        events->touchEnded(0, engine::Vec2(to.x, h - to.y));
+        s.wait(2.5);
+    }
+    // The moves left turn into a bonus before the win shows.
+    for (int k = 0; k < 30 && !MyLevelDone::sharedMyLevelDone()->getChildByTag(MyLevelDone::kWinTag); ++k) s.wait(1.0);
+    s.wait(1.0);
+    if (!s.map()) return false;
+    std::string why;
+    if (!ReplayShelf::load(ReplayShelf::recentPath(1), out, why)) {
+        engine::log("gallery: the play of level %d was not kept: %s", level, why.c_str());
+        return false;
+    }
+    engine::log("gallery: the play of level %d %s after %zu moves", level, Replay::outcomeName(out.outcome),
+                out.settles.size());
+    return true;
+}
+
+// The replay of a won play of level 2, being watched `seconds` in.
+bool watching(Stage& s, double seconds) {
+    Replay r;
+    if (!recordPlay(s, kPlainLevel, 12, r) || r.outcome != Replay::Outcome::Won) return false;
+    if (!MyReplayWatch::watch(r, MyReplayWatch::From::Map)) return false;
+    s.wait(seconds);
+    return MyReplayWatch::current() && !MyReplayWatch::current()->stopped();
 }
 
 bool retry(Stage& s) {
@@ -163,6 +215,42 @@ std::vector<Screen> makeScreens() {
         if (!popup(s, 2) || !s.press("play00.png")) return false;
         s.wait(0.4);
         return true;
+    });
+    add("popup-best-win", [](Stage& s) {
+        Replay r;
+        if (!recordPlay(s, kPlainLevel, 12, r)) return false;
+        return ReplayShelf::hasBestWin(kPlainLevel) && popup(s, kPlainLevel);
+    });
+    // Past the goals' banner, as the play screens are.
+    add("replay-watching", [](Stage& s) { return watching(s, 3.5); });
+    add("replay-watching-4x", [](Stage& s) {
+        if (!watching(s, 3.3) || !s.press("speed4x00.png")) return false;
+        s.wait(0.2);
+        return MyReplayWatch::current()->speed() == 4;
+    });
+    add("replay-over", [](Stage& s) {
+        if (!watching(s, 0.5)) return false;
+        s.wait(MyReplayWatch::current()->replay().endFrame / 60.0 + 1.5);
+        return MyReplayWatch::current() && MyReplayWatch::current()->over() && !MyReplayWatch::current()->stopped();
+    });
+    add("replay-level-changed", [](Stage& s) {
+        Replay r;
+        if (!recordPlay(s, kPlainLevel, 2, r)) return false;
+        r.files = "0123456789abcdef";
+        s.wait(0.5);
+        return !MyReplayWatch::watch(r, MyReplayWatch::From::Map);
+    });
+    add("replay-not-a-replay", [](Stage& s) {
+        if (!s.map()) return false;
+        return !MyReplayWatch::watchText("<html>a page, not a replay</html>\n");
+    });
+    add("replay-stops-where-it-differs", [](Stage& s) {
+        Replay r;
+        if (!recordPlay(s, kPlainLevel, 12, r) || r.settles.size() < 3) return false;
+        r.settles[2].print ^= 1u;
+        if (!MyReplayWatch::watch(r, MyReplayWatch::From::Map)) return false;
+        s.wait(r.settles[2].frame / 60.0 + 1.0);
+        return MyReplayWatch::current() && MyReplayWatch::current()->stopped();
     });
     add("play-1-goal", [](Stage& s) { return playReplay(s, kPlainLevel) != nullptr; });
     add("play-3-goals", [](Stage& s) { return playReplay(s, 16) != nullptr; });

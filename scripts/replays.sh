@@ -2,7 +2,10 @@
 # Plays every level from runner scripts on the reference build (build/meadow)
 # and on another build of the game, and compares what the two print byte for
 # byte: the same script with the same seed must play the same on every
-# architecture and C++ library.
+# architecture and C++ library. Then the game's own replay files: every level
+# played through the reference build's window (its SDL input path) and a win of
+# every level by the autoplayer, replayed on both builds: each must show the
+# recording's board at every move, and both builds must print the same.
 #   scripts/replays.sh OUT-DIR NAME COMMAND...
 # COMMAND runs the other build's meadow (e.g. "qemu-aarch64 -L / build-aarch64/meadow").
 # The scripts, both outputs and their exit statuses stay in OUT-DIR.
@@ -47,17 +50,62 @@ export -f play
 mkdir -p "$replays/native" "$replays/target"
 ls "$replays/scripts" | xargs -P "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}" -I{} bash -c \
   "play build/meadow '$replays/scripts/{}' '$replays/native/{}.json'; play '$target' '$replays/scripts/{}' '$replays/target/{}.json'"
-same=0 differ=0 lines=0
-for s in "$replays"/scripts/*.txt; do
-  n=$(basename "$s")
-  if cmp -s "$replays/native/$n.json" "$replays/target/$n.json" && cmp -s "$replays/native/$n.json.status" "$replays/target/$n.json.status"; then
-    same=$((same + 1))
-  else
-    differ=$((differ + 1))
-    echo "differs: $n (diff $replays/native/$n.json $replays/target/$n.json)"
-  fi
-  lines=$((lines + $(wc -l < "$replays/native/$n.json")))
-done
+compare() {  # compare DIR: each script's output and status on both builds; sets same, differ and lines
+  same=0 differ=0 lines=0
+  for s in "$1"/scripts/*; do
+    n=$(basename "$s")
+    if cmp -s "$1/native/$n.json" "$1/target/$n.json" && cmp -s "$1/native/$n.json.status" "$1/target/$n.json.status"; then
+      same=$((same + 1))
+    else
+      differ=$((differ + 1))
+      echo "differs: $n (diff $1/native/$n.json $1/target/$n.json)"
+    fi
+    lines=$((lines + $(wc -l < "$1/native/$n.json")))
+  done
+}
+compare "$replays"
 errors=$(cat "$replays"/native/*.json | grep -c '"error"' || true)
 echo "== $name: replays: $same of $((same + differ)) scripts print the same as build/meadow ($lines JSON lines, $errors error lines), levels 1-114"
-[ "$differ" -eq 0 ] && [ "$same" -gt 0 ]
+
+# ---- replay files: recorded in the window build, replayed on both --------------
+rf=$replays/files
+mkdir -p "$rf/window" "$rf/wins" "$rf/record" "$rf/scripts" "$rf/native" "$rf/target"
+# The same level scripts through the window's SDL input path, each level's play kept.
+for s in "$replays"/scripts/*.txt; do
+  sed "s#^level \([0-9]*\)\$#level \1\nrecord $rf/window/level-\1.replay#" "$s" > "$rf/record/$(basename "$s")"
+done
+record() {  # record SCRIPT
+  local data
+  data=$(mktemp -d)
+  build/meadow --headless --window --seed 7 --data "$data" --assets build/assets --script "$1" > /dev/null 2>&1 || true
+  rm -rf "$data"
+}
+export -f record
+ls "$rf/record" | xargs -P "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}" -I{} bash -c "record '$rf/record/{}'"
+# A win of every level, by the autoplayer (the lookahead player wins nearly every play).
+[ -x build/tools/autoplay/autoplay ] || cmake --build build --target autoplay -j "${MEADOW_JOBS:-2}"
+build/tools/autoplay/autoplay --levels 1-114 --plays 3 --policy lookahead --seed 1 \
+  --threads "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}" --replays "$rf/all-wins" --keep wins > /dev/null 2>&1 || true
+for level in $(seq 1 114); do
+  f=$(ls "$rf/all-wins/level$level-play"*-won.replay 2>/dev/null | head -n 1 || true)
+  [ -n "$f" ] && cp "$f" "$rf/wins/level-$level.replay"
+done
+rm -rf "$rf/all-wins"
+for kind in window wins; do
+  ls "$rf/$kind" | sort -t- -k2 -n | split -l 12 - "$rf/scripts/$kind-"
+  for s in "$rf/scripts/$kind-"*; do sed -i "s#^#replay $rf/$kind/#" "$s"; done
+done
+ls "$rf/scripts" | xargs -P "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}" -I{} bash -c \
+  "play build/meadow '$rf/scripts/{}' '$rf/native/{}.json'; play '$target' '$rf/scripts/{}' '$rf/target/{}.json'"
+scripts_same=$same scripts_differ=$differ
+compare "$rf"
+files_same=$same files_differ=$differ same=$scripts_same differ=$scripts_differ
+window_files=$(ls "$rf/window" | wc -l)
+win_files=$(ls "$rf/wins" | wc -l)
+replayed=$(cat "$rf"/target/*.json | grep -c '"replay":{' || true)
+agreeing=$(cat "$rf"/target/*.json | grep -c '"same":true}}' || true)
+moves=$(cat "$rf"/target/*.json | grep -c '^{"move":' || true)
+sizes=$(cat "$rf"/wins/*.replay | wc -c)
+echo "== $name: replay files: $window_files recorded in the window build and $win_files wins; $agreeing of $replayed replayed on $name with the recording's board at every move ($moves moves); $files_same of $((files_same + files_differ)) scripts print the same as build/meadow; the wins take $sizes bytes"
+[ "$differ" -eq 0 ] && [ "$same" -gt 0 ] && [ "$files_differ" -eq 0 ] && [ "$replayed" -gt 0 ] &&
+  [ "$agreeing" -eq "$replayed" ] && [ "$replayed" -eq $((window_files + win_files)) ]

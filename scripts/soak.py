@@ -12,10 +12,14 @@ exit, too).
                     [--binary build/meadow] [--report DIR] [-v]
 
 Each play runs in a data directory of its own, removed afterwards. A finding
-names the level, seed and move; its replay script and the runner's standard
-error are kept in the report directory, so the fault can be reproduced with
-`build/meadow --headless --seed N --data EMPTY_DIR --script FILE`. Without
-findings nothing is left behind (unless --report named the directory).
+names the level, seed and move; its replay script, the runner's standard error
+and the game's own replay of the play are kept in the report directory, so the
+fault can be reproduced with `build/meadow --headless --seed N --data EMPTY_DIR
+--script FILE`, or watched and checked move by move with `build/meadow --replay
+FILE.replay` and the runner's `replay FILE.replay`. When the runner went down
+(a crash, a broken board in the validating build), the replay is the one it
+wrote of the play that led there. Without findings nothing is left behind
+(unless --report named the directory).
 
 The binary is a validating build (MEADOW_VALIDATE): the board checks its invariants as
 it plays and a broken one stops the run with the board drawn as text. A build directory
@@ -339,10 +343,26 @@ def play(binary, level, seed, report_dir, props=False, vary=False):
             base = "level%d-seed%d" % (level, seed)
             script = keep(report_dir, base + ".script", "\n".join(r.script) + "\n")
             log = keep(report_dir, base + ".stderr", err)
-            findings.append("replay %s; standard error in %s" % (script, log))
+            kept = kept_replay(data, report_dir, base)
+            findings.append("replay %s; standard error in %s%s" % (
+                script, log, "; the play as a replay in %s" % kept if kept else ""))
         return Play(level, seed, findings, status, r.outcome, r.moves, len(err.splitlines()), bool(reports))
     finally:
         shutil.rmtree(data, ignore_errors=True)
+
+
+def kept_replay(data, report_dir, base):
+    """The game's replay of the play: the one a runner that went down wrote, else
+    the last play it kept. None when there is neither."""
+    shelf = os.path.join(data, "store", "replays")
+    for name in ("failure.replay", "recent-1.replay"):
+        path = os.path.join(shelf, name)
+        if os.path.exists(path):
+            os.makedirs(report_dir, exist_ok=True)
+            target = os.path.join(report_dir, base + ".replay")
+            shutil.copyfile(path, target)
+            return target
+    return None
 
 
 def ensure_validating(binary):

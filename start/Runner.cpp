@@ -18,7 +18,11 @@
 #include "GameTexts.h"
 #include "MainGame.h"
 #include "MyTileMap.h"
+#include "ReplayPlayer.h"
+#include "ReplayRecorder.h"
+#include "ReplayShelf.h"
 #include "SandboxStore.h"
+#include "RunnerHost.h"
 #include "SceneQueries.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -97,7 +101,7 @@ void killAtStep(PurchaseStep step) {
 
 class Session {
 public:
-    Session(const Options& options, std::ostream& out) : m_out(out) {
+    Session(const Options& options, std::ostream& out) : m_out(out), m_host(options.window) {
         GameTexts::forget();
         GameTexts::setForcedLanguage(options.language);
         if (options.seeded) Random::instance().seed(options.seed);
@@ -114,10 +118,11 @@ public:
         // Without a Java host the diamond packs go through the sandbox, which
         // reports what is still open first; inside an Android host they are its own.
         if (!Jni::javaVM()) m_sandbox = std::make_unique<SandboxStore>(FileUtils::instance().writablePath());
-        m_host.launch(m_app);
+        if (!m_host.launch(m_app)) fail("the window's host could not be opened");
         m_host.step();  // the title scene enters, as on a phone
     }
     ~Session() {
+        ReplayPlayer::stop();
         Director::getInstance()->reset();
         m_sandbox.reset();
         PurchaseSteps::setHook(nullptr);
@@ -205,15 +210,18 @@ public:
             if (!b) return fail("put: no board is being played"), true;
             if (v[2] < 0 || v[2] > 4) return fail("put: kinds are 0 to 4"), true;
             if (!b->putPiece(v[0], v[1], v[2])) return fail("put: not a playable cell"), true;
+            ReplayRecorder::playAltered("a piece put on the board");
         } else if (cmd == "set") {
             if (!argc(3)) return true;
             setKey(a[1], a[2], a[3]);
+            ReplayRecorder::playAltered("a stored value set");
         } else if (cmd == "purchase") {
             int pack = 0;
             if (!argc(2)) return true;
             if (!parseInt(a[2], pack)) return fail("purchase: a token and a pack number"), true;
             if (!m_sandbox) return fail("purchase: the sandbox store serves only a host without Java"), true;
             m_sandbox->purchase(a[1], pack);
+            ReplayRecorder::playAltered("a purchase");
         } else if (cmd == "prices") {
             deliverPrices(std::vector<std::string>(a.begin() + 1, a.end()));
         } else if (cmd == "consumed") {
@@ -226,6 +234,12 @@ public:
                 return fail("kill-at: before-commit, after-commit or before-consume"), true;
             g_killStep.store(static_cast<int>(step));
             PurchaseSteps::setHook(killAtStep);
+        } else if (cmd == "record") {
+            if (!argc(1)) return true;
+            ReplayRecorder::alsoWriteTo(a[1]);
+        } else if (cmd == "replay") {
+            if (!argc(1)) return true;
+            replay(a[1]);
         } else if (cmd == "board") {
             printBoard();
         } else if (cmd == "keys") {
@@ -268,6 +282,57 @@ private:
         if (!found) return (void)fail("press: no visible node number " + std::to_string(nth) + " shows \"" + picture + "\"");
         const Rect box = worldBox(found);
         m_host.tap(m_host.sceneToView(Vec2(box.midX(), box.midY())));
+    }
+
+    // Plays a replay file through the real play scene with a store of its own:
+    // a line for every move (its frame, its print, whether it is the recorded
+    // one) followed by the board, then a summary. A board that differs from
+    // the recording's is an error.
+    void replay(const std::string& path) {
+        Replay r;
+        std::string why;
+        if (!ReplayShelf::load(path, r, why)) return (void)fail("replay: " + path + ": " + why);
+        if (!ReplayPlayer::start(r, why)) return (void)fail("replay: " + path + ": " + why);
+        ReplayPlayer::setSettleListener([this](size_t move, const MyTileMap& board, bool same) {
+            char head[96];
+            std::snprintf(head, sizeof head, "{\"move\":%zu,\"frame\":%u,\"print\":\"%08x\",\"same\":%s}", move,
+                          ReplayPlayer::framesPlayed(), board.boardPrint(), same ? "true" : "false");
+            m_out << head << "\n";
+            printBoard();
+        });
+        // The last recorded frame, and a little more for what it brought to show.
+        const uint64_t limit = static_cast<uint64_t>(r.endFrame) + 2;
+        for (uint64_t f = 0; f < limit + 1 && !ReplayPlayer::finished(); ++f) m_host.step();
+        ReplayPlayer::setSettleListener(nullptr);
+        const bool finished = ReplayPlayer::finished();
+        const size_t different = ReplayPlayer::firstDifferentMove();
+        rapidjson::StringBuffer buf;
+        Writer w(buf);
+        w.StartObject();
+        w.Key("replay");
+        w.StartObject();
+        w.Key("level");
+        w.Int(r.level);
+        w.Key("outcome");
+        w.String(Replay::outcomeName(r.outcome));
+        w.Key("frames");
+        w.Uint(ReplayPlayer::framesPlayed());
+        w.Key("moves");
+        w.Uint64(ReplayPlayer::movesChecked());
+        w.Key("recordedMoves");
+        w.Uint64(r.settles.size());
+        w.Key("touches");
+        w.Uint64(r.touches.size());
+        w.Key("same");
+        w.Bool(finished && different == 0);
+        w.EndObject();
+        w.EndObject();
+        print(buf);
+        ReplayPlayer::stop();
+        Director::getInstance()->replaceScene(Scene::create());
+        m_host.step();
+        if (!finished) return (void)fail("replay: " + path + ": the play did not reach its recorded end");
+        if (different) fail("replay: " + path + ": the board differs from the recording's at move " + std::to_string(different));
     }
 
     void setKey(const std::string& key, const std::string& type, const std::string& value) {
@@ -453,7 +518,7 @@ private:
     }
 
     std::ostream& m_out;
-    HeadlessHost m_host;
+    RunnerHost m_host;
     AppDelegate m_app;
     std::unique_ptr<SandboxStore> m_sandbox;
     double m_clockOffset = 0;
@@ -499,6 +564,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.assetDirs.push_back(v);
         } else if (arg == "--lang") {
             if (!value(o.language)) return false;
+        } else if (arg == "--window") {
+            o.window = true;
         } else if (arg == "--script") {
             if (!value(o.scriptFile)) return false;
         } else {
@@ -510,10 +577,11 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
 }
 
 const char* usage() {
-    return "  --headless [--seed N] [--data DIR] [--assets DIR]... [--lang CODE] [--script FILE]\n"
+    return "  --headless [--seed N] [--data DIR] [--assets DIR]... [--lang CODE] [--script FILE] [--window]\n"
            "    commands: wait S | level N | swap I J I2 J2 | touch X Y | drag X1 Y1 X2 Y2 |\n"
            "              press FRAME [N] | back | lowmemory | background | foreground | clock S | put I J K |\n"
            "              set KEY int|float|double V | board | keys | tree | quit\n"
+           "              record FILE (the play in progress, or the next, as a replay) | replay FILE\n"
            "    the sandbox store: purchase TOKEN PACK | prices TEXT... | consumed |\n"
            "              kill-at before-commit|after-commit|before-consume\n";
 }

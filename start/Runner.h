@@ -18,6 +18,7 @@ struct Options {
     std::vector<std::string> shippedAssetDirs;
     std::string scriptFile;              // empty: standard input
     std::string language;                // --lang: the game's language; empty: the stored choice, else English
+    bool window = false;                 // through the desktop's SDL host, offscreen (RunnerHost.h)
 };
 
 // Runs the commands of `in`, writing JSON lines to `out`. Returns the exit status:

@@ -12,6 +12,9 @@
 #include "GameTexts.h"
 #include "MainGame.h"
 #include "MyLevel.h"
+#include "MyReplayWatch.h"
+#include "MyTileMap.h"
+#include "ReplayRecorder.h"
 #include "SandboxStore.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -76,7 +79,10 @@ struct ThrowawayStore {
 
 int runScreenshot(SdlHost& host, AppDelegate& app, const HostOptions& options) {
     if (!host.openOffscreen() || !host.launch(app, false)) return 1;
-    if (options.level > 0) {
+    if (!options.replay.empty()) {
+        host.advance(0.1);
+        MyReplayWatch::watchFile(options.replay);
+    } else if (options.level > 0) {
         // Straight into the level, as the pre-level popup would.
         host.advance(0.1);
         MyLevelNum = options.level;
@@ -124,6 +130,10 @@ int runWindowed(const StartOptions& options) {
         } else {
             if (!host.openWindow(kGameName) || !host.launch(app, options.withSound)) return 1;
             log("meadow: saving to %s", FileUtils::instance().writablePath().c_str());
+            if (!o.replay.empty()) {
+                host.frame(SdlHost::kFrame);  // the title comes on, as at any start
+                MyReplayWatch::watchFile(o.replay);
+            }
             rc = host.run();
         }
         Director::getInstance()->reset();
@@ -192,6 +202,8 @@ std::string platformWritablePath() {
 }
 
 int startGame(const StartOptions& options) {
+    // A validating build that goes down keeps the play that led there.
+    if (MyTileMap::kValidating) ReplayRecorder::keepPlaysOnCrashes();
 #if MEADOW_START_WINDOW
     // Every file through SDL: on Android it reads the assets packed in the app.
     FileUtils::instance().setFileSource(std::make_unique<SdlFileSource>());

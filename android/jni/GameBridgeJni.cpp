@@ -10,6 +10,8 @@
 #include <string>
 
 #include "AdmobHelper.h"
+#include "MyReplayWatch.h"
+#include "Replay.h"
 #include "engine/Director.h"
 #include "engine/Jni.h"
 #include "engine/Log.h"
@@ -115,6 +117,30 @@ JNIEXPORT void JNICALL Java_org_meadow_game_GameBridge_keepClearOfEdges(JNIEnv*,
             return 0;
         }
         view->setSafeInsets(engine::EdgeInsets{left, top, right, bottom});
+        return 0;
+    });
+}
+
+// A replay file the host was handed: shown, or a note says why not. What is
+// too large to be a replay is not even copied.
+JNIEXPORT void JNICALL Java_org_meadow_game_GameBridge_openReplay(JNIEnv* env, jclass, jstring text) {
+    guarded("openReplay", 0, [&] {
+        if (!text) return 0;
+        const jsize length = env->GetStringUTFLength(text);
+        if (length < 0 || static_cast<size_t>(length) > Replay::kMaxBytes) {
+            engine::log("replay: what the host was handed is %d bytes, more than any replay", static_cast<int>(length));
+            MyReplayWatch::showNote("This file is not a replay that Meadow can show.");
+            return 0;
+        }
+        const char* chars = env->GetStringUTFChars(text, nullptr);
+        if (!chars) {
+            env->ExceptionClear();
+            engine::log("replay: the VM could not hand over the replay's text");
+            return 0;
+        }
+        const std::string copy(chars, static_cast<size_t>(length));
+        env->ReleaseStringUTFChars(text, chars);
+        MyReplayWatch::watchText(copy);
         return 0;
     });
 }

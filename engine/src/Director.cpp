@@ -72,6 +72,10 @@ void Director::replaceScene(Scene* scene) {
         log("director: replaceScene with no scene");
         return;
     }
+    if (m_sceneHeld) {
+        log("director: the scene is held; the change to another is dropped");
+        return;
+    }
     m_next = scene;
 }
 
@@ -103,6 +107,10 @@ void Director::mainLoop(float dt) {
         AutoreleasePool::instance().drain();
         return;
     }
+    if (m_frameStart) {
+        FrameStart hook = m_frameStart;  // it may remove itself
+        hook(m_frames);
+    }
     ++m_frames;
     m_totalTime += dt;
     m_actionManager->setCurrentFrame(m_frames, true);
@@ -132,7 +140,11 @@ void Director::reset() {
     WaitCount::dropGone();
     m_scheduler->unscheduleAll();
     m_dispatcher->removeAllEventListeners();
+    m_dispatcher->setWatchRoot(nullptr);
     m_dispatcher->setEnabled(true);
+    m_frameStart = nullptr;
+    m_speed = 1;
+    m_sceneHeld = false;
     m_queue.clear();
     m_animating = true;
     AutoreleasePool::instance().drain();

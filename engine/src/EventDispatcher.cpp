@@ -187,8 +187,10 @@ bool EventDispatcher::pressBack() {
     if (!scene) return false;
     Node* dialogClose = nullptr;
     Node* sceneButton = nullptr;
+    // While a play is watched, Back belongs to the watching controls alone.
+    Node* root = m_watchRoot ? m_watchRoot : scene;
     // Drawing order: the last one visited is drawn last, in front of the others.
-    scene->walkInDrawOrder(
+    root->walkInDrawOrder(
         [&](Node* n) {
             if (n->getBackRole() == Node::BackRole::None || !n->isRunning() || !pressable(n)) return;
             (n->getBackRole() == Node::BackRole::ClosesDialog ? dialogClose : sceneButton) = n;
@@ -196,7 +198,7 @@ bool EventDispatcher::pressBack() {
         true);
     Node* front = dialogClose ? dialogClose : sceneButton;
     if (!front) return false;
-    if (!m_enabled) return true;
+    if (!m_enabled && !m_watchRoot) return true;
     const Size s = front->getContentSize();
     const Rect box = front->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
     const Vec2 view(box.midX(), director->getVisibleSize().height - box.midY());
@@ -206,28 +208,55 @@ bool EventDispatcher::pressBack() {
 }
 void EventDispatcher::touchCancelled(int id, const Vec2& view) { dispatch(Phase::Cancelled, id, view); }
 
-void EventDispatcher::dispatch(Phase phase, int id, const Vec2& view) {
-    auto it = std::find_if(m_touches.begin(), m_touches.end(), [id](const auto& t) { return t.first == id; });
+void EventDispatcher::setWatchRoot(Node* root) {
+    m_watchRoot = root;
+    // Neither kind of touch outlives the watch: claims on them are dropped too.
+    for (auto* table : {&m_touches, &m_recordedTouches})
+        for (const auto& t : *table)
+            for (auto& l : m_listeners) l->unclaim(t.first);
+    m_touches.clear();
+    m_recordedTouches.clear();
+}
+
+void EventDispatcher::deliverRecorded(TouchPhase phase, int id, const Vec2& view) {
+    dispatch(phase, id, view, Source::Recorded);
+}
+
+bool EventDispatcher::insideWatchRoot(const EventListenerTouchOneByOne* l) const {
+    for (const Node* n = l->m_node; n; n = n->getParent())
+        if (n == m_watchRoot) return true;
+    return false;
+}
+
+void EventDispatcher::dispatch(Phase phase, int id, const Vec2& view, Source source) {
+    auto& touches = source == Source::Recorded ? m_recordedTouches : m_touches;
+    // A watched play's controls take the player's touches even while the play has input off.
+    const bool toWatch = m_watchRoot && source == Source::Live;
+    auto sameSide = [&](const EventListenerTouchOneByOne* l) { return !m_watchRoot || insideWatchRoot(l) == toWatch; };
+    auto it = std::find_if(touches.begin(), touches.end(), [id](const auto& t) { return t.first == id; });
     if (phase == Phase::Began) {
-        if (it == m_touches.end()) {
-            m_touches.emplace_back(id, Touch());
-            it = m_touches.end() - 1;
+        if (it == touches.end()) {
+            touches.emplace_back(id, Touch());
+            it = touches.end() - 1;
         }
         it->second.begin(id, view, Director::getInstance()->getVisibleSize().height);
         // A new touch with a reused id starts fresh.
-        for (auto& l : m_listeners) l->unclaim(id);
+        for (auto& l : m_listeners)
+            if (sameSide(l.get())) l->unclaim(id);
     } else {
-        if (it == m_touches.end()) return;  // never began (or began before a reset)
+        if (it == touches.end()) return;  // never began (or began before a reset)
         it->second.moveTo(view);
     }
     Touch touch = it->second;
     const bool finishing = phase == Phase::Ended || phase == Phase::Cancelled;
-    if (finishing) m_touches.erase(it);
+    if (finishing) touches.erase(it);
 
-    if (!m_enabled) return;
+    if (source == Source::Live && !m_watchRoot && m_observer) m_observer(phase, id, view);
+    if (!m_enabled && !toWatch) return;
 
     for (const auto& l : orderedListeners()) {
         if (!isDeliverable(l.get())) continue;
+        if (!sameSide(l.get())) continue;
         if (phase == Phase::Began) {
             if (!l->onTouchBegan) continue;
             if (l->onTouchBegan(&touch)) {

@@ -1,5 +1,7 @@
 #include "engine/KeyValueStore.h"
 
+#include <atomic>
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -334,17 +336,29 @@ KeyValueStore::~KeyValueStore() {
     closeLocked();
 }
 
+namespace {
+std::atomic<KeyValueStore*> g_standIn{nullptr};
+}  // namespace
+
 KeyValueStore& KeyValueStore::shared() {
+    if (KeyValueStore* s = g_standIn.load()) return *s;
+    return own();
+}
+
+KeyValueStore& KeyValueStore::own() {
     static KeyValueStore store(/*opensDefaultLazily=*/true);
     return store;
 }
+
+void KeyValueStore::setStandIn(KeyValueStore* store) { g_standIn.store(store); }
+KeyValueStore* KeyValueStore::standIn() { return g_standIn.load(); }
 
 void KeyValueStore::setSharedDirectory(const std::string& dir) {
     {
         std::lock_guard<std::mutex> lock(sharedDirectoryMutex());
         sharedDirectory() = dir;
     }
-    shared().close();
+    own().close();
 }
 
 std::string KeyValueStore::defaultPath() {

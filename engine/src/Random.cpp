@@ -53,6 +53,12 @@ uint32_t Random::random32() {
     return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
 }
 
+void Random::restore(const State& s) {
+    m_pcgIncrement = kPcgIncrement | 1u;
+    m_pcgState = s.source32;
+    m_state48 = s.state48 & kMask48;
+}
+
 void Random::seed48bit(uint32_t seed) { m_state48 = (static_cast<uint64_t>(seed) << 16) | 0x330EULL; }
 
 uint64_t Random::step48() {

@@ -750,3 +750,34 @@ TEST_F(SharedStoreTest, DefaultDirectoryIsTheWritablePath) {
 }
 
 }  // namespace
+
+namespace {
+
+// A watched replay plays against a store of its own: while it stands in, the
+// player's store is neither read nor written, and it is the same store after.
+TEST_F(KeyValueStoreTest, AStandInTakesEveryReadAndWriteAndThePlayersStoreStaysAsItWas) {
+    test::TempDir home;
+    KeyValueStore::setSharedDirectory(home.path());
+    KeyValueStore::shared().setIntegerForKey("cornNumName", 500);
+    ASSERT_TRUE(KeyValueStore::shared().flush());
+    KeyValueStore replay;
+    ASSERT_TRUE(replay.open(":memory:"));
+    replay.setIntegerForKey("cornNumName", 7);
+    KeyValueStore::setStandIn(&replay);
+    EXPECT_EQ(&KeyValueStore::shared(), &replay);
+    EXPECT_EQ(KeyValueStore::shared().getIntegerForKey("cornNumName"), 7);
+    KeyValueStore::shared().setIntegerForKey("cornNumName", 7 + 15);  // the replay's win
+    KeyValueStore::shared().setFloatForKey("MyLevel3Star", 90.f);
+    EXPECT_TRUE(KeyValueStore::shared().flush());
+    KeyValueStore::setStandIn(nullptr);
+    EXPECT_EQ(KeyValueStore::shared().getIntegerForKey("cornNumName"), 500);
+    EXPECT_FALSE(KeyValueStore::shared().hasKey("MyLevel3Star"));
+    // And on disk.
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(KeyValueStore::defaultPath()));
+    EXPECT_EQ(again.getIntegerForKey("cornNumName"), 500);
+    EXPECT_FALSE(again.hasKey("MyLevel3Star"));
+    KeyValueStore::setSharedDirectory("");
+}
+
+}  // namespace

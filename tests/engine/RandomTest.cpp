@@ -126,3 +126,26 @@ TEST(Random, DrawsAreUniformOverAModulo) {
 }
 
 }  // namespace
+
+// A replay starts its play from the state the recording started from: both
+// generators go on exactly as they went on then.
+TEST(Random, ARestoredStateGoesOnAsItWentOnBefore) {
+    engine::Random r;
+    r.seed(77);
+    for (int i = 0; i < 13; ++i) r.random32();
+    r.seed48bit(r.random32() % 99999);
+    const engine::Random::State at = r.state();
+    std::vector<uint32_t> a;
+    std::vector<int32_t> b;
+    for (int i = 0; i < 50; ++i) {
+        a.push_back(r.random32());
+        b.push_back(r.next48bitNonNegative());
+    }
+    engine::Random other;  // seeded nondeterministically
+    other.restore(at);
+    EXPECT_TRUE(other.state() == at);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(other.random32(), a[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(other.next48bitNonNegative(), b[static_cast<size_t>(i)]) << i;
+    }
+}

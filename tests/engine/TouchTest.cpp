@@ -149,3 +149,61 @@ TEST_F(TouchTest, ListenerRemovedDuringItsOwnCallbackIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// A recorded play being watched: the player's touches reach the controls only,
+// even while the play has input off; the play's recorded touches reach
+// everything else, under the play's input switch; their ids never mix.
+TEST_F(TouchTest, WhileAPlayIsWatchedThePlayersTouchesReachOnlyTheControlsAndTheRecordedOnesTheRest) {
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    listen(scene, 1, "play", true, true);
+    Node* controls = Node::create();
+    scene->addChild(controls, 5);
+    listen(controls, 0, "controls", true, true);
+    std::vector<std::string> observed;
+    events->setTouchObserver([&](TouchPhase p, int id, const Vec2&) {
+        observed.push_back(std::to_string(static_cast<int>(p)) + "/" + std::to_string(id));
+    });
+    gesture();
+    EXPECT_EQ(log, (std::vector<std::string>{"controls:began", "controls:moved", "controls:ended"}));
+    EXPECT_EQ(observed.size(), 3u);  // a play being recorded hears its player
+
+    log.clear();
+    observed.clear();
+    events->setWatchRoot(controls);
+    events->setEnabled(false);  // the replayed board is busy
+    host.touchBegan(Vec2(10, 10));
+    events->deliverRecorded(TouchPhase::Began, 0, Vec2(10, 10));  // the same id, the other kind
+    events->setEnabled(true);
+    events->deliverRecorded(TouchPhase::Began, 0, Vec2(10, 10));
+    host.touchEnded(Vec2(10, 10));
+    events->deliverRecorded(TouchPhase::Moved, 0, Vec2(30, 10));
+    events->deliverRecorded(TouchPhase::Ended, 0, Vec2(30, 10));
+    EXPECT_EQ(log, (std::vector<std::string>{"controls:began", "play:began", "controls:ended", "play:moved", "play:ended"}));
+    EXPECT_TRUE(observed.empty()) << "a watched play records nothing";
+
+    // Back presses the controls' own back button, whatever the play shows.
+    log.clear();
+    Node* leave = Node::create();
+    leave->setContentSize(Size(40, 40));
+    leave->setBackRole(Node::BackRole::ClosesDialog);
+    controls->addChild(leave);
+    Node* playClose = Node::create();
+    playClose->setContentSize(Size(40, 40));
+    playClose->setBackRole(Node::BackRole::ClosesDialog);
+    scene->addChild(playClose, 9);
+    events->setEnabled(false);
+    EXPECT_TRUE(events->pressBack());
+    EXPECT_EQ(log, (std::vector<std::string>{"controls:began", "controls:ended"}));
+
+    events->setWatchRoot(nullptr);
+    events->setEnabled(true);
+    events->setTouchObserver(nullptr);
+    log.clear();
+    events->deliverRecorded(TouchPhase::Began, 0, Vec2(10, 10));
+    gesture();
+    EXPECT_EQ(log, (std::vector<std::string>{"controls:began", "controls:began", "controls:moved", "controls:ended"}));
+}
+
+}  // namespace

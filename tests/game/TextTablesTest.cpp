@@ -116,7 +116,7 @@ TEST(TextTables, TheCheckCatchesMissingStaleAndMismatchedTexts) {
 std::set<std::string> keysInSources() {
     const std::regex key("\"([a-z]+(\\.[a-z]+)+)\"");
     const std::set<std::string> files = {"png", "plist", "mp3", "json",   "tmx",   "txt", "ttf",
-                                         "otf", "ccz",   "tsx", "sqlite", "chars", "so"};
+                                         "otf", "ccz",   "tsx", "sqlite", "chars", "so", "replay", "patch"};
     std::set<std::string> found;
     for (const char* dir : {"Classes", "tools/assetgen", "desktop", "start"}) {
         for (const auto& e : std::filesystem::directory_iterator(std::string(MEADOW_SOURCE_DIR) + "/" + dir)) {

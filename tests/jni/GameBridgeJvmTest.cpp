@@ -17,8 +17,14 @@
 
 #include "AdmobHelper.h"
 #include "GameGlobals.h"
+#include "MyReplayWatch.h"
 #include "MyStoreLayer.h"
 #include "PlayerState.h"
+#include "Replay.h"
+#include "ReplayPlayer.h"
+#include "ReplayShelf.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "StorePlatform.h"
 #include "engine/Director.h"
 #include "engine/Jni.h"
@@ -26,6 +32,7 @@
 #include "engine/Label.h"
 #include "jni/Jvm.h"
 #include "support/GameFixture.h"
+#include "support/PlayFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -541,6 +548,51 @@ TEST_F(GameBridgeJvmTest, TheLibrarysLoadHookHandsTheEngineItsVm) {
     Jni::setJavaVM(nullptr);
     EXPECT_EQ(JNI_OnLoad(vm, nullptr), JNI_VERSION_1_6);
     EXPECT_EQ(Jni::javaVM(), vm);
+}
+
+}  // namespace
+
+namespace {
+
+// A replay file another app opened with the game comes in through the bridge:
+// a well-formed one is watched, anything else is a note and plays nothing; the
+// watch hands its replay to the host to share.
+TEST_F(GameBridgeJvmTest, AReplayTheHostIsHandedIsWatchedOrRefusedAndTheWatchSharesIt) {
+    test::LogCapture logs;
+    writeText("map1.tmx", test::mapText({"0123", "1230", "2301"}));
+    writeText("tollgate.json", "{\"MyLevel1\": [1, 9, 3, 0, 0, 0, 0, 1, 0]}");
+    Replay r;
+    r.game = "test";
+    r.level = 1;
+    r.files = Replay::filesPrint(1);
+    ASSERT_FALSE(r.files.empty());
+    r.endFrame = 30;
+    r.keys = {{"cornNumName", engine::KeyValueStore::ValueType::Integer, 99}};
+
+    callProbeWithTexts("handReplay", {"#!/bin/sh\nrm -rf ~\n"});
+    EXPECT_FALSE(ReplayPlayer::active());
+    EXPECT_EQ(logs.count("the file handed over cannot be shown: line 1: this is not a replay of the game"), 1u);
+    Replay stale = r;
+    stale.files = "00000000000000ff";
+    callProbeWithTexts("handReplay", {stale.text().c_str()});
+    EXPECT_FALSE(ReplayPlayer::active());
+    EXPECT_EQ(logs.count("has changed since this replay was recorded"), 1u);
+
+    callProbeWithTexts("handReplay", {r.text().c_str()});
+    ASSERT_TRUE(ReplayPlayer::active());
+    ASSERT_NE(MyReplayWatch::current(), nullptr);
+    EXPECT_EQ(PlayerState::readInt("cornNumName"), 99) << "the replay's own store";
+    EXPECT_TRUE(MyReplayWatch::canShare());
+    MyReplayWatch::current()->share();
+    const std::string calls = takeCalls();
+    ASSERT_EQ(calls.rfind("shareReplay ", 0), 0u) << calls;
+    Replay shared;
+    std::string why;
+    EXPECT_TRUE(ReplayShelf::load(calls.substr(12), shared, why)) << why;
+    EXPECT_EQ(shared.text(), r.text());
+    engine::Director::getInstance()->getEventDispatcher()->setWatchRoot(nullptr);
+    ReplayPlayer::stop();
+    EXPECT_EQ(PlayerState::readInt("cornNumName"), 0) << "the player's store again";
 }
 
 }  // namespace

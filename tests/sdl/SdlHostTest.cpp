@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,6 +45,8 @@ TEST(HostOptionsTest, ParsesShapesScreenshotsAndRejectsNonsense) {
         {{"--width", "540"}, true, {540, 960}, ""},
         {{"--height", "1024", "--aspect", "3:4"}, true, {768, 1024}, ""},
         {{"--screenshot", "a.png", "--after", "2.5", "--level", "7"}, true, {720, 1280}, ""},
+        {{"--replay", "win.replay"}, true, {720, 1280}, ""},
+        {{"--replay"}, false, {}, "needs a value"},
         {{"--fullscreen"}, false, {}, "unknown option"},
         {{"--width"}, false, {}, "needs a value"},
         {{"--width", "wide"}, false, {}, "bad value"},
@@ -307,6 +311,38 @@ TEST_F(HostTest, BackTerminatingAndLowMemoryFromThePlatform) {
     EXPECT_EQ(cache->getTextureForKey("unused.png"), nullptr);
 }
 
+// The window's loop runs the game on a fixed step: whole frames of 1/60 s for
+// the wall time that passed, whatever the display's rate, so that the same
+// touches at the same frames play the same play. Queued events come in before
+// the frames, and a replay watched fast runs more frames per turn.
+TEST_F(HostTest, TheWindowsLoopRunsWholeFixedFramesForTheTimeThatPassed) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    Director* d = Director::getInstance();
+    auto frames = [&](double elapsed) {
+        const uint64_t before = d->getTotalFrames();
+        const double t0 = d->getTotalTime();
+        const int ran = host->turn(elapsed);
+        EXPECT_EQ(d->getTotalFrames() - before, static_cast<uint64_t>(ran));
+        EXPECT_NEAR(d->getTotalTime() - t0, ran / 60.0, 1e-5) << "every frame is 1/60 s of game time";
+        return ran;
+    };
+    EXPECT_EQ(frames(1 / 60.0), 1);
+    EXPECT_EQ(frames(0.0172), 1) << "a display a little off the rate still gives whole frames";
+    EXPECT_EQ(frames(1 / 120.0), 0) << "a faster display: half a frame waits";
+    EXPECT_EQ(frames(1 / 120.0), 1);
+    EXPECT_EQ(frames(0.040), 2);
+    EXPECT_EQ(frames(0.010), 1) << "what was left over runs once it makes a frame";
+    EXPECT_EQ(frames(5.0), 6) << "a stalled window does not fast-forward the game";
+    d->setSpeed(4);
+    EXPECT_EQ(frames(1 / 60.0), 4);
+    d->setSpeed(1);
+    SDL_Event e = mouse(SDL_MOUSEBUTTONDOWN, 100, 500);
+    SDL_PushEvent(&e);
+    EXPECT_EQ(frames(0), 0);
+    EXPECT_EQ(app.touches, (std::vector<std::string>{"began 0 200,1000"})) << "the queue is handled before any frame";
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 TEST_F(HostTest, OffscreenFramesRunOnTheVirtualClockAndOnlyTheLastIsDrawn) {
     const uint64_t before = Director::getInstance()->getTotalFrames();
     const double t0 = Director::getInstance()->getTotalTime();
@@ -353,6 +389,41 @@ TEST(DesktopExecutableTest, WritesAScreenshotAndRefusesBadOptions) {
     const int bad = std::system((test::underEmulator("'" + exe + "'") + " --width wide 2>/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(bad));
     EXPECT_EQ(WEXITSTATUS(bad), 2);
+}
+
+// `meadow --replay FILE` watches a replay file (here offscreen, as it stands some
+// seconds in): a play recorded by the runner on the shipped levels plays, and a
+// file that is no replay is a note; neither touches the player's store.
+TEST(DesktopExecutableTest, WatchesAReplayFileAndSaysWhyNotForOneThatIsNone) {
+    test::TempDir dir;
+    const std::string exe = std::string(MEADOW_BINARY_DIR) + "/meadow";
+    const std::string replay = dir.file("play.replay");
+    {
+        std::FILE* script = std::fopen(dir.file("record.txt").c_str(), "w");
+        ASSERT_NE(script, nullptr);
+        std::fprintf(script, "record %s\nlevel 2\nwait 3\nswap 3 5 4 5\nwait 2\nswap 2 6 2 7\nwait 3\nquit\n", replay.c_str());
+        std::fclose(script);
+    }
+    ASSERT_EQ(std::system((test::underEmulator("'" + exe + "'") + " --headless --seed 5 --data '" + dir.file("runner") +
+                           "' --script '" + dir.file("record.txt") + "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(std::filesystem::exists(replay));
+    std::ofstream(dir.file("page.replay")) << "<html>not a replay</html>\n";
+    const std::string env = "HOME='" + dir.file("home") + "' XDG_DATA_HOME='" + dir.file("xdg") + "' ";
+    for (const std::string& file : {replay, dir.file("page.replay")}) {
+        const std::string shot = dir.file("shot.png");
+        std::filesystem::remove(shot);
+        const std::string run = env + test::underEmulator("'" + exe + "'") + " --replay '" + file + "' --screenshot '" +
+                                shot + "' --after 4 --width 360 --height 640 2>'" + dir.file("log.txt") + "'";
+        ASSERT_EQ(std::system(run.c_str()), 0) << file;
+        std::ifstream in(dir.file("log.txt"));
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const bool isReplay = file == replay;
+        EXPECT_EQ(log.find("cannot be shown") == std::string::npos, isReplay) << log;
+        EXPECT_TRUE(std::filesystem::exists(shot));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("xdg"))) << "a replay wrote to the player's store";
+    }
 }
 
 }  // namespace

@@ -641,6 +641,49 @@ void addInterfaceArt(ArtBook& book) {
         cairo_new_path(cr);
     });
 
+    // ---- watching a replay --------------------------------------------------------
+    for (int p = 0; p < 2; ++p) {
+        // An eye with a play mark in it: watch the play again.
+        book.add(p ? "watch01.png" : "watch00.png", 80, 80, [p](cairo_t* cr) {
+            const double y = 38 + (p ? 3 : 0);
+            roundButton(cr, 40, 38, 34, kBlue, p == 1);
+            cairo_save(cr);
+            cairo_translate(cr, 40, y);
+            cairo_scale(cr, 1.0, 0.62);
+            circle(cr, 0, 0, 24);
+            cairo_restore(cr);
+            setColor(cr, kWhite);
+            cairo_fill(cr);
+            circle(cr, 40, y, 12);
+            setColor(cr, darker(kBlue, 0.35));
+            cairo_fill(cr);
+            const double t[] = {36, y - 6, 46, y, 36, y + 6};
+            polygon(cr, t, 3);
+            setColor(cr, kWhite);
+            cairo_fill(cr);
+        });
+    }
+    // A speed: wood while it can be chosen, green and sunk while it is the one playing.
+    for (int speed : {1, 2, 4})
+        for (int p = 0; p < 2; ++p) {
+            const std::string label = std::to_string(speed) + "x";
+            book.add("speed" + label + (p ? "01.png" : "00.png"), 96, 64, [=](cairo_t* cr) {
+                const RGB c = p ? kGreen : kWood;
+                buttonBody(cr, 3, 3, 90, 56, c, p == 1);
+                text(cr, label, 48, 64 * 0.45 + (p ? 64 * 0.06 : 0), 64 * 0.4, kWhite, darker(c, 0.6), 3);
+            });
+        }
+    labelButton(book, "leave", 190, 64, kRed, "button.leave", iconDoor);
+    book.add("replayBar.png", 720, 132, [](cairo_t* cr) {
+        fillVertical(cr, hex(0x2a3a1e), hex(0x16200f), 0, 132, 1.0);
+        cairo_rectangle(cr, 0, 0, 720, 132);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 0, 720, 5);
+        setColor(cr, kGold, 0.9);
+        cairo_fill(cr);
+    });
+    book.add("replayNote.png", 560, 380, [](cairo_t* cr) { dialog(cr, 560, 380, "replay.title", kBlue); });
+
     // ---- result dialogs ---------------------------------------------------------
     labelButton(book, "reset", 156, 72, kGreen, "button.again", iconReplay);
     labelButton(book, "next", 156, 72, kOrange, "button.next", iconPlay);

@@ -86,6 +86,13 @@ inline std::vector<std::string> resultDialogFrames() {
             "winStar.png", "winStarPlace.png"};
 }
 
+// Watching a replay: the watch button of the win dialog and the popup, the
+// controls over the replayed play, and the note that says why one cannot be shown.
+inline std::vector<std::string> replayFrames() {
+    return {"watch00.png",   "watch01.png",   "speed1x00.png", "speed1x01.png", "speed2x00.png",  "speed2x01.png",
+            "speed4x00.png", "speed4x01.png", "leave00.png",   "leave01.png",   "replayBar.png", "replayNote.png"};
+}
+
 inline std::vector<std::string> smallPieceFrames() { return frameRun("smallMySp%d.png", 0, 4); }
 
 inline std::vector<SheetSpec> sheetInventory() {
@@ -118,6 +125,7 @@ inline std::vector<SheetSpec> sheetInventory() {
         append(sh.frames, smallPieceFrames());
         append(sh.frames, resultDialogFrames());
         append(sh.frames, playOptionsFrames());
+        append(sh.frames, replayFrames());
         // The board's sheets share its texture: the board tiles, the pieces with
         // their numbers, the ice and the selection are one draw, and so are the
         // panel with its counts and the sparks (a draw of their own only for
@@ -181,6 +189,7 @@ inline std::vector<SheetSpec> sheetInventory() {
         append(sh.frames, smallPieceFrames());
         for (int k = 1; k <= 5; ++k) sh.frames.push_back("prop" + std::to_string(k) + "0.png");
         append(sh.frames, resultDialogFrames());
+        append(sh.frames, replayFrames());
         // The wallet's, the popup's and the store's counts come from this texture too.
         sh.pictures = atlasNames();
         s.push_back(sh);

@@ -14,6 +14,8 @@
 #include "MyLevelDone.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
+#include "ReplayRecorder.h"
+#include "ReplayShelf.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/FileUtils.h"
@@ -265,7 +267,24 @@ bool useBooster(MainGame& game, MyTileMap& b, const BoosterPlan& plan) {
 
 }  // namespace
 
+namespace {
+std::string g_replaysDir;
+KeepReplays g_keep = KeepReplays::None;
+
+std::string replayName(const PlayRequest& rq, const char* what) {
+    return g_replaysDir + "/level" + std::to_string(rq.level) + "-play" + std::to_string(rq.play) + "-" + what +
+           ".replay";
+}
+}  // namespace
+
+void keepReplays(const std::string& dir, KeepReplays which) {
+    g_replaysDir = dir;
+    g_keep = dir.empty() ? KeepReplays::None : which;
+    if (g_keep != KeepReplays::None) ReplayRecorder::keepPlaysOnCrashes();
+}
+
 bool setUpGame(const std::vector<std::string>& assetDirs, bool verbose, std::string& error) {
+    ReplayShelf::setKeeping(false);  // thousands of plays: only those asked for are kept
     setLogSink(verbose ? LogSink() : LogSink([](const std::string&) {}));
     FileUtils::instance().setSearchPaths(assetDirs);
     if (!FileUtils::instance().isFileExist("tollgate.json")) {
@@ -355,6 +374,7 @@ MainGame* startPlay(const PlayRequest& rq) {
 }
 
 PlayResult playOnce(const PlayRequest& rq) {
+    if (g_keep != KeepReplays::None) ReplayRecorder::setFailureFile(replayName(rq, "crashed"));
     PlayResult r;
     r.level = rq.level;
     r.play = rq.play;
@@ -458,6 +478,14 @@ PlayResult playOnce(const PlayRequest& rq) {
     r.gameSeconds = static_cast<float>(host().virtualTime() - t0);
     describe(b, r.endBoard, sizeof r.endBoard);
     if (r.won || r.drained || r.outOfMoves) checkDialogAtRest(b, r);
+    const bool finding = r.stuck || r.drained || r.disagreed;
+    if (g_keep == KeepReplays::All || (g_keep == KeepReplays::Wins && r.won) ||
+        (g_keep == KeepReplays::Findings && finding)) {
+        Replay replay;
+        if (ReplayRecorder::current(replay))
+            ReplayShelf::writeWhole(replayName(rq, r.disagreed ? "disagreed" : r.won ? "won" : r.stuck ? "stuck" : r.drained ? "drained" : "lost"),
+                                    replay.text());
+    }
     return r;
 }
 

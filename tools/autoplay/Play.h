@@ -75,6 +75,13 @@ MainGame* startPlay(const PlayRequest& request);
 // two seconds running), and notes in `r` (of level r.level) where the dialog disagrees.
 void checkDialogAtRest(MyTileMap& board, PlayResult& r);
 
+// Which plays keep their replay (the game's own file, Replay.h) in a directory:
+// the findings (stuck, drained, a dialog that disagrees with the board at rest, and a
+// play whose process died), every win, or
+// every play. Named "level<N>-play<P>-<what>.replay". Set before the plays.
+enum class KeepReplays { None, Findings, Wins, All };
+void keepReplays(const std::string& dir, KeepReplays which);
+
 // The print of level `level` as the game finds it (tools/levelgen/LevelPrint.h);
 // "" when its map or record cannot be read.
 std::string levelPrint(int level);

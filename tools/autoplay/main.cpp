@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ namespace {
 const char* kUsage =
     "usage: autoplay [--levels 1-114] [--plays N] [--policy casual|greedy|goal|lookahead] [--boosters]\n"
     "                [--threads T] [--seed S] [--json FILE] [--assets DIR]... [-v]\n"
+    "                [--replays DIR [--keep findings|wins|all]]\n"
     "       autoplay --map FILE.tmx --goals FILE.json --level N [the same options]\n";
 
 bool parseLevels(const std::string& text, std::vector<int>& out) {
@@ -52,7 +54,8 @@ bool parseCount(const char* text, long lo, long hi, long& out) {
 int main(int argc, char** argv) {
     autoplay::Measure m;
     m.levels.clear();
-    std::string json, mapFile, goalsFile, levelsText = "1-114";
+    std::string json, mapFile, goalsFile, levelsText = "1-114", replaysDir;
+    autoplay::KeepReplays keep = autoplay::KeepReplays::Findings;
     long level = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -83,6 +86,14 @@ int main(int argc, char** argv) {
             if (!*s || *end) return std::fprintf(stderr, "autoplay: --seed needs a whole number\n"), 2;
         } else if (a == "--json") {
             json = value();
+        } else if (a == "--replays") {
+            replaysDir = value();
+        } else if (a == "--keep") {
+            const std::string k = value();
+            if (k == "findings") keep = autoplay::KeepReplays::Findings;
+            else if (k == "wins") keep = autoplay::KeepReplays::Wins;
+            else if (k == "all") keep = autoplay::KeepReplays::All;
+            else return std::fprintf(stderr, "autoplay: --keep findings, wins or all\n"), 2;
         } else if (a == "--assets") {
             m.assetDirs.push_back(value());
         } else if (a == "--map") {
@@ -109,6 +120,11 @@ int main(int argc, char** argv) {
     if (!oneFile && !parseLevels(levelsText, m.levels))
         return std::fprintf(stderr, "autoplay: --levels takes numbers and ranges: 1-19,40\n"), 2;
 
+    if (!replaysDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(replaysDir, ec);
+        autoplay::keepReplays(replaysDir, keep);
+    }
     const auto start = std::chrono::steady_clock::now();
     size_t lastShown = 0;
     const bool listPlays = m.verbose;

@@ -6,6 +6,7 @@
 // is cleaned up, the new one enters); then drawing through the installed renderer, if
 // any; then the autorelease pool is drained.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,7 +72,12 @@ public:
     // The first scene; it enters in the next frame.
     void runWithScene(Scene* scene);
     // Takes effect at the next frame's scene-change step; the last request wins.
+    // While the scene is held, a request is dropped with a log line.
     void replaceScene(Scene* scene);
+    // Holds the running (or next) scene: a watched replay stays on its play
+    // whatever its recorded touches press. reset() lets go.
+    void holdScene(bool held) { m_sceneHeld = held; }
+    bool isSceneHeld() const { return m_sceneHeld; }
     Scene* getRunningScene() const { return m_running.get(); }
     Scene* getNextScene() const { return m_next.get(); }
 
@@ -82,6 +88,15 @@ public:
 
     // One frame of dt seconds.
     void mainLoop(float dt);
+    // Runs at the start of every frame that runs (before its timers), with the
+    // number of frames run before it: a recorded play hands its touches in here,
+    // between frames, as a player's arrive. Empty: none. reset() removes it.
+    using FrameStart = std::function<void(uint64_t framesSoFar)>;
+    void setFrameStart(FrameStart hook) { m_frameStart = std::move(hook); }
+    // Frames of game time a host that paces by the wall clock runs in each frame
+    // interval (1, or 2 and 4 while a replay plays fast). reset() sets it to 1.
+    void setSpeed(int framesPerInterval) { m_speed = framesPerInterval < 1 ? 1 : framesPerInterval; }
+    int getSpeed() const { return m_speed; }
     uint64_t getTotalFrames() const { return m_frames; }
     // Time the frames have covered so far (the virtual clock in headless runs).
     double getTotalTime() const { return m_totalTime; }
@@ -124,6 +139,9 @@ private:
     double m_totalTime = 0;
     uint64_t m_frames = 0;
     bool m_animating = true;
+    FrameStart m_frameStart;
+    bool m_sceneHeld = false;
+    int m_speed = 1;
 };
 
 }  // namespace engine

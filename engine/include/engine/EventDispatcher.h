@@ -86,16 +86,38 @@ public:
     static constexpr int kBackTouchId = 1000;
     bool pressBack();
 
+    // Hears every touch from the backend that changes what the dispatcher knows:
+    // a touch that begins, and the moves, ends and cancels of touches it knows,
+    // whether dispatch is on or not (what a recorded play needs to be played
+    // again). Not called while a watch root is set. Empty: none.
+    using TouchObserver = std::function<void(TouchPhase, int id, const Vec2& view)>;
+    void setTouchObserver(TouchObserver observer) { m_observer = std::move(observer); }
+
+    // A recorded play being watched. While a watch root is set, the backend's
+    // touches and the Back key reach only the listeners of nodes inside it (the
+    // watching controls), whether dispatch is on or not; the recorded touches
+    // come in through deliverRecorded() and reach every other listener, as
+    // live ones would. Each kind keeps its own touches, so ids never mix. Null
+    // ends it (touches in progress are forgotten). The node is not retained.
+    void setWatchRoot(Node* root);
+    Node* watchRoot() const { return m_watchRoot; }
+    void deliverRecorded(TouchPhase phase, int id, const Vec2& view);
+
 private:
-    enum class Phase { Began, Moved, Ended, Cancelled };
-    void dispatch(Phase phase, int id, const Vec2& view);
+    using Phase = TouchPhase;
+    enum class Source { Live, Recorded };
+    void dispatch(Phase phase, int id, const Vec2& view, Source source = Source::Live);
     std::vector<RefPtr<EventListenerTouchOneByOne>> orderedListeners() const;
     bool isDeliverable(const EventListenerTouchOneByOne* l) const;
+    bool insideWatchRoot(const EventListenerTouchOneByOne* l) const;
 
     std::vector<RefPtr<EventListenerTouchOneByOne>> m_listeners;
     std::vector<std::pair<int, Touch>> m_touches;
+    std::vector<std::pair<int, Touch>> m_recordedTouches;
     uint64_t m_orderCounter = 0;
     bool m_enabled = true;
+    TouchObserver m_observer;
+    Node* m_watchRoot = nullptr;
 };
 
 }  // namespace engine

@@ -77,6 +77,11 @@ public:
     // The process-wide store. On first use (of any method other than open/close)
     // it opens defaultPath(). Do not use it from static destructors.
     static KeyValueStore& shared();
+    // While a stand-in is installed, shared() answers with it and the store it
+    // would otherwise answer with stays exactly as it is (a watched replay plays
+    // against a store of its own). Not owned; null removes it. Main thread.
+    static void setStandIn(KeyValueStore* store);
+    static KeyValueStore* standIn();
     // Directory of the shared store's file; "" (the default) means
     // FileUtils::instance().writablePath(). Closes the shared store if it is open
     // (unflushed writes are lost) so that its next use opens the new place.
@@ -148,6 +153,7 @@ private:
     };
 
     explicit KeyValueStore(bool opensDefaultLazily);
+    static KeyValueStore& own();  // the process-wide store itself, stand-in or not
 
     bool ensureOpenLocked();
     bool openLocked(const std::string& path);

@@ -35,6 +35,16 @@ public:
     // The raw 48-bit state (for tests and save-and-replay).
     uint64_t state48bit() const { return m_state48; }
 
+    // Both generators exactly as they stand: a replay starts a play from the
+    // state its recording started from.
+    struct State {
+        uint64_t source32 = 0;  // the 32-bit source's 64-bit state
+        uint64_t state48 = 0;   // the 48-bit generator's state (only the low 48 bits count)
+        bool operator==(const State& o) const { return source32 == o.source32 && state48 == o.state48; }
+    };
+    State state() const { return {m_pcgState, m_state48}; }
+    void restore(const State& s);
+
     Random();  // seeded nondeterministically; the game uses instance()
 
 private:

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
 class Touch {
 public:
     int getId() const { return m_id; }

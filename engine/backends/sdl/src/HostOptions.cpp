@@ -37,7 +37,7 @@ bool toAspect(const std::string& s, double& ratio) {
 
 const char* hostUsage() {
     return "usage: meadow [--width W --height H | --aspect W:H] [--assets DIR]... [--data DIR] [--lang CODE]\n"
-           "              [--screenshot FILE.png [--after SECONDS] [--level N | --map]]\n";
+           "              [--screenshot FILE.png [--after SECONDS] [--level N | --map]] [--replay FILE]\n";
 }
 
 bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::string& error) {
@@ -56,7 +56,7 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
         }
         const bool takesValue = opt == "--width" || opt == "--height" || opt == "--aspect" || opt == "--screenshot" ||
                                 opt == "--after" || opt == "--level" || opt == "--assets" || opt == "--data" ||
-                                opt == "--lang";
+                                opt == "--lang" || opt == "--replay";
         if (!takesValue) {
             error = "unknown option \"" + opt + "\"";
             return false;
@@ -84,6 +84,8 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
             ok = toInt(value, out.level) && out.level >= 1;
         } else if (opt == "--data") {
             out.dataDir = value;
+        } else if (opt == "--replay") {
+            out.replay = value;
         } else {
             out.assetDirs.push_back(value);
         }

@@ -179,6 +179,31 @@ bool SdlHost::saveScreenshot(const std::string& path) {
     return true;
 }
 
+int SdlHost::turn(double elapsed, bool draw) {
+    SDL_Event e;
+    // In the background the game stands still: wait for the window rather than spin.
+    if (m_background && m_window && SDL_WaitEventTimeout(&e, 100)) handleEvent(e);
+    while (SDL_PollEvent(&e)) handleEvent(e);
+    if (m_quit) return 0;
+    Director* d = Director::getInstance();
+    // A display at the frame rate gives intervals a little off it: keep them whole frames.
+    if (std::fabs(elapsed - kFrame) < 0.002) elapsed = kFrame;
+    m_unrun += std::clamp(elapsed, 0.0, static_cast<double>(kMaxFrameTime)) * d->getSpeed();
+    const int frames = static_cast<int>(std::floor(m_unrun / kFrame + 1e-6));
+    m_unrun = std::max(0.0, m_unrun - frames * static_cast<double>(kFrame));
+    if (frames == 0) return 0;
+    // Drawing the frames nobody sees would only cost time.
+    d->setRenderer(nullptr);
+    for (int i = 0; i + 1 < frames; ++i) d->mainLoop(kFrame);
+    if (!draw) {
+        d->mainLoop(kFrame);
+        return frames;
+    }
+    frame(kFrame);
+    if (m_window && m_sdl && d->isAnimating()) SDL_RenderPresent(m_sdl);
+    return frames;
+}
+
 int SdlHost::run() {
     if (!m_window || !m_renderer) {
         log("desktop: no window to run in");
@@ -188,23 +213,17 @@ int SdlHost::run() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     bool first = true;
+    m_unrun = 0;
     while (!m_quit) {
-        SDL_Event e;
-        // In the background the game stands still: wait for the window rather than spin.
-        if (m_background && SDL_WaitEventTimeout(&e, 100)) handleEvent(e);
-        while (SDL_PollEvent(&e)) handleEvent(e);
-        if (m_quit) break;
         const Uint64 start = SDL_GetPerformanceCounter();
-        float dt = first ? kFrame : static_cast<float>((start - last) / freq);
+        const double elapsed = first ? kFrame : (start - last) / freq;
         first = false;
         last = start;
-        dt = std::clamp(dt, 0.f, kMaxFrameTime);
-        frame(dt);
-        if (d->isAnimating() && m_sdl) SDL_RenderPresent(m_sdl);
+        turn(elapsed);
         // Vsync paces the frames; a faster display (or none) must not speed the game up.
         const double spent = (SDL_GetPerformanceCounter() - start) / freq;
         const double interval = d->getAnimationInterval();
-        if (spent < interval - 0.002) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+        if (!m_quit && spent < interval - 0.002) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
     }
     return 0;
 }

@@ -35,7 +35,15 @@ public final class GameBridge {
 
         /** Consumes a purchase so that the product can be bought again. */
         void consumePurchase(String purchaseToken);
+
+        /** Offers the replay file at this path (in the game's files) to another app. */
+        default void shareReplay(String path) {
+            warn("this host shares no files; the replay stays in " + path);
+        }
     }
+
+    /** The most a replay file holds (the game refuses anything larger anyway). */
+    public static final int MAX_REPLAY_BYTES = 1024 * 1024;
 
     /** Billing product of each diamond pack, in the store's order: 10, 52, 105, 556, 1257 diamonds. */
     static final String[] PRODUCTS = {
@@ -84,7 +92,26 @@ public final class GameBridge {
         if (p != null) p.startPurchase(PRODUCTS[pack]);
     }
 
+    /** The player wants to hand this replay file to another app. */
+    public static void shareReplay(String path) {
+        Platform p = platform();
+        if (p != null && path != null) p.shareReplay(path);
+    }
+
     // ---- called by the host, on any thread -------------------------------------------------
+
+    /**
+     * A replay file the host was handed (another app opened one with the game): the game shows
+     * it, or says why it cannot. Its text is outside input: the game reads it strictly, and it
+     * never reaches the player's store.
+     */
+    public static void replayReceived(final String text) {
+        if (text == null) {
+            warn("no replay in what the host was handed");
+            return;
+        }
+        onGameThread(() -> openReplay(text));
+    }
 
     /** The billing service reports a finished purchase, possibly not for the first time. */
     public static void purchaseReported(String productId, final String purchaseToken) {
@@ -242,4 +269,7 @@ public final class GameBridge {
 
     /** Edges the picture keeps clear of, in pixels; numbers that do not fit the screen change nothing. */
     static native void keepClearOfEdges(int left, int top, int right, int bottom);
+
+    /** A replay file's text: watched, or a note on the screen says why not. */
+    static native void openReplay(String text);
 }

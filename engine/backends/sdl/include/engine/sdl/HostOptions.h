@@ -12,6 +12,7 @@
 //                          platform says and the player chose
 //   --data DIR             where the player's progress is kept (a screenshot without it
 //                          starts from a fresh installation and keeps nothing)
+//   --replay FILE          watch a replay file (with --screenshot: as it stands after SECONDS)
 //   --help
 //
 // The visible size is always 720 points wide; its height follows the shape.
@@ -35,6 +36,7 @@ struct HostOptions {
     std::vector<std::string> assetDirs;
     std::string dataDir;     // empty: the usual place (a throwaway one for screenshots)
     std::string language;    // --lang; empty: the player's choice, else the platform's (the game checks the code)
+    std::string replay;      // a replay file to watch
     bool help = false;
 
     Size visibleSize() const { return Size(720.f, 720.f * frame.height / frame.width); }

@@ -8,8 +8,11 @@
 //   resized, and the picture stays letter-boxed in it. High-DPI displays get
 //   their full pixel count.
 // - Frames are paced by vsync and never run faster than the director's frame
-//   interval; a frame's time is the wall time since the last one, at most 0.1 s
-//   (a stalled window does not fast-forward the game).
+//   interval. The game runs on a fixed step: every frame is 1/60 s of game
+//   time, as many as the wall time since the last turn of the loop makes (at
+//   most 0.1 s of it, so a stalled window does not fast-forward the game; times
+//   the director's speed while a replay plays fast), so a play is the same
+//   play whatever the display's rate, and a recorded play replays exactly.
 // - The left mouse button is touch 0; each finger of a touch screen gets its
 //   own touch id from 1. A press that starts in the bars is ignored.
 // - Minimising or hiding the window, or losing focus, sends the game to the
@@ -65,6 +68,11 @@ public:
 
     // The window's loop, until it is closed. Returns the process exit code.
     int run();
+    // One turn of that loop: the events SDL has queued, then the fixed-step
+    // frames that `elapsed` seconds of wall time make; only the last is drawn
+    // (and shown, in a window), or none without `draw`. Returns the frames run.
+    // Tests and the runner drive it.
+    int turn(double elapsed, bool draw = true);
 
     // One drawn frame of `dt` seconds.
     void frame(float dt);
@@ -121,6 +129,7 @@ private:
     bool m_minimized = false;
     bool m_focused = true;
     bool m_mouseDown = false;
+    double m_unrun = 0;  // wall time (times the speed) not yet run as frames
     Vec2 m_lastMouse;
     std::map<long long, std::pair<int, Vec2>> m_fingers;  // SDL finger -> touch id, last view position
 };

@@ -48,6 +48,10 @@ public final class BridgeProbe implements GameBridge.Platform {
     @Override public void showAdvert() { record("showAdvert"); }
     @Override public void openBillingStore() { record("openBillingStore"); }
     @Override public void startPurchase(String productId) { record("startPurchase " + productId); }
+    @Override public void shareReplay(String path) { record("shareReplay " + path); }
+
+    /** Another app opened a replay file with the game. */
+    public static void handReplay(String text) { GameBridge.replayReceived(text); }
 
     @Override
     public void consumePurchase(String token) {

@@ -1,5 +1,6 @@
 package org.meadow.game;
 
+import android.content.Intent;
 import android.os.Build;
 import android.os.Bundle;
 import android.view.DisplayCutout;
@@ -38,6 +39,15 @@ public class MeadowActivity extends SDLActivity {
         platform.start();
         takeBackForTheGame();
         reportScreenEdges();
+        // Started to show a replay file another app opened with the game.
+        ReplayFiles.open(this, getIntent());
+    }
+
+    @Override
+    protected void onNewIntent(Intent intent) {
+        super.onNewIntent(intent);
+        setIntent(intent);
+        ReplayFiles.open(this, intent);
     }
 
     // From Android 13 on the system hands Back (button and gesture) to a registered callback

@@ -144,6 +144,11 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
     // ---- GameBridge.Platform, called on the game's thread ---------------------------------
 
     @Override
+    public void shareReplay(String path) {
+        ReplayFiles.share(activity, path);
+    }
+
+    @Override
     public void showAdvert() {
         main.post(this::showAdvertNow);
     }
