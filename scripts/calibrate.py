@@ -4,12 +4,12 @@
     scripts/calibrate.py [--rounds 6] [--plays 100] [--threads 4] [--seed 1] [--build build]
 
 Each round writes tools/levelgen/Calibration.cpp, rebuilds and runs levelgen,
-plays every level with the casual and the greedy player of tools/autoplay, and
-moves each level's goal factor toward the casual win rate it aims at (from
-`levelgen --bands`): a level won too often asks for more, one lost too often
-for less, in smaller steps once it has gone past its aim. A level whose plays drain (end with moves left) more than allowed
-gets fewer moves, and one the greedy player loses too often gets easier. It
-stops when every level is inside its band with a margin, or after the rounds.
+plays every level with the human player of tools/autoplay, and moves each
+level's goal factor toward the win rate it aims at (from `levelgen --bands`):
+a level won too often asks for more, one lost too often for less, in smaller
+steps once it has gone past its aim. A level whose plays drain (end with moves
+left) more than allowed gets fewer moves. It stops when every level is inside
+its band with a margin, or after the rounds; --levels settles only some.
 Afterwards measure with autoplay into docs/balance/ and run levelgen again.
 """
 import argparse
@@ -40,10 +40,10 @@ TAIL = """    };
 }  // namespace levelgen
 """
 
+TUNED = "human"  # the player the bands are for
 MAX_DRAIN = 0.01
-GREEDY_FLOOR = 0.42  # a little above the designed 40 %, for the noise of the measurement
-MARGIN = 0.04        # keep this far inside the band, for the same reason
-AIM_TOLERANCE = 0.08
+MARGIN = 0.04    # keep this far inside the band, for the noise of the measurement
+AIM_TOLERANCE = 0.06
 
 
 def read_table():
@@ -66,9 +66,9 @@ def run(cmd):
                           text=True).stdout
 
 
-def measure(build, policy, plays, threads, seed):
+def measure(build, policy, plays, threads, seed, levels):
     out = os.path.join(tempfile.gettempdir(), "calibrate-%d-%s.json" % (os.getpid(), policy))
-    run([os.path.join(build, "tools", "autoplay", "autoplay"), "--levels", "1-114", "--plays", str(plays),
+    run([os.path.join(build, "tools", "autoplay", "autoplay"), "--levels", levels, "--plays", str(plays),
          "--policy", policy, "--threads", str(threads), "--seed", str(seed), "--json", out])
     levels = {l["level"]: l for l in json.load(open(out))["levels"]}
     os.remove(out)
@@ -82,6 +82,7 @@ def main():
     ap.add_argument("--threads", type=int, default=4)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--build", default="build")
+    ap.add_argument("--levels", default="1-114", help="the levels to settle, as autoplay takes them")
     args = ap.parse_args()
     levelgen = os.path.join(args.build, "tools", "levelgen", "levelgen")
     state = read_table()
@@ -95,17 +96,17 @@ def main():
         for line in run([levelgen, "--bands", "."]).splitlines():
             w = line.split()
             bands[int(w[0])] = (float(w[1]), float(w[2]), float(w[3]), "teaching" in w[4:])
-        casual = measure(args.build, "casual", args.plays, args.threads, args.seed)
-        greedy = measure(args.build, "greedy", args.plays // 2, args.threads, args.seed)
+        played = measure(args.build, TUNED, args.plays, args.threads, args.seed, args.levels)
         unsettled = []
         for n, (lo, hi, aim, teaching) in sorted(bands.items()):
-            c = casual[n]
+            if n not in played:
+                continue
+            c = played[n]
             p = c["wins"] / c["plays"]
             drain = c["drains"] / c["plays"]
-            gp = greedy[n]["wins"] / greedy[n]["plays"]
             # Inside the band with a margin, and near the line it aims at, so that the curve falls as designed.
             ok = lo + MARGIN <= p <= min(hi, 1 - MARGIN / 2) and abs(p - aim) <= AIM_TOLERANCE
-            ok = ok and drain <= MAX_DRAIN and gp >= GREEDY_FLOOR
+            ok = ok and drain <= MAX_DRAIN
             if ok or teaching:
                 continue
             unsettled.append(n)
@@ -122,9 +123,7 @@ def main():
             if p >= 0.995:
                 step = max(step, 1.15)  # a level always won says little about how far off it is
             g *= min(1.5, max(0.7, step))
-            if gp < GREEDY_FLOOR:
-                g *= 0.92
-            state[n] = [min(3.0, max(0.3, g)), m]
+            state[n] = [min(4.0, max(0.3, g)), m]
         print("round %d: %d levels to settle: %s" % (rnd, len(unsettled), " ".join(map(str, unsettled))),
               flush=True)
         if not unsettled:

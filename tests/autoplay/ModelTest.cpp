@@ -73,6 +73,58 @@ TEST(BoardModel, ASwapClearsWithTheGamesEffectsAndCountsWhatTheGoalsWant) {
     }
 }
 
+TEST(BoardModel, LinesSetOffTheirEffectsAndDealNumbersToWantedNeighbours) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        Swap swap;
+        Needs needs;
+        int fours, fives, crosses, numbersGained;
+    } cases[] = {
+        // Two lines of three: each cell of the bottom row sits under one of them; only kind 2 is wanted.
+        {"a three deals 1 to each wanted piece beside it", {"001", "110", "223"}, swapOf(2, 1, 2, 0),
+         {5, 0, 3, 0, 0}, 0, 0, 0, 2},
+        {"unwanted, rotten and frozen pieces get none", {"001", "110", "tc3"}, swapOf(2, 1, 2, 0),
+         {5, 0, 3, 0, 0}, 0, 0, 0, 0},
+        // Four 0s along the top; under them 2, 2, 1, 2 and only 2s are wanted.
+        {"a four deals 2 along its whole length", {"0010", "2202"}, swapOf(2, 1, 2, 0), {9, 0, 9, 0, 0}, 1, 0, 0,
+         6},
+        // Five 0s along the top: the whole kind goes, nobody gains a number.
+        {"a five takes the kind and deals nothing", {"00100", "23032", "40414"}, swapOf(2, 1, 2, 0),
+         {9, 0, 9, 9, 9}, 0, 1, 0, 0},
+        // The 0 that comes down to (1, 1) crosses a row of three with a column of three; the two 4s
+        // beside the column's middle get 2 from each arm cell beside them and 1 from each three-visit.
+        {"a crossing counts once and deals 2 along its arms", {"102", "030", "404", "201"}, swapOf(1, 1, 1, 0),
+         {0, 0, 0, 0, 20}, 0, 0, 1, 12},
+    };
+    Rules numbers;
+    numbers.numbers = true;
+    for (const Case& c : cases) {
+        Board b = Board::fromRows(c.rows);
+        Needs needs = c.needs;
+        const Outcome o = play(b, c.swap, needs, 1, numbers);
+        EXPECT_EQ(o.fours, c.fours) << c.name;
+        EXPECT_EQ(o.fives, c.fives) << c.name;
+        EXPECT_EQ(o.crosses, c.crosses) << c.name;
+        EXPECT_EQ(o.numbersGained, c.numbersGained) << c.name;
+        Board plain = Board::fromRows(c.rows);
+        Needs again = c.needs;
+        EXPECT_EQ(play(plain, c.swap, again, 1).numbersGained, 0) << c.name << ": numbers are only dealt on request";
+    }
+
+    // What is shown fades by 2 when the move's lines go, except on the pieces they take.
+    Board b = Board::fromRows({"001", "110", "223"});
+    b.at(0, 0).number = 3;  // taken by the top line: counts 1 + 3
+    b.at(0, 2).number = 4;  // stays: fades to 2, then gains 1
+    b.at(2, 2).number = 2;  // stays, unwanted: fades to nothing
+    Needs needs{9, 0, 9, 0, 0};
+    const Outcome o = play(b, swapOf(2, 1, 2, 0), needs, 1, numbers);
+    EXPECT_EQ(o.goalValue, 6);
+    EXPECT_EQ(b.at(0, 2).number, 3);
+    EXPECT_EQ(b.at(1, 2).number, 1);
+    EXPECT_EQ(b.at(2, 2).number, 0);
+}
+
 TEST(BoardModel, PiecesFallIntoTheGapsAndKnownPiecesCascade) {
     // The 1s of the third row go; the two 0s above them fall onto the 0 below: a second pass.
     const Board start = Board::fromRows({
@@ -129,9 +181,44 @@ TEST(Policies, CasualPlaysOnlyLineMakingSwapsAndFollowsItsSeed) {
         seen.insert({s->i, s->j, s->i2, s->j2});
     }
     EXPECT_GE(seen.size(), 3u);  // not one favourite
-    for (Policy p : {Policy::Casual, Policy::Greedy, Policy::Goal, Policy::Lookahead}) {
+    for (Policy p : {Policy::Casual, Policy::Greedy, Policy::Goal, Policy::Lookahead, Policy::Human}) {
         Player stuck(p, 1);
         EXPECT_FALSE(stuck.choose(Board::fromRows({"012", "120", "201"}), {})) << policyName(p);
+    }
+}
+
+TEST(Policies, TheHumanPlayerMostlyTakesWhatStandsOutButNotAlways) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        Needs needs;
+        SwapSet favourites;
+    } cases[] = {
+        // Lines of 3s and 4s all over; two of thirteen swaps take the wanted 0s, one
+        // at once and one through the cascade it sets off.
+        {"the wanted kind", {"3440344", "4303034", "3434343"}, {6, 0, 0, 0, 0}, {{3, 1, 3, 0}, {4, 1, 4, 0}}},
+        // Nothing is wanted any more: the two lines of four catch the eye among eleven swaps.
+        {"a line of four", {"1101343", "3414334", "4343443"}, {0, 0, 0, 0, 0}, {{2, 1, 2, 0}, {3, 2, 3, 1}}},
+    };
+    for (const Case& c : cases) {
+        const Board b = Board::fromRows(c.rows);
+        const SwapSet legal = asSet(b.lineMakingSwaps());
+        ASSERT_GE(legal.size(), 10u) << c.name;
+        for (const auto& f : c.favourites) ASSERT_TRUE(legal.count(f)) << c.name;
+        int human = 0, casual = 0;
+        const int plays = 400;
+        for (uint64_t seed = 1; seed <= plays; ++seed) {
+            Player h(Policy::Human, seed), again(Policy::Human, seed), random(Policy::Casual, seed);
+            const std::optional<Swap> s = h.choose(b, c.needs), r = random.choose(b, c.needs);
+            ASSERT_TRUE(s && r) << c.name;
+            EXPECT_TRUE(legal.count({s->i, s->j, s->i2, s->j2})) << c.name;
+            EXPECT_EQ(again.choose(b, c.needs), s) << c.name;
+            human += c.favourites.count({s->i, s->j, s->i2, s->j2}) > 0;
+            casual += c.favourites.count({r->i, r->j, r->i2, r->j2}) > 0;
+        }
+        EXPECT_GT(human, plays / 2) << c.name;        // it knows what it is after
+        EXPECT_LT(human, plays * 19 / 20) << c.name;  // and sometimes looks past it
+        EXPECT_GT(human, 2 * casual) << c.name;
     }
 }
 

@@ -83,7 +83,7 @@ bool same(const PlayResult& a, const PlayResult& b) {
 }  // namespace
 
 TEST_F(PlaysTest, AnEasyLevelIsWonWithMovesToSpareAndItsStarsCounted) {
-    for (Policy p : {Policy::Casual, Policy::Greedy, Policy::Goal, Policy::Lookahead}) {
+    for (Policy p : {Policy::Casual, Policy::Greedy, Policy::Goal, Policy::Lookahead, Policy::Human}) {
         const std::vector<PlayResult> r = runPlays(requests(1, 3, p), workers(3));
         for (const PlayResult& x : r) {
             EXPECT_TRUE(x.won) << policyName(p);

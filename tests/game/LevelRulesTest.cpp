@@ -314,7 +314,7 @@ const Case kBoardCases[] = {
 const Case kGoalCases[] = {
     {"no goal", ordinaryMap, {7, 25, 0, 0, 0, 0, 0, 2}, "no goal"},
     {"too few moves", ordinaryMap, {7, 3, 10, 0, 0, 0, 0, 2}, "3 moves"},
-    {"goals out of reach", ordinaryMap, {7, 10, 30, 30, 0, 0, 0, 2}, "60 goal pieces in 10 moves"},
+    {"goals out of reach", ordinaryMap, {7, 10, 50, 40, 0, 0, 0, 2}, "90 goal pieces in 10 moves"},
     {"a negative goal", ordinaryMap, {7, 25, 10, -4, 0, 0, 0, 2}, "negative goal"},
     {"season five", ordinaryMap, {7, 25, 10, 0, 0, 0, 0, 5}, "season 5"},
     {"the record of another level", ordinaryMap, {8, 25, 10, 0, 0, 0, 0, 2}, "element 0"},

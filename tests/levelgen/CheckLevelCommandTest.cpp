@@ -69,7 +69,7 @@ TEST_F(CheckLevelCommand, AGoodHandMadeLevelPasses) {
                     "note: level 12 differs from what the tables write and the next levelgen run overwrites it; "
                     "to keep it, add 12 to handKept in tools/levelgen/Tuning.cpp"))
         << r.out;
-    // A sound level is played: 100 plays of the casual player on its own files.
+    // A sound level is played: 100 plays of the human player on its own files.
     int wins = -1, games = 0;
     for (const std::string& l : lines) std::sscanf(l.c_str(), "win rate %*d%% (%d of %d games)", &wins, &games);
     EXPECT_EQ(games, 100) << r.out;
@@ -90,7 +90,7 @@ TEST_F(CheckLevelCommand, ABrokenHandMadeLevelNamesEachCellAndRule) {
         "[rule: a mouse starts with room to walk]",
         "cell (7, 4): the cell holds two objects of one kind [rule: one object of a kind per cell]",
         "3 moves, not within 5 to 99 [rule: moves within limits]",
-        "33 goal pieces in 3 moves is more than 4.5 a move [rule: goals a player can reach]",
+        "33 goal pieces in 3 moves is more than 8.0 a move [rule: goals a player can reach]",
         "level 12: 6 problems",
     };
     for (const char* line : expected) EXPECT_TRUE(has(lines, line)) << line << "\nin:\n" << r.out;

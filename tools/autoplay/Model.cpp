@@ -86,10 +86,29 @@ std::vector<Swap> Board::lineMakingSwaps() const {
 
 namespace {
 
+// The cells of the run through (i, j) along a row (di = 1) or a column (dj = 1).
+template <class F>
+void forRun(const Board& b, int i, int j, int di, int dj, F&& f) {
+    const int type = b.at(i, j).type;
+    int c = i, r = j;
+    while (b.inside(c - di, r - dj) && b.at(c - di, r - dj).type == type) c -= di, r -= dj;
+    for (; b.inside(c, r) && b.at(c, r).type == type; c += di, r += dj) f(c, r);
+}
+
+// The first cell of its run along a row (di = 1) or a column (dj = 1).
+bool runStart(const Board& b, int i, int j, int di, int dj) {
+    return !b.inside(i - di, j - dj) || b.at(i - di, j - dj).type != b.at(i, j).type;
+}
+
 // One clearing pass: takes every line on the board. False when there was none.
-bool clearPass(Board& b, Needs& needs, Outcome& out) {
+bool clearPass(Board& b, Needs& needs, Outcome& out, const Rules& rules, bool firstPass) {
     const int w = b.width(), h = b.height();
     std::vector<uint8_t> take(static_cast<size_t>(w * h), 0);
+    std::vector<int> gain(static_cast<size_t>(w * h), 0);
+    auto around = [&](int i, int j, int n) {
+        for (auto [di, dj] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}})
+            if (b.inside(i + di, j + dj)) gain[static_cast<size_t>((j + dj) * w + i + di)] += n;
+    };
     bool any = false;
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
@@ -97,12 +116,28 @@ bool clearPass(Board& b, Needs& needs, Outcome& out) {
             if (row < 3 && col < 3) continue;
             any = true;
             take[static_cast<size_t>(j * w + i)] = 1;
+            const int kind = b.at(i, j).type;
+            if (!isKind(kind)) continue;
             // A line of exactly five takes every piece of its kind.
-            if ((row == 5 || col == 5) && isKind(b.at(i, j).type)) {
-                const int kind = b.at(i, j).type;
+            if (row == 5 || col == 5) {
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
                         if (b.at(x, y).type == kind) take[static_cast<size_t>(y * w + x)] = 1;
+            }
+            if (row >= 3 && col >= 3) {
+                ++out.crosses;
+                forRun(b, i, j, 1, 0, [&](int x, int y) { around(x, y, 2); });
+                forRun(b, i, j, 0, 1, [&](int x, int y) { around(x, y, 2); });
+            } else if (row == 4 || col == 4) {
+                const int di = row == 4 ? 1 : 0;
+                if (runStart(b, i, j, di, 1 - di)) {
+                    ++out.fours;
+                    forRun(b, i, j, di, 1 - di, [&](int x, int y) { around(x, y, 2); });
+                }
+            } else if (row == 5 || col == 5) {
+                out.fives += runStart(b, i, j, row == 5 ? 1 : 0, row == 5 ? 0 : 1);
+            } else if (row == 3 || col == 3) {
+                around(i, j, 1);
             }
         }
     if (!any) return false;
@@ -127,6 +162,18 @@ bool clearPass(Board& b, Needs& needs, Outcome& out) {
             c.type = -1;
             c.number = 0;
             c.rotten = false;
+        }
+    if (!rules.numbers) return true;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const size_t k = static_cast<size_t>(j * w + i);
+            Cell& c = b.at(i, j);
+            if (take[k] || !isKind(c.type) || c.frozen) continue;
+            if (firstPass) c.number = c.number >= 3 ? c.number - 2 : 0;
+            if (c.rotten || needs[static_cast<size_t>(c.type)] <= 0 || gain[k] == 0) continue;
+            const int before = c.number;
+            c.number = std::min(7, c.number + gain[k]);
+            out.numbersGained += c.number - before;
         }
     return true;
 }
@@ -157,10 +204,10 @@ void settle(Board& b) {
 
 }  // namespace
 
-Outcome play(Board& board, const Swap& s, Needs& needs, int maxPasses) {
+Outcome play(Board& board, const Swap& s, Needs& needs, int maxPasses, const Rules& rules) {
     Outcome out;
     board.swap(s);
-    for (int pass = 0; pass < maxPasses && clearPass(board, needs, out); ++pass) {
+    for (int pass = 0; pass < maxPasses && clearPass(board, needs, out, rules, pass == 0); ++pass) {
         if (pass > 0) ++out.cascades;
         settle(board);
     }

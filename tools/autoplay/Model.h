@@ -78,6 +78,23 @@ struct Outcome {
     int iceBroken = 0;
     int creaturesHit = 0;    // clearings next to a mouse or a biting flower
     int cascades = 0;        // passes after the first
+    // The effects the lines set off, as the player sees them go: lines of exactly
+    // four, lines of exactly five (the whole kind goes) and crossings of a row
+    // line with a column line.
+    int fours = 0;
+    int fives = 0;
+    int crosses = 0;
+    int numbersGained = 0;   // numbers put on pieces the goals still want (with Rules::numbers)
+};
+
+// How much of the game the model plays out.
+struct Rules {
+    // The numbers as the game deals them: a line of three gives +1 to the pieces
+    // beside each of its cells, a line of four or a crossing +2; only pieces of a
+    // wanted kind that are neither frozen nor rotten get one, at most 7. The
+    // numbers already shown fade by 2 when the move's first lines go, except on
+    // the pieces those lines take.
+    bool numbers = false;
 };
 
 // Plays `s` on `board` in place: the lines it makes are cleared with the game's
@@ -85,6 +102,6 @@ struct Outcome {
 // lose their ice), the pieces above fall straight down into the gaps, unknown
 // pieces come in at the top, and any new lines of known pieces clear in turn
 // (up to `maxPasses` passes). `needs` is lowered by what was collected.
-Outcome play(Board& board, const Swap& s, Needs& needs, int maxPasses = 8);
+Outcome play(Board& board, const Swap& s, Needs& needs, int maxPasses = 8, const Rules& rules = {});
 
 }  // namespace autoplay

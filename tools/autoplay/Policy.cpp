@@ -11,12 +11,13 @@ const char* policyName(Policy p) {
         case Policy::Greedy: return "greedy";
         case Policy::Goal: return "goal";
         case Policy::Lookahead: return "lookahead";
+        case Policy::Human: return "human";
     }
     return "?";
 }
 
 bool parsePolicy(const std::string& name, Policy& out) {
-    for (Policy p : {Policy::Casual, Policy::Greedy, Policy::Goal, Policy::Lookahead})
+    for (Policy p : {Policy::Casual, Policy::Greedy, Policy::Goal, Policy::Lookahead, Policy::Human})
         if (name == policyName(p)) {
             out = p;
             return true;
@@ -68,12 +69,72 @@ long scoreOf(Policy policy, const Board& board, const Swap& s, const Needs& need
     return score + follow / 2;
 }
 
+// ---- the human player ------------------------------------------------------------
+//
+// What a fairly good player weighs, in points: a wanted piece taken is worth 100
+// (a numbered one counts 1 + its number, after the fading), an effect set off
+// catches the eye on its own, numbers dealt onto wanted pieces promise more, and
+// ice, creatures and plain clearing count a little. Only the known pieces of the
+// board are played out, as far as the cascade goes.
+constexpr long kWanted = 100, kFive = 240, kCross = 140, kFour = 120, kNumber = 25, kIce = 45, kCreature = 60,
+               kCleared = 8, kCascade = 30;
+// A player does not weigh every swap on the board: the eye falls on a few, and
+// sooner on one that sets off an effect or takes wanted pieces (weights) than
+// on one that does neither.
+constexpr int kLooks = 3;
+constexpr int kEyeEffect = 4, kEyeWanted = 2, kEyePlain = 1;
+// Judgement is rough: every swap's worth is off by up to this many points.
+constexpr int kJudgement = 400;
+// Now and then a player just plays one of the swaps in view (per cent of moves).
+constexpr int kHurry = 20;
+
+long humanScore(const Outcome& o) {
+    return kWanted * o.goalValue + kFive * o.fives + kCross * o.crosses + kFour * o.fours +
+           kNumber * o.numbersGained + kIce * o.iceBroken + kCreature * o.creaturesHit + kCleared * o.cleared +
+           kCascade * o.cascades;
+}
+
 }  // namespace
+
+std::optional<Swap> Player::chooseAsHuman(const Board& board, const Needs& needs, const std::vector<Swap>& swaps) {
+    Rules rules;
+    rules.numbers = true;
+    std::vector<long> worth(swaps.size());
+    std::vector<int> eye(swaps.size());
+    int eyes = 0;
+    for (size_t k = 0; k < swaps.size(); ++k) {
+        Board b = board;
+        Needs left = needs;
+        const Outcome o = play(b, swaps[k], left, 8, rules);
+        worth[k] = humanScore(o);
+        eye[k] = o.fives + o.crosses + o.fours > 0 ? kEyeEffect : o.goalValue > 0 ? kEyeWanted : kEyePlain;
+        eyes += eye[k];
+    }
+    // The swaps in view, drawn one after another by how much they catch the eye.
+    std::vector<size_t> seen;
+    while (static_cast<int>(seen.size()) < kLooks && eyes > 0) {
+        int r = m_rng.below(eyes);
+        size_t k = 0;
+        while (r >= eye[k]) r -= eye[k++];
+        seen.push_back(k);
+        eyes -= eye[k];
+        eye[k] = 0;
+    }
+    if (m_rng.below(100) < kHurry) return swaps[seen[static_cast<size_t>(m_rng.below(static_cast<int>(seen.size())))]];
+    size_t best = seen.front();
+    long bestWorth = -1;
+    for (size_t k : seen) {
+        const long v = worth[k] + m_rng.below(kJudgement);
+        if (v > bestWorth) bestWorth = v, best = k;
+    }
+    return swaps[best];
+}
 
 std::optional<Swap> Player::choose(const Board& board, const Needs& needs) {
     const std::vector<Swap> swaps = board.lineMakingSwaps();
     if (swaps.empty()) return std::nullopt;
     if (m_policy == Policy::Casual) return swaps[static_cast<size_t>(m_rng.below(static_cast<int>(swaps.size())))];
+    if (m_policy == Policy::Human) return chooseAsHuman(board, needs, swaps);
     long best = -1;
     std::vector<Swap> top;
     for (const Swap& s : swaps) {

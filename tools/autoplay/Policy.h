@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Model.h"
 
@@ -16,10 +17,12 @@ enum class Policy {
     Greedy,     // the swap that clears the most pieces at once
     Goal,       // the swap that collects the most of what the goals still want
     Lookahead,  // the goal value of a swap, its cascade and the best follow-up on the same board
+    Human,      // a fairly good player: what the goals want, the effects a swap sets off, the numbers
+                // and the cascade in view, weighed roughly; misses some swaps, now and then hurries
 };
 
 const char* policyName(Policy p);
-// "casual", "greedy", "goal", "lookahead"; false for anything else.
+// "casual", "greedy", "goal", "lookahead", "human"; false for anything else.
 bool parsePolicy(const std::string& name, Policy& out);
 
 // splitmix64: small, fast and the same everywhere.
@@ -45,6 +48,8 @@ public:
     Policy policy() const { return m_policy; }
 
 private:
+    std::optional<Swap> chooseAsHuman(const Board& board, const Needs& needs, const std::vector<Swap>& swaps);
+
     Policy m_policy;
     Rng m_rng;
 };

@@ -1,6 +1,6 @@
 // autoplay: measures levels by playing them with a simulated player.
 //
-//   autoplay --levels 1-114 --plays N --policy casual|greedy|goal|lookahead [--boosters]
+//   autoplay --levels 1-114 --plays N --policy casual|greedy|goal|lookahead|human [--boosters]
 //            --threads T --seed S [--json FILE] [--assets DIR]... [-v]
 //   autoplay --map FILE.tmx --goals tollgate.json --level N [same options]
 //
@@ -22,7 +22,7 @@
 namespace {
 
 const char* kUsage =
-    "usage: autoplay [--levels 1-114] [--plays N] [--policy casual|greedy|goal|lookahead] [--boosters]\n"
+    "usage: autoplay [--levels 1-114] [--plays N] [--policy casual|greedy|goal|lookahead|human] [--boosters]\n"
     "                [--threads T] [--seed S] [--json FILE] [--assets DIR]... [-v]\n"
     "                [--replays DIR [--keep findings|wins|all]]\n"
     "       autoplay --map FILE.tmx --goals FILE.json --level N [the same options]\n";

@@ -19,7 +19,7 @@ constexpr int kMinOpenCells = 30;     // playable cells that are not sand traps
 constexpr int kMinMoves = 5;
 constexpr int kMaxMoves = 99;
 // Goal pieces asked per move, over all goal kinds: beyond this no player keeps up.
-constexpr double kMaxGoalPiecesPerMove = 4.5;
+constexpr double kMaxGoalPiecesPerMove = 8.0;
 constexpr int kMaxMice = 2;
 constexpr int kMaxFlowers = 3;
 constexpr int kMaxSandTraps = 4;

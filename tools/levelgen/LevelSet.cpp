@@ -105,7 +105,7 @@ bool buildLevelSet(const Tuning& tuning, const fs::path& root, LevelSet& out, st
         }
     }
 
-    // The hard mark follows the casual player's measured win rate; a level changed since it was
+    // The hard mark follows the tuned player's measured win rate; a level changed since it was
     // measured is listed (and loses its mark) until it is measured again.
     if (!readMeasures(root.string(), out.measures, error)) return false;
     for (const PolicyMeasure& pm : out.measures)
@@ -115,7 +115,7 @@ bool buildLevelSet(const Tuning& tuning, const fs::path& root, LevelSet& out, st
                 out.stale.push_back(pm.policy + " " + std::to_string(p.number));
                 continue;
             }
-            if (pm.policy == "casual" && !p.handKept) p.hard = m->winRate() < tuning.designed.markHardBelow;
+            if (pm.policy == kTunedFor && !p.handKept) p.hard = m->winRate() < tuning.designed.markHardBelow;
         }
 
     out.files.push_back({assets / "tollgate.json", goalsText(out.plans)});

@@ -31,7 +31,7 @@ bool isKeptByHand(const Tuning& tuning, int level);
 bool readFile(const std::filesystem::path& path, std::string& out);
 
 // Plans the levels, reads the kept ones and the measurements from under
-// `root`, and marks hard the generated levels whose measured casual win rate
+// `root`, and marks hard the generated levels whose measured human win rate
 // says so. False and `error` on a table that cannot be honoured, a kept level
 // outside 1 to kLevelCount, a kept level whose map or goals row cannot be read,
 // or a measurement file that cannot be read.

@@ -9,7 +9,7 @@
 namespace levelgen {
 
 const std::vector<std::string>& measuredPolicies() {
-    static const std::vector<std::string> p = {"casual", "greedy", "goal", "lookahead"};
+    static const std::vector<std::string> p = {"casual", "human", "greedy", "goal", "lookahead"};
     return p;
 }
 
@@ -26,6 +26,7 @@ bool readMeasures(const std::string& root, std::vector<PolicyMeasure>& out, std:
     out.clear();
     std::vector<std::string> files = measuredPolicies();
     files.push_back(kRecheck);
+    files.push_back(kWithBoosters);
     for (const std::string& policy : files) {
         const std::filesystem::path path = std::filesystem::path(root) / "docs" / "balance" / (policy + ".json");
         std::ifstream in(path, std::ios::binary);

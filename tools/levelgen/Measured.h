@@ -1,6 +1,6 @@
 #pragma once
 // What tools/autoplay measured on the levels: docs/balance/<policy>.json, one
-// file per simulated player (casual, greedy, goal, lookahead), each as
+// file per simulated player (casual, human, greedy, goal, lookahead), each as
 // autoplay writes it. A level's measurement counts only while its print
 // matches the level as levelgen writes it now.
 #include <array>
@@ -31,11 +31,17 @@ struct PolicyMeasure {
 
 // The policies shown, in the order the tables and the plot show them.
 const std::vector<std::string>& measuredPolicies();
-// The casual player once more with another seed, not used for tuning: how
-// far the tuning holds on plays it never saw (docs/balance/casual-recheck.json).
-constexpr const char* kRecheck = "casual-recheck";
+// The player the levels are tuned to: its win rates are held to the designed
+// bands and decide the hard marks.
+constexpr const char* kTunedFor = "human";
+// That player once more with another seed, not used for tuning: how far the
+// tuning holds on plays it never saw (docs/balance/human-recheck.json).
+constexpr const char* kRecheck = "human-recheck";
+// That player using the boosters a new player owns, one of each
+// (docs/balance/human-boosters.json): what the boosters are worth.
+constexpr const char* kWithBoosters = "human-boosters";
 
-// Reads ROOT/docs/balance/<policy>.json for every policy, then the recheck; a
+// Reads ROOT/docs/balance/<policy>.json for every policy, then the recheck and the booster plays; a
 // file that is missing is left out, one that cannot be read is reported in
 // `error` (and the call returns false).
 bool readMeasures(const std::string& root, std::vector<PolicyMeasure>& out, std::string& error);

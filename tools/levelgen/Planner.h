@@ -30,7 +30,7 @@ struct LevelPlan {
     Cell teachA, teachB;
     Pieces fixed;
 
-    // Marked hard for the player: its measured casual win rate is in the hardest band
+    // Marked hard for the player: its measured human win rate is in the hardest band
     // (a level kept by hand: its map carries the mark).
     bool hard = false;
 
@@ -51,7 +51,7 @@ std::vector<LevelPlan> planLevels(const Tuning& tuning, std::string& error);
 
 const char* lessonName(Lesson lesson);
 
-// The casual win rates a level is designed for (Tuning::designed).
+// The human player's win rates a level is designed for (Tuning::designed).
 struct Band {
     float low = 0.f;
     float high = 1.f;

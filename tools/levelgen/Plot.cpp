@@ -17,8 +17,10 @@ struct Colour {
     double r, g, b;
 };
 
-// One colour per policy, in measuredPolicies() order; the casual player is the one the band is for.
-const Colour kPolicyColours[] = {{0.10, 0.25, 0.65}, {0.90, 0.45, 0.05}, {0.15, 0.55, 0.25}, {0.55, 0.25, 0.65}};
+// One colour per policy, in measuredPolicies() order.
+const Colour kPolicyColours[] = {
+    {0.55, 0.55, 0.55}, {0.10, 0.25, 0.65}, {0.90, 0.45, 0.05}, {0.15, 0.55, 0.25}, {0.55, 0.25, 0.65}};
+constexpr size_t kColours = sizeof kPolicyColours / sizeof kPolicyColours[0];
 
 double xOf(double level) { return kLeft + (level - 0.5) / kLevelCount * (kWidth - kLeft - kRight); }
 double yOf(double rate) { return kTop + (1.0 - rate) * (kHeight - kTop - kBottom); }
@@ -80,16 +82,17 @@ bool drawWinRatePlot(const std::string& path, const std::vector<LevelPlan>& plan
     }
     cairo_set_dash(cr, nullptr, 0, 0);
 
-    // One line per policy, a dot per measured level; levels marked hard get a ring on the casual line.
+    // One line per policy, a dot per measured level; levels marked hard get a ring on the line of the
+    // player the band is for.
     const std::vector<std::string>& names = measuredPolicies();
     for (const PolicyMeasure& pm : measures) {
         size_t k = 0;
         while (k < names.size() && names[k] != pm.policy) ++k;
-        if (k == names.size()) continue;  // the recheck is told in the text
-        const Colour c = kPolicyColours[k % 4];
+        if (k == names.size()) continue;  // the recheck and the booster plays are told in the text
+        const Colour c = kPolicyColours[k % kColours];
         cairo_set_source_rgb(cr, c.r, c.g, c.b);
-        const bool casual = pm.policy == "casual";
-        cairo_set_line_width(cr, casual ? 2.5 : 1.5);
+        const bool tuned = pm.policy == kTunedFor;
+        cairo_set_line_width(cr, tuned ? 2.5 : 1.5);
         bool drawing = false;
         for (const LevelPlan& p : plans) {
             const LevelMeasure* m = freshMeasure(pm, p);
@@ -105,9 +108,9 @@ bool drawWinRatePlot(const std::string& path, const std::vector<LevelPlan>& plan
         cairo_stroke(cr);
         for (const LevelPlan& p : plans)
             if (const LevelMeasure* m = freshMeasure(pm, p)) {
-                cairo_arc(cr, xOf(p.number), yOf(m->winRate()), casual ? 3 : 2, 0, 6.2832);
+                cairo_arc(cr, xOf(p.number), yOf(m->winRate()), tuned ? 3 : 2, 0, 6.2832);
                 cairo_fill(cr);
-                if (casual && p.hard) {
+                if (tuned && p.hard) {
                     cairo_set_line_width(cr, 1.5);
                     cairo_new_path(cr);
                     cairo_arc(cr, xOf(p.number), yOf(m->winRate()), 6, 0, 6.2832);
@@ -116,14 +119,14 @@ bool drawWinRatePlot(const std::string& path, const std::vector<LevelPlan>& plan
             }
         // Legend.
         const double ly = kTop + 20 + 24.0 * static_cast<double>(k);
-        cairo_set_line_width(cr, casual ? 2.5 : 1.5);
+        cairo_set_line_width(cr, tuned ? 2.5 : 1.5);
         cairo_move_to(cr, kWidth - kRight + 15, ly - 4);
         cairo_line_to(cr, kWidth - kRight + 45, ly - 4);
         cairo_stroke(cr);
         cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
         text(cr, pm.policy.c_str(), kWidth - kRight + 52, ly, 14);
     }
-    const double ly = kTop + 20 + 24.0 * 4 + 10;
+    const double ly = kTop + 20 + 24.0 * static_cast<double>(names.size()) + 10;
     cairo_set_source_rgb(cr, 0.90, 0.90, 0.90);
     cairo_rectangle(cr, kWidth - kRight + 15, ly - 12, 30, 12);
     cairo_fill(cr);

@@ -68,7 +68,7 @@ Tuning build() {
     c.minMoves = 12;
     c.maxMoves = 45;
     c.minGoal = 5;
-    c.maxGoalPerMove = 4.4f;
+    c.maxGoalPerMove = 8.0f;  // no more than the level rules allow (tools/levelcheck)
     c.teachingMoves = 20;
     c.teachingGoal = 12;
     c.sealableTopNarrowing = 2;
@@ -76,17 +76,16 @@ Tuning build() {
     c.flowerMaxMoves = 14;
     c.entryRows = 2;
 
-    // ---- the win rates aimed at (casual player; greedy below) -------------------
+    // ---- the win rates aimed at (the human player) ------------------------------
     Designed& dz = t.designed;
     dz.startRate = 0.95f;
     dz.endRate = 0.72f;
     dz.halfWidth = 0.12f;
-    dz.firstChapterFloor = 0.85f;
+    dz.firstChapterFloor = 0.90f;
     dz.hard = {18, 19, 38, 39, 49, 58, 59, 69, 78, 79, 89, 98, 99, 109, 113, 114};
     dz.hardLow = 0.30f;
-    dz.hardHigh = 0.60f;
+    dz.hardHigh = 0.55f;
     dz.floor = 0.15f;
-    dz.greedyFloor = 0.40f;
     dz.markHardBelow = 0.60f;
     dz.maxDrainShare = 0.01f;
     t.calibration = calibrationTable();

@@ -131,9 +131,10 @@ struct Curve {
     int entryRows = 0;
 };
 
-// The win rates the levels are tuned to, for the casual player (a random
-// line-making swap, no boosters) and the greedy one. Written down before the
-// tuning and measured after it with tools/autoplay.
+// The win rates the levels are tuned to, for the human player of tools/autoplay
+// (a fairly good player, no boosters). Written down before the tuning and
+// measured after it; the casual player (a random line-making swap) is measured
+// as the floor beside it.
 struct Designed {
     // Ordinary levels: a band of +-halfWidth around a line falling evenly from
     // startRate at level 1 to endRate at the last level.
@@ -147,9 +148,8 @@ struct Designed {
     std::vector<int> hard;
     float hardLow = 0.f;
     float hardHigh = 0.f;
-    float floor = 0.f;        // no level below, for the casual player
-    float greedyFloor = 0.f;  // no level below, for the greedy player
-    // A level whose measured casual win rate is below this is marked hard for
+    float floor = 0.f;  // no level below
+    // A level whose measured win rate is below this is marked hard for
     // the player (a badge on the map, a line in the pre-level popup).
     float markHardBelow = 0.f;
     // At most this share of a level's plays may end with moves left.

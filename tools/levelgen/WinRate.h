@@ -1,5 +1,5 @@
 #pragma once
-// How often a casual player wins a level, as tools/autoplay measures it by
+// How often the human player wins a level, as tools/autoplay measures it by
 // playing the real game on the level's files.
 #include <string>
 

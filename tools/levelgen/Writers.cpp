@@ -244,9 +244,11 @@ const PolicyMeasure* measureOf(const std::vector<PolicyMeasure>& measures, const
 
 void designedCurveText(std::string& s, const Tuning& t) {
     const Designed& d = t.designed;
-    s += "\n## Designed curve\n\nSet down before the levels were tuned, in win rates of the *casual* player of "
-         "`tools/autoplay` (any line-making swap, picked at random; no boosters), the *greedy* one (the largest "
-         "clear) as a check:\n\n";
+    s += "\n## Designed curve\n\nSet down before the levels were tuned, in win rates of the *human* player of "
+         "`tools/autoplay` (a fairly good player: it looks at a few swaps, the ones that catch the eye first, and "
+         "takes the one that serves the goals best by its rough judgement; see `tools/autoplay/README.md`; no "
+         "boosters). The *casual* player (any line-making swap, picked at random) is the floor: measured beside "
+         "it, never tuned to.\n\n";
     add(s, "- ordinary levels within %.0f points of a line falling evenly from %.0f %% at level 1 to %.0f %% at "
            "level %d;\n",
         100.0 * d.halfWidth, 100.0 * d.startRate, 100.0 * d.endRate, kLevelCount);
@@ -260,27 +262,43 @@ void designedCurveText(std::string& s, const Tuning& t) {
         "before a locked bar, the last two of the game and a peak inside four stretches (%s); each asks for one "
         "kind of piece fewer than its chapter's other levels;\n",
         100.0 * d.hardLow, 100.0 * d.hardHigh, hard.c_str());
-    add(s, "- no level below %.0f %%; for the greedy player no level below %.0f %%;\n", 100.0 * d.floor,
-        100.0 * d.greedyFloor);
+    add(s, "- no level below %.0f %%;\n", 100.0 * d.floor);
     add(s, "- at most %.0f %% of a level's plays end with moves left (a drained board);\n",
         100.0 * d.maxDrainShare);
-    add(s, "- a level measured below %.0f %% for the casual player is marked hard for the player: a badge on its "
-           "map button and a line in its pre-level popup.\n",
+    add(s, "- a level measured below %.0f %% is marked hard for the player: a badge on its map button and a line in "
+           "its pre-level popup;\n",
         100.0 * d.markHardBelow);
+    s += "- the boosters a new player owns (one of each) win a hard level clearly more often.\n";
+}
+
+// The mean win rate of `pm` over `levels` (those measured on the level as it is now); false when none was.
+bool meanRate(const PolicyMeasure& pm, const std::vector<LevelPlan>& plans, const std::vector<int>& levels,
+              double& out) {
+    double sum = 0;
+    int n = 0;
+    for (int l : levels)
+        if (const LevelMeasure* m = freshMeasure(pm, plans[static_cast<size_t>(l - 1)])) {
+            sum += m->winRate();
+            ++n;
+        }
+    out = n ? sum / n : 0;
+    return n > 0;
 }
 
 void measuredText(std::string& s, const std::vector<LevelPlan>& plans, const Tuning& t,
                   const std::vector<PolicyMeasure>& all) {
     s += "\n## Measured\n\n";
-    std::vector<PolicyMeasure> measures;  // the columns: every policy but the recheck
+    std::vector<PolicyMeasure> measures;  // the columns: every policy but the recheck and the booster plays
     for (const PolicyMeasure& pm : all)
-        if (pm.policy != kRecheck) measures.push_back(pm);
+        if (pm.policy != kRecheck && pm.policy != kWithBoosters) measures.push_back(pm);
     const PolicyMeasure* recheck = measureOf(all, kRecheck);
+    const PolicyMeasure* boosted = measureOf(all, kWithBoosters);
+    const PolicyMeasure* tuned = measureOf(measures, kTunedFor);
     const PolicyMeasure* casual = measureOf(measures, "casual");
-    const PolicyMeasure* greedy = measureOf(measures, "greedy");
-    if (!casual) {
-        s += "Not measured yet: run `build/tools/autoplay/autoplay --policy casual --json "
-             "docs/balance/casual.json` (and the same for greedy, goal and lookahead), then levelgen.\n";
+    if (!tuned) {
+        add(s, "Not measured yet: run `build/tools/autoplay/autoplay --policy %s --json docs/balance/%s.json` (and "
+               "the same for casual, greedy, goal and lookahead), then levelgen.\n",
+            kTunedFor, kTunedFor);
         return;
     }
     std::string how;
@@ -290,20 +308,21 @@ void measuredText(std::string& s, const std::vector<LevelPlan>& plans, const Tun
         "docs/balance/P.json` for P = %s, %d plays of every level each; levelgen reads those files. Win rates "
         "against the designed band (grey), the locked bars dashed:\n\n![Win rate by level](balance/winrate.png)"
         "\n\n",
-        kLevelCount, casual->playsPerLevel, casual->seed, how.c_str(), casual->playsPerLevel);
+        kLevelCount, tuned->playsPerLevel, tuned->seed, how.c_str(), tuned->playsPerLevel);
 
-    int inBand = 0, hardBand = 0, measured = 0, greedyLow = 0, drainy = 0;
-    double lowest = 2, greedyLowest = 2, worstDrain = 0;
+    int inBand = 0, hardBand = 0, measured = 0, drainy = 0;
+    double lowest = 2, casualLowest = 2, worstDrain = 0;
     long plays = 0, drains = 0;
-    std::vector<int> stale, outside;
+    std::vector<int> stale, outside, hardLevels;
     for (const LevelPlan& p : plans) {
-        const LevelMeasure* m = freshMeasure(*casual, p);
+        const Band b = designedBand(t, p.number);
+        if (b.hard || p.hard) hardLevels.push_back(p.number);
+        const LevelMeasure* m = freshMeasure(*tuned, p);
         if (!m) {
             stale.push_back(p.number);
             continue;
         }
         ++measured;
-        const Band b = designedBand(t, p.number);
         const double r = m->winRate();
         if (r >= b.low - 1e-9 && r <= b.high + 1e-9) ++inBand;
         else outside.push_back(p.number);
@@ -313,10 +332,8 @@ void measuredText(std::string& s, const std::vector<LevelPlan>& plans, const Tun
         drainy += m->drainShare() > t.designed.maxDrainShare + 1e-9;
         plays += m->plays;
         drains += m->drains;
-        if (const LevelMeasure* g = greedy ? freshMeasure(*greedy, p) : nullptr) {
-            greedyLowest = std::min(greedyLowest, g->winRate());
-            greedyLow += g->winRate() < t.designed.greedyFloor;
-        }
+        if (const LevelMeasure* c = casual ? freshMeasure(*casual, p) : nullptr)
+            casualLowest = std::min(casualLowest, c->winRate());
     }
     add(s, "- %d of %d levels inside their band", inBand, measured);
     if (!outside.empty()) {
@@ -324,14 +341,23 @@ void measuredText(std::string& s, const std::vector<LevelPlan>& plans, const Tun
         for (int n : outside) add(s, " %d", n);
         s += ")";
     }
-    add(s, ";\n- %d levels between %.0f %% and %.0f %%; the lowest casual win rate %s", hardBand,
-        100.0 * t.designed.hardLow, 100.0 * t.designed.hardHigh, percent(lowest).c_str());
-    if (greedy) add(s, ", the lowest greedy one %s (%d levels below %.0f %%)", percent(greedyLowest).c_str(), greedyLow,
-                    100.0 * t.designed.greedyFloor);
-    add(s, ";\n- drains (plays ended with moves left): %ld of %ld casual plays (%.2f %%), at most %.1f %% on one "
-           "level, %d levels above %.0f %%.\n",
-        drains, plays, plays ? 100.0 * static_cast<double>(drains) / static_cast<double>(plays) : 0.0,
+    add(s, ";\n- %d levels between %.0f %% and %.0f %%; the lowest %s win rate %s", hardBand,
+        100.0 * t.designed.hardLow, 100.0 * t.designed.hardHigh, kTunedFor, percent(lowest).c_str());
+    if (casual && casualLowest <= 1) add(s, ", the lowest casual one %s", percent(casualLowest).c_str());
+    add(s, ";\n- drains (plays ended with moves left): %ld of %ld %s plays (%.2f %%), at most %.1f %% on one "
+           "level, %d levels above %.0f %%",
+        drains, plays, kTunedFor, plays ? 100.0 * static_cast<double>(drains) / static_cast<double>(plays) : 0.0,
         100.0 * worstDrain, drainy, 100.0 * t.designed.maxDrainShare);
+    if (casual) {
+        long cd = 0, cp = 0;
+        for (const LevelPlan& p : plans)
+            if (const LevelMeasure* m = freshMeasure(*casual, p)) {
+                cd += m->drains;
+                cp += m->plays;
+            }
+        add(s, "; %ld of %ld casual plays", cd, cp);
+    }
+    s += ".\n";
     if (recheck) {
         int in = 0, n = 0;
         std::string off;
@@ -347,42 +373,91 @@ void measuredText(std::string& s, const std::vector<LevelPlan>& plans, const Tun
             "levels inside their band%s%s.\n",
             recheck->seed, kRecheck, in, n, off.empty() ? "" : "; outside:", off.c_str());
     }
+    if (boosted) {
+        double with = 0, without = 0;
+        if (meanRate(*boosted, plans, hardLevels, with) && meanRate(*tuned, plans, hardLevels, without))
+            add(s,
+                "- with the boosters a new player owns (one of each, `--boosters`, `docs/balance/%s.json`) the "
+                "hard levels are won %s of the time instead of %s.\n",
+                kWithBoosters, percent(with).c_str(), percent(without).c_str());
+    }
     if (!stale.empty()) {
         add(s, "- **%zu levels have changed since they were measured** and show no figures:", stale.size());
         for (int n : stale) add(s, " %d", n);
         s += ".\n";
     }
 
-    s += "\n### By chapter\n\nMean win rate over the chapter's levels; drains are the casual player's.\n\n| levels "
-         "| chapter |";
+    add(s, "\n### By chapter\n\nMean win rate over the chapter's levels; drains are the %s player's.\n\n| levels "
+           "| chapter |",
+        kTunedFor);
     for (const PolicyMeasure& pm : measures) add(s, " %s |", pm.policy.c_str());
     s += " drains |\n|---|---|";
     for (size_t k = 0; k < measures.size(); ++k) s += "---|";
     s += "---|\n";
     for (const Chapter& ch : t.chapters) {
         add(s, "| %d–%d | %s |", ch.first, ch.last, ch.title);
+        std::vector<int> levels;
+        for (int l = ch.first; l <= ch.last; ++l) levels.push_back(l);
         for (const PolicyMeasure& pm : measures) {
-            double sum = 0;
-            int n = 0;
-            for (int l = ch.first; l <= ch.last; ++l)
-                if (const LevelMeasure* m = freshMeasure(pm, plans[static_cast<size_t>(l - 1)])) {
-                    sum += m->winRate();
-                    ++n;
-                }
-            s += n ? " " + percent(sum / n) + " |" : " – |";
+            double r = 0;
+            s += meanRate(pm, plans, levels, r) ? " " + percent(r) + " |" : " – |";
         }
         long d = 0, n = 0;
-        for (int l = ch.first; l <= ch.last; ++l)
-            if (const LevelMeasure* m = freshMeasure(*casual, plans[static_cast<size_t>(l - 1)])) {
+        for (int l : levels)
+            if (const LevelMeasure* m = freshMeasure(*tuned, plans[static_cast<size_t>(l - 1)])) {
                 d += m->drains;
                 n += m->plays;
             }
         add(s, " %.1f %% |\n", n ? 100.0 * static_cast<double>(d) / static_cast<double>(n) : 0.0);
     }
 
-    s += "\n### By level\n\nWin rates; then, for the casual player, the share of plays that drained, the median "
-         "of the moves left when the goals were met (over the wins) and the plays won with 1, 2 and 3 stars.\n\n"
-         "| level | band |";
+    s += "\n### By stretch\n\nMean win rate over the levels between two locked bars, the hard ones included.\n\n"
+         "| levels |";
+    for (const PolicyMeasure& pm : measures) add(s, " %s |", pm.policy.c_str());
+    s += "\n|---|";
+    for (size_t k = 0; k < measures.size(); ++k) s += "---|";
+    s += "\n";
+    for (const Stretch& st : t.stretches) {
+        add(s, "| %d–%d |", st.first, st.last);
+        std::vector<int> levels;
+        for (int l = st.first; l <= st.last; ++l) levels.push_back(l);
+        for (const PolicyMeasure& pm : measures) {
+            double r = 0;
+            s += meanRate(pm, plans, levels, r) ? " " + percent(r) + " |" : " – |";
+        }
+        s += "\n";
+    }
+
+    s += "\n### Hard levels\n\nThe levels designed hard and those marked hard; the last column is the human "
+         "player using the boosters a new player owns.\n\n| level | band |";
+    for (const PolicyMeasure& pm : measures) add(s, " %s |", pm.policy.c_str());
+    s += " human with boosters |\n|---|---|";
+    for (size_t k = 0; k < measures.size(); ++k) s += "---|";
+    s += "---|\n";
+    std::vector<const PolicyMeasure*> columns;
+    for (const PolicyMeasure& pm : measures) columns.push_back(&pm);
+    columns.push_back(boosted);
+    for (int l : hardLevels) {
+        const Band b = designedBand(t, l);
+        add(s, "| %d | %.0f–%.0f %% |", l, 100.0 * b.low, 100.0 * b.high);
+        for (const PolicyMeasure* pm : columns) {
+            const LevelMeasure* m = pm ? freshMeasure(*pm, plans[static_cast<size_t>(l - 1)]) : nullptr;
+            s += m ? " " + percent(m->winRate()) + " |" : " – |";
+        }
+        s += "\n";
+    }
+    add(s, "| all %zu | |", hardLevels.size());
+    for (const PolicyMeasure& pm : measures) {
+        double r = 0;
+        s += meanRate(pm, plans, hardLevels, r) ? " " + percent(r) + " |" : " – |";
+    }
+    double r = 0;
+    s += boosted && meanRate(*boosted, plans, hardLevels, r) ? " " + percent(r) + " |\n" : " – |\n";
+
+    add(s, "\n### By level\n\nWin rates; then, for the %s player, the share of plays that drained, the median "
+           "of the moves left when the goals were met (over the wins) and the plays won with 1, 2 and 3 stars.\n\n"
+           "| level | band |",
+        kTunedFor);
     for (const PolicyMeasure& pm : measures) add(s, " %s |", pm.policy.c_str());
     s += " drains | moves left | stars 1/2/3 | |\n|---|---|";
     for (size_t k = 0; k < measures.size(); ++k) s += "---|";
@@ -394,14 +469,15 @@ void measuredText(std::string& s, const std::vector<LevelPlan>& plans, const Tun
             const LevelMeasure* m = freshMeasure(pm, p);
             s += m ? " " + percent(m->winRate()) + " |" : " – |";
         }
-        const LevelMeasure* m = freshMeasure(*casual, p);
+        const LevelMeasure* m = freshMeasure(*tuned, p);
         if (!m) {
             s += " – | – | – | |\n";
             continue;
         }
-        const double r = m->winRate();
+        const double rate = m->winRate();
         std::string note = p.hard ? "**hard**" : "";
-        if (r < b.low - 1e-9 || r > b.high + 1e-9) note += note.empty() ? "outside the band" : ", outside the band";
+        if (rate < b.low - 1e-9 || rate > b.high + 1e-9)
+            note += note.empty() ? "outside the band" : ", outside the band";
         add(s, " %s | %s | %d/%d/%d | %s |\n", percent(m->drainShare()).c_str(),
             m->movesLeftMedian < 0 ? "–" : std::to_string(static_cast<int>(m->movesLeftMedian + 0.5)).c_str(),
             m->stars[1], m->stars[2], m->stars[3], note.c_str());
@@ -434,7 +510,7 @@ std::string editingSectionText(const std::vector<LevelPlan>& plans) {
          "the exit status is 1 while there is one. It also says whether levelgen would overwrite the map. "
          "`--level N` and `--goals FILE` check a draft under another name; `--check-level "
          "assets/tollgate.json` checks the goals file as a whole.\n";
-    s += "- **Measure.** The check then plays a sound level 100 times with the casual player of "
+    s += "- **Measure.** The check then plays a sound level 100 times with the human player of "
          "`tools/autoplay` (`--plays N` for another number) and prints its win rate, to set against the level's "
          "designed band (*Designed curve* above).\n";
     s += "- **Keep.** Add the level's number to `handKept` in `tools/levelgen/Tuning.cpp`, run "

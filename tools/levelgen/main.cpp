@@ -15,7 +15,7 @@
 // have changed since, and exits with 1 when there are any. (The plot is drawn
 // with the system's fonts: --check only asks that it exists.)
 //
-// --bands prints each level's designed casual win-rate band and writes
+// --bands prints each level's designed win-rate band (the human player's) and writes
 // nothing: "level low high aim", "hard" after the designed hard levels,
 // "teaching" after the teaching levels (whose budget no calibration changes).
 //

@@ -8,6 +8,7 @@ import android.net.Uri;
 import android.os.Bundle;
 import android.os.Handler;
 import android.os.Looper;
+import android.os.SystemClock;
 import android.preference.PreferenceManager;
 import android.util.Log;
 
@@ -60,19 +61,25 @@ import java.util.concurrent.atomic.AtomicBoolean;
  */
 final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListener {
     private static final String TAG = GameBridge.LOG_TAG;
+    // A pack chosen while billing was away is bought only if billing answers this soon: a
+    // purchase sheet must not come up minutes later over whatever the player does then.
+    private static final long PURCHASE_WAIT_MILLIS = 30_000;
 
     private final Activity activity;
     private final Handler main = new Handler(Looper.getMainLooper());
     private final BillingClient billing;
     private final Backoff reconnect = new Backoff();
+    private final Backoff pricesAgain = new Backoff();
     private boolean connecting;
     private boolean reconnectWaiting;
+    private boolean pricesWaiting;
     private boolean ended;
     private final AtomicBoolean advertsStarted = new AtomicBoolean();
     private volatile boolean advertsReady;
     private final Map<String, ProductDetails> products = new HashMap<>();
-    // The pack the player chose before its product was known; bought once it is.
+    // The pack the player chose before its product was known; bought once it is, if soon.
     private String waitingPurchase;
+    private long waitingSince;
     private InterstitialAd advert;
     private boolean advertLoading;
 
@@ -240,8 +247,10 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
                 (result, details) -> onMain(() -> {
                     if (result.getResponseCode() != BillingClient.BillingResponseCode.OK) {
                         Log.w(TAG, "no diamond packs from billing: " + result.getDebugMessage());
+                        queryProductsLater();
                         return;
                     }
+                    pricesAgain.reset();
                     Map<String, String> prices = new HashMap<>();
                     for (ProductDetails product : details.getProductDetailsList()) {
                         products.put(product.getProductId(), product);
@@ -256,8 +265,28 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
                     }
                     String waiting = waitingPurchase;
                     waitingPurchase = null;
-                    if (waiting != null && products.containsKey(waiting)) launchPurchase(waiting);
+                    if (waiting == null || !products.containsKey(waiting)) return;
+                    if (SystemClock.uptimeMillis() - waitingSince <= PURCHASE_WAIT_MILLIS) {
+                        launchPurchase(waiting);
+                    } else {
+                        Log.i(TAG, "billing answered too late for the pack chosen before; not bought");
+                    }
                 }));
+    }
+
+    // Prices are asked for when billing connects; a failed answer (no network yet) is asked
+    // again after a growing wait, or the store would show its own texts until the next start.
+    private void queryProductsLater() {
+        if (ended || pricesWaiting) return;
+        pricesWaiting = true;
+        main.postDelayed(() -> {
+            pricesWaiting = false;
+            if (billing.isReady()) {
+                queryProducts();
+            } else {
+                connectBilling();  // asks for the prices once connected
+            }
+        }, pricesAgain.nextDelayMillis());
     }
 
     private void launchPurchase(String productId) {
@@ -265,6 +294,7 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
         if (product == null) {
             // Billing has not answered yet (or was away): ask again and buy then.
             waitingPurchase = productId;
+            waitingSince = SystemClock.uptimeMillis();
             if (billing.isReady()) {
                 queryProducts();
             } else {

@@ -1,0 +1,6 @@
+package android.content;
+
+// android.content.SharedPreferences (API 1).
+public interface SharedPreferences {
+    String getString(String key, String defValue);
+}

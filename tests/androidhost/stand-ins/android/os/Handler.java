@@ -1,0 +1,12 @@
+package android.os;
+
+// android.os.Handler (API 1).
+public class Handler {
+    public Handler(Looper looper) {}
+
+    public final boolean post(Runnable r) { return false; }
+
+    public final boolean postDelayed(Runnable r, long delayMillis) { return false; }
+
+    public final void removeCallbacksAndMessages(Object token) {}
+}

@@ -1,0 +1,10 @@
+package android.os;
+
+// android.os.Looper (API 1).
+public final class Looper {
+    private Looper() {}
+
+    public static Looper getMainLooper() { return null; }
+
+    public static Looper myLooper() { return null; }
+}

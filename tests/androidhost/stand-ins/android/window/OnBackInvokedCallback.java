@@ -1,0 +1,6 @@
+package android.window;
+
+// android.window.OnBackInvokedCallback (API 33).
+public interface OnBackInvokedCallback {
+    void onBackInvoked();
+}

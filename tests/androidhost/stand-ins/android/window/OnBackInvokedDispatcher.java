@@ -1,0 +1,10 @@
+package android.window;
+
+// android.window.OnBackInvokedDispatcher (API 33).
+public interface OnBackInvokedDispatcher {
+    int PRIORITY_DEFAULT = 0;
+
+    void registerOnBackInvokedCallback(int priority, OnBackInvokedCallback callback);
+
+    void unregisterOnBackInvokedCallback(OnBackInvokedCallback callback);
+}
