@@ -1,6 +1,7 @@
 #include "MyIntroCard.h"
 
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MenuHelpers.h"
 #include "MyOptions.h"
 #include "MyTileMap.h"
@@ -17,23 +18,16 @@ struct TopicText {
     MyIntroCard::Topic topic;
     const char* key;
     const char* picture;
-    const char* sentence;
+    const char* sentence;  // the key of its words
 };
 const TopicText kTopics[] = {
-    {MyIntroCard::Topic::Ice, "MyIntroSeenIce", "introIce.png",
-     "Ice holds a piece in place. Make a line through it to break the ice."},
-    {MyIntroCard::Topic::Lawn, "MyIntroSeenLawn", "introLawn.png",
-     "Lawn heals a rotten piece that lands on it."},
-    {MyIntroCard::Topic::Bog, "MyIntroSeenBog", "introBog.png",
-     "Bog rots the pieces on it, and rotten pieces count for no goal."},
-    {MyIntroCard::Topic::Mouse, "MyIntroSeenMouse", "introMouse.png",
-     "The robber mouse steals pieces as it walks. Clear a line next to it to catch it!"},
-    {MyIntroCard::Topic::SandTrap, "MyIntroSeenSand", "introSand.png",
-     "A sand trap swallows any piece you drag onto it, and that costs a move."},
-    {MyIntroCard::Topic::Winter, "MyIntroSeenWinter", "introWinter.png",
-     "In winter one more piece freezes after every move."},
-    {MyIntroCard::Topic::Flower, "MyIntroSeenFlower", "introFlower.png",
-     "The eat-man flower eats its neighbours once it opens. Clear a line next to it to stop it!"},
+    {MyIntroCard::Topic::Ice, "MyIntroSeenIce", "introIce.png", "intro.ice"},
+    {MyIntroCard::Topic::Lawn, "MyIntroSeenLawn", "introLawn.png", "intro.lawn"},
+    {MyIntroCard::Topic::Bog, "MyIntroSeenBog", "introBog.png", "intro.bog"},
+    {MyIntroCard::Topic::Mouse, "MyIntroSeenMouse", "introMouse.png", "intro.mouse"},
+    {MyIntroCard::Topic::SandTrap, "MyIntroSeenSand", "introSand.png", "intro.sand"},
+    {MyIntroCard::Topic::Winter, "MyIntroSeenWinter", "introWinter.png", "intro.winter"},
+    {MyIntroCard::Topic::Flower, "MyIntroSeenFlower", "introFlower.png", "intro.flower"},
 };
 
 const TopicText& textOf(MyIntroCard::Topic t) {
@@ -75,7 +69,7 @@ std::vector<MyIntroCard::Topic> MyIntroCard::newTopicsOn(const MyTileMap& board)
 bool MyIntroCard::seen(Topic t) { return PlayerState::intKeyExists(seenKey(t)); }
 const char* MyIntroCard::seenKey(Topic t) { return textOf(t).key; }
 const char* MyIntroCard::picture(Topic t) { return textOf(t).picture; }
-const char* MyIntroCard::sentence(Topic t) { return textOf(t).sentence; }
+std::string MyIntroCard::sentence(Topic t) { return GameTexts::get(textOf(t).sentence); }
 
 MyIntroCard* MyIntroCard::create(Topic t, std::function<void()> done) {
     auto* card = new MyIntroCard();
@@ -105,7 +99,7 @@ bool MyIntroCard::initForTopic(Topic t, std::function<void()> done) {
     pic->setPosition(cw * 0.5f, ch * 0.6f);
     card->addChild(pic, 3);
 
-    Label* words = Label::createWithSystemFont(sentence(t), "Arial", 24);
+    Label* words = Label::createWithSystemFont(sentence(t), GameTexts::font(), 24);
     words->setHorizontalAlignment(Label::HAlign::Center);
     words->setDimensions(cw * 0.74f, 0);
     words->setTextColor(Color4B(90, 52, 24, 255));

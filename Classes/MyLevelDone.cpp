@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MainGame.h"
 #include "MenuHelpers.h"
 #include "MyGoalSchedule.h"
@@ -378,7 +379,7 @@ void MyLevelDone::displayMySp_Num(const char* frame, Sprite* dialog, Vec2 positi
     }
     char text[32] = {};
     std::snprintf(text, sizeof text, "%d/%d", collected, goal);
-    Label* label = Label::createWithSystemFont(text, "Arial", 24);
+    Label* label = Label::createWithSystemFont(text, GameTexts::font(), 24);
     label->setHorizontalAlignment(Label::HAlign::Center);
     // Dark enough to read on the parchment.
     label->setTextColor(done ? Color4B(20, 130, 20, 255) : Color4B(200, 20, 10, 255));

@@ -6,6 +6,7 @@
 
 #include "AdmobHelper.h"
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MenuHelpers.h"
 #include "MyGoalSchedule.h"
 #include "MyLifeCornDiamond.h"
@@ -51,11 +52,7 @@ Label** priceLabel(int pack) {
     return labels[pack];
 }
 
-std::string defaultPriceText(int pack) {
-    char text[16] = {};
-    std::snprintf(text, sizeof text, "%.2f", kDefaultPrices[pack]);
-    return text;
-}
+std::string defaultPriceText(int pack) { return GameTexts::decimal(kDefaultPrices[pack], 2); }
 
 // A price text reads dark on its light plate, left of its buy button, and a
 // long one (the platform's own currency format) shrinks to the plate.
@@ -292,7 +289,7 @@ void MyStoreLayer::buyDiamond() {
         sign->startAnimation();
         sign->setVisible(true);
         // The player is told what the sign waits for.
-        Label* words = Label::createWithSystemFont("Getting the prices...", "Arial", 28);
+        Label* words = Label::createWithSystemFont(GameTexts::get("store.prices"), GameTexts::font(), 28);
         words->setPosition(sign->getContentSize().width * 0.5f, -30.f);
         sign->addChild(words);
     }
@@ -300,7 +297,7 @@ void MyStoreLayer::buyDiamond() {
     Sprite* page = addPage("buyDiamondBg.png", Vec2(w * 0.5f, h * 1.5f), 3, kDiamondPageTag);
     const float pw = page->getContentSize().width, ph = page->getContentSize().height;
     for (int i = 0; i < kDiamondPackCount; ++i) {
-        Label* label = Label::createWithSystemFont(defaultPriceText(i), "Arial", 32);
+        Label* label = Label::createWithSystemFont(defaultPriceText(i), GameTexts::font(), 32);
         label->setTextColor(kPriceInk);
         fitPrice(label);
         label->setPosition(pw * 0.62f, ph * kPriceRows[i]);
@@ -326,8 +323,10 @@ void MyStoreLayer::buyDiamond() {
         LayerColor* band = LayerColor::create(Color4B(255, 250, 238, 240), bw, bh);
         band->setPosition((pw - bw) * 0.5f, ph * 0.5f - bh * 0.5f);
         page->addChild(band, 4, kPurchasesPausedTag);
-        Label* paused = Label::createWithSystemFont(PlayerTexts::kPurchasesPaused, "Arial", 28);
+        Label* paused = Label::createWithSystemFont(PlayerTexts::purchasesPaused(), GameTexts::font(), 28);
         paused->setTextColor(Color4B(170, 20, 20, 255));
+        paused->setHorizontalAlignment(Label::HAlign::Center);
+        if (paused->getContentSize().width > bw * 0.94f) paused->setScale(bw * 0.94f / paused->getContentSize().width);
         paused->setPosition(bw * 0.5f, bh * 0.5f);
         band->addChild(paused);
     }
@@ -353,8 +352,11 @@ void MyStoreLayer::addPlatformNotice(Sprite* page) {
     if (notice.empty()) return;
     // Nobody may take the sandbox for a real shop: its notice sits on the page itself.
     const Size p = page->getContentSize();
-    Label* label = Label::createWithSystemFont(notice, "Arial", 24);
+    Label* label = Label::createWithSystemFont(notice, GameTexts::font(), 24);
     label->setTextColor(Color4B(200, 20, 20, 255));
+    // Longer in some languages: it shrinks to stay on the page.
+    if (label->getContentSize().width > p.width * 0.84f)
+        label->setScale(p.width * 0.84f / label->getContentSize().width);
     label->setPosition(p.width * 0.5f, p.height * 0.1f);
     page->addChild(label, 4, kPlatformNoticeTag);
 }

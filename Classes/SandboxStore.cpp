@@ -6,6 +6,7 @@
 
 #include "AdmobHelper.h"
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MenuHelpers.h"
 #include "MyStoreLayer.h"
 #include "engine/Director.h"
@@ -36,7 +37,7 @@ std::string shownPrice(int pack) {
 }
 
 Label* text(const std::string& s, float size, const Color4B& colour, Vec2 at, Node* parent) {
-    Label* label = Label::createWithSystemFont(s, "Arial", size);
+    Label* label = Label::createWithSystemFont(s, GameTexts::font(), size);
     label->setTextColor(colour);
     label->setPosition(at);
     parent->addChild(label, 2);
@@ -156,6 +157,8 @@ std::string SandboxStore::freshToken() {
     return token;
 }
 
+std::string SandboxStore::notice() const { return GameTexts::get("sandbox.notice"); }
+
 // ---- the purchase sheet --------------------------------------------------------------
 
 void SandboxStore::startPurchase(int pack) {
@@ -178,11 +181,11 @@ void SandboxStore::startPurchase(int pack) {
     LayerColor* panel = LayerColor::create(Color4B(250, 244, 230, 255), pw, ph);
     panel->setPosition((v.width - pw) / 2, (v.height - ph) / 2);
     sheet->addChild(panel, 1);
-    text("SANDBOX PURCHASE", 40, Color4B(200, 20, 20, 255), Vec2(pw * 0.5f, ph * 0.86f), panel);
-    char what[96] = {};
-    std::snprintf(what, sizeof what, "%d diamonds for %s", diamonds, shownPrice(pack).c_str());
+    text(GameTexts::get("sandbox.title"), 40, Color4B(200, 20, 20, 255), Vec2(pw * 0.5f, ph * 0.86f), panel);
+    const std::string what = GameTexts::format(
+        "sandbox.what", {{"diamonds", GameTexts::count("count.diamonds", diamonds)}, {"price", shownPrice(pack)}});
     text(what, 34, Color4B(40, 40, 40, 255), Vec2(pw * 0.5f, ph * 0.66f), panel);
-    text("No money is charged.", 28, Color4B(40, 40, 40, 255), Vec2(pw * 0.5f, ph * 0.5f), panel);
+    text(GameTexts::get("sandbox.free"), 28, Color4B(40, 40, 40, 255), Vec2(pw * 0.5f, ph * 0.5f), panel);
 
     MenuHelpers::needFrame("ok00.png", "MyStore.plist");
     MenuItemSprite* buy = MenuHelpers::frameItem(

@@ -9,6 +9,7 @@
 
 #include "AppDelegate.h"
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MainGame.h"
 #include "MyGoalSchedule.h"
 #include "MyLevel.h"
@@ -16,8 +17,8 @@
 #include "ReplayPlayer.h"
 #include "MyLoading.h"
 #include "MyPopUp.h"
-#include "MyStoreLayer.h"
 #include "MyScore.h"
+#include "MyStoreLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "SceneQueries.h"
@@ -30,8 +31,8 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/ui/UI.h"
 #include "engine/sdl/SdlHost.h"
+#include "engine/ui/UI.h"
 
 using namespace engine;
 
@@ -68,6 +69,7 @@ Stage::~Stage() {
     m_host.reset();
     setWallClockSource(nullptr);
     KeyValueStore::setSharedDirectory("");
+    GameTexts::forget();
     FileUtils::instance().setSearchPaths(m_paths);
 }
 
@@ -116,6 +118,9 @@ bool Stage::stage(const Screen& screen) {
     KeyValueStore::setSharedDirectory(m_screenDir);
     FileUtils::instance().setWritablePath(m_screenDir);
     Random::instance().seed(20260301);
+    // As if the game had been launched in that language.
+    GameTexts::setForcedLanguage(m_language);
+    GameTexts::use(GameTexts::preferredLanguage());
     Director::getInstance()->replaceScene(MyLoading::createScene());
     m_host->advance(0.2);
     if (!screen.show(*this)) {
@@ -126,6 +131,8 @@ bool Stage::stage(const Screen& screen) {
 }
 
 void Stage::wait(double seconds) { m_host->advance(seconds); }
+
+void Stage::setLanguage(const std::string& code) { m_language = code; }
 
 void Stage::sandbox() { m_sandbox = std::make_unique<SandboxStore>(m_screenDir); }
 
@@ -209,7 +216,7 @@ std::vector<layout::Fault> Stage::check() {
 
 // ---- writing the gallery ----------------------------------------------------------
 
-int writeGallery(const std::string& dir, const HostOptions& options) {
+int writeGallery(const std::string& dir, const HostOptions& options, const std::vector<std::string>& languages) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::string pattern = (std::filesystem::temp_directory_path() / "meadow-gallery-XXXXXX").string();
@@ -224,25 +231,32 @@ int writeGallery(const std::string& dir, const HostOptions& options) {
             std::fprintf(stderr, "meadow: the gallery needs an offscreen surface\n");
             bad = 1;
         } else {
-            for (const Screen& screen : screens()) {
-                if (!stage.stage(screen)) {
-                    std::printf("%s: could not be set up\n", screen.name.c_str());
-                    ++bad;
-                    continue;
+            for (const std::string& code : languages) {
+                stage.setLanguage(code);
+                const std::string sub = dir + "/" + code;
+                std::filesystem::create_directories(sub, ec);
+                for (const Screen& screen : screens()) {
+                    const std::string name = code + "/" + screen.name;
+                    if (!stage.stage(screen)) {
+                        std::printf("%s: could not be set up\n", name.c_str());
+                        ++bad;
+                        continue;
+                    }
+                    const Image img = stage.picture();
+                    const std::string file = sub + "/" + screen.name + ".png";
+                    if (!img.saveToFile(file)) {
+                        // No picture of an earlier run may pass for this one.
+                        std::filesystem::remove(file, ec);
+                        std::printf("%s: cannot write %s\n", name.c_str(), file.c_str());
+                        ++bad;
+                        continue;
+                    }
+                    const std::vector<layout::Fault> faults = stage.check();
+                    std::printf("%s: %s\n", name.c_str(), faults.empty() ? "ok" : "");
+                    for (const layout::Fault& f : faults)
+                        std::printf("  \"%s\" %s\n", f.text.c_str(), f.problem.c_str());
+                    if (!faults.empty()) ++bad;
                 }
-                const Image img = stage.picture();
-                const std::string file = dir + "/" + screen.name + ".png";
-                if (!img.saveToFile(file)) {
-                    // No picture of an earlier run may pass for this one.
-                    std::filesystem::remove(file, ec);
-                    std::printf("%s: cannot write %s\n", screen.name.c_str(), file.c_str());
-                    ++bad;
-                    continue;
-                }
-                const std::vector<layout::Fault> faults = stage.check();
-                std::printf("%s: %s\n", screen.name.c_str(), faults.empty() ? "ok" : "");
-                for (const layout::Fault& f : faults) std::printf("  \"%s\" %s\n", f.text.c_str(), f.problem.c_str());
-                if (!faults.empty()) ++bad;
             }
         }
     }
@@ -251,7 +265,8 @@ int writeGallery(const std::string& dir, const HostOptions& options) {
 }
 
 const char* usage() {
-    return "  --gallery DIR          every screen, dialog and panel into DIR/NAME.png, with the\n"
+    return "  --gallery DIR          every screen, dialog and panel in every language into\n"
+           "                         DIR/<lang>/NAME.png (--lang CODE: that language only), with the\n"
            "                         faults of their texts on standard output (exit 1 with any)\n";
 }
 
@@ -275,10 +290,18 @@ int main(int argc, char** argv, const std::vector<std::string>& shipped) {
         std::fprintf(stderr, "meadow: %s\n%s", error.c_str(), hostUsage());
         return 2;
     }
+    std::vector<std::string> languages;
+    for (const GameTexts::Language& l : GameTexts::languages())
+        if (options.language.empty() || GameTexts::indexOf(options.language) == GameTexts::indexOf(l.code))
+            languages.push_back(l.code);
+    if (languages.empty()) {
+        std::fprintf(stderr, "meadow: --lang: the game has no language \"%s\"\n", options.language.c_str());
+        return 2;
+    }
     std::vector<std::string> paths = options.assetDirs;
     paths.insert(paths.end(), shipped.begin(), shipped.end());
     FileUtils::instance().setSearchPaths(paths);
-    return writeGallery(dir, options);
+    return writeGallery(dir, options, languages);
 }
 
 }  // namespace gallery

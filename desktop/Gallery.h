@@ -53,6 +53,9 @@ public:
 
     // Opens the offscreen host and launches the game; false (logged) without it.
     bool open();
+    // The language the screens speak from the next stage() on (a code of
+    // GameTexts::languages(); English until set).
+    void setLanguage(const std::string& code);
     // Sets up a screen from a fresh installation and the title scene.
     bool stage(const Screen& screen);
 
@@ -99,15 +102,17 @@ private:
     std::unique_ptr<SandboxStore> m_sandbox;
     std::vector<std::string> m_paths;  // the search paths the game was given
     std::string m_screenDir;
+    std::string m_language = "en";
 };
 
-// `meadow --gallery DIR`: every screen into DIR/NAME.png and its faults on
-// standard output. Returns the exit code: 0 when every screen was drawn and
-// passed the check, 1 otherwise.
-int writeGallery(const std::string& dir, const engine::HostOptions& options);
+// `meadow --gallery DIR`: every screen in each of `languages` into
+// DIR/<code>/NAME.png and its faults on standard output. Returns the exit
+// code: 0 when every screen was drawn and passed the check, 1 otherwise.
+int writeGallery(const std::string& dir, const engine::HostOptions& options, const std::vector<std::string>& languages);
 
 // The command line's part: `--gallery DIR` with the host's own options (shape,
-// assets); `shipped` are the asset directories searched after --assets.
+// assets, --lang CODE for one language instead of all);
+// `shipped` are the asset directories searched after --assets.
 int main(int argc, char** argv, const std::vector<std::string>& shipped);
 const char* usage();
 

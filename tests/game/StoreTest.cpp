@@ -558,7 +558,8 @@ TEST_F(StoreTest, OnTheDesktopTheSandboxSellsDiamondsForNothingAndSaysSo) {
     auto* notice = dynamic_cast<Label*>(
         page(MyStoreLayer::kDiamondPageTag)->getChildByTag(MyStoreLayer::kPlatformNoticeTag));
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->getString(), SandboxStore::kNotice);
+    EXPECT_EQ(notice->getString(), sandbox.notice());
+    EXPECT_NE(notice->getString().find("SANDBOX"), std::string::npos) << "the notice says it is a sandbox";
 
     // The sheet names the pack and its price; the player may still say no.
     auto sheetButton = [](const char* frame) -> Node* {
