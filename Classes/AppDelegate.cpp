@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "GameTexts.h"
 #include "MyGoalSchedule.h"
 #include "MyLoading.h"
 #include "MyOptions.h"
@@ -16,6 +17,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     if (!director->getView()) director->setView(View::create("My Game"));
     director->setAnimationInterval(1.0 / 60);
+    GameTexts::chooseAtLaunch();
     MyOptions::playTapsOnButtons();
     director->runWithScene(MyLoading::createScene());
     return true;
@@ -35,6 +37,8 @@ void AppDelegate::applicationDidEnterBackground() {
     // A backup taken while away copies the store's file: everything must be in it, not in its log.
     engine::KeyValueStore::shared().checkpoint();
 }
+
+void AppDelegate::applicationLocalesChanged() { GameTexts::platformLocalesChanged(); }
 
 void AppDelegate::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();

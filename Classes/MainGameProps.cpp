@@ -341,8 +341,7 @@ void MainGame::propPopUpMenu(Ref* sender) {
     }
     // Which booster, and what it does, over the question's buttons.
     const int prop = (usePropTag - 101) / 6 + 1;  // use tags 101, 107, 113, 119, 125
-    const MyBuyPropLayer::PropWords words = MyBuyPropLayer::propWords(prop);
-    Label* title = MenuHelpers::inkText(MenuHelpers::textf(PlayerTexts::kUseBooster, words.name, words.does), 24);
+    Label* title = MenuHelpers::inkText(PlayerTexts::useBooster(prop), 24);
     if (title->getContentSize().width > ps.width * 0.9f) title->setScale(ps.width * 0.9f / title->getContentSize().width);
     title->setPosition(ps.width * 0.5f, ps.height * 0.79f);
     popup->addChild(title, 6);

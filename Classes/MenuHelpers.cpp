@@ -1,10 +1,10 @@
 #include "MenuHelpers.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include <algorithm>
 
+#include "GameTexts.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
@@ -51,15 +51,6 @@ LabelAtlas* numberLabel(const std::string& text, const char* atlas, int glyphWid
     return LabelAtlas::create(text, atlas, glyphWidth, glyphHeight, '0');
 }
 
-std::string textf(const char* format, ...) {
-    char text[256] = {};
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 std::string number(int value) {
     char text[16] = {};
     std::snprintf(text, sizeof text, "%d", value);
@@ -88,7 +79,7 @@ EventListenerTouchOneByOne* holdTouches(Node* owner) {
 }
 
 Label* inkText(const std::string& text, float size) {
-    Label* l = Label::createWithSystemFont(text, "Arial", size);
+    Label* l = Label::createWithSystemFont(text, GameTexts::font(), size);
     l->setHorizontalAlignment(Label::HAlign::Center);
     l->setTextColor(Color4B(90, 52, 24, 255));
     return l;

@@ -38,8 +38,6 @@ engine::LabelAtlas* numberLabel(const std::string& text, const char* atlas, int 
 
 // "%d" of a number.
 std::string number(int value);
-// A text from a printf format (the game's texts in PlayerTexts.h).
-std::string textf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // What a modal overlay lays over the screen behind it: the picture behind
 // recedes, so the dialog in front is what the eye finds.

@@ -73,11 +73,6 @@ void showPropOnTheBar(int prop) {
 
 }  // namespace
 
-MyBuyPropLayer::PropWords MyBuyPropLayer::propWords(int prop) {
-    const int k = prop >= 1 && prop <= 5 ? prop - 1 : 0;
-    return {PlayerTexts::kBoosterName[k], PlayerTexts::kBoosterPlural[k], PlayerTexts::kBoosterDoes[k]};
-}
-
 MyBuyPropLayer* MyBuyPropLayer::createMyBuyPropBgImageWithSpriteFrameName(const std::string& name) {
     if (name.empty()) {
         log("Invalid filename for sprite");
@@ -149,8 +144,7 @@ Menu* MyBuyPropLayer::fillForProp(int prop, int buyTag, MenuItem::Callback onBuy
     const float bw = bg->getContentSize().width, bh = bg->getContentSize().height;
 
     // What the three are and do, above their picture.
-    const PropWords words = propWords(prop);
-    Label* line = MenuHelpers::inkText(MenuHelpers::textf(PlayerTexts::kGetThree, words.plural, words.does), 22);
+    Label* line = MenuHelpers::inkText(PlayerTexts::getThree(prop), 22);
     line->setDimensions(bw * 0.8f, 0);  // two lines rather than small letters
     line->setPosition(bw * 0.5f, bh * 0.745f);
     bg->addChild(line, 3);
@@ -160,7 +154,7 @@ Menu* MyBuyPropLayer::fillForProp(int prop, int buyTag, MenuItem::Callback onBuy
     bg->addChild(picture, 3);
     addMySpNumBgAndBuyNumInPropRightBottom(picture, kPropsBought);
 
-    MenuItemSprite* buy = panelItem("propUseCornBuy0.png", "propUseCornBuy1.png", std::move(onBuy), Size(220, 96));
+    MenuItemSprite* buy = panelItem("propUseCornBuy0.png", "propUseCornBuy1.png", std::move(onBuy), Size(240, 96));
     buy->setTag(buyTag);
     Menu* menu = MenuHelpers::menuOf(buy, bg, Vec2(bw * 0.5f, bh * 0.3f), 3);
     if (LabelAtlas* price = MenuHelpers::priceTag(offer->price)) {
@@ -261,7 +255,7 @@ void MyBuyPropLayer::buyPropSuccess(int prop) {
     picture->setPosition(dw * 0.5f, dh * 0.7f);
     dialog->addChild(picture, 3);
     // What was bought, between the badge and OK.
-    Label* words = MenuHelpers::inkText(MenuHelpers::textf(PlayerTexts::kBoostersBought, propWords(prop).plural), 26);
+    Label* words = MenuHelpers::inkText(PlayerTexts::boostersBought(prop), 26);
     words->setPosition(dw * 0.5f, dh * 0.46f);
     dialog->addChild(words, 3);
     MenuItemSprite* ok = panelItem("ok00.png", "ok01.png", [this, dialog](Ref*) { afterBuyPropSucess(dialog); },

@@ -24,15 +24,6 @@ public:
     // Buy items: 4..8 for props 1..5 in the play scene; 9, 10, 11 for props 1, 2, 5 in the popup.
     static constexpr int kFirstPlayBuyTag = 4;
 
-    // What each prop (1 to 5) is called and does, as the player reads it where
-    // it is offered: "Shovel", "shovels", "clears the piece you tap".
-    struct PropWords {
-        const char* name;
-        const char* plural;
-        const char* does;
-    };
-    static PropWords propWords(int prop);  // from PlayerTexts
-
     // A panel on the sprite frame `name`; null (with a log line) for an empty
     // name or a frame that cannot be found.
     static MyBuyPropLayer* createMyBuyPropBgImageWithSpriteFrameName(const std::string& name);

@@ -1,6 +1,7 @@
 #include "MyIntroCard.h"
 
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MenuHelpers.h"
 #include "MyOptions.h"
 #include "MyTileMap.h"
@@ -17,26 +18,18 @@ struct TopicText {
     MyIntroCard::Topic topic;
     const char* key;
     const char* picture;
-    const char* sentence;
+    const char* sentence;  // the key of its words
 };
 // In the order the cards come: bog, which rots pieces, before the lawn that heals them.
 const TopicText kTopics[] = {
-    {MyIntroCard::Topic::Ice, "MyIntroSeenIce", "introIce.png",
-     "Ice holds a piece in place. Line it up to break its ice."},
-    {MyIntroCard::Topic::Bog, "MyIntroSeenBog", "introBog.png",
-     "Bog rots the pieces on it, and rotten pieces count for no goal."},
-    {MyIntroCard::Topic::Lawn, "MyIntroSeenLawn", "introLawn.png",
-     "Lawn heals a rotten piece that lands on it, so it counts again."},
-    {MyIntroCard::Topic::Mouse, "MyIntroSeenMouse", "introMouse.png",
-     "The robber mouse steals pieces as it walks. Clear a line next to it to catch it!"},
-    {MyIntroCard::Topic::SandTrap, "MyIntroSeenSand", "introSand.png",
-     "A sand trap swallows any piece you drag onto it, and that costs a move."},
-    {MyIntroCard::Topic::Winter, "MyIntroSeenWinter", "introWinter.png",
-     "In winter one more piece freezes after every move."},
-    {MyIntroCard::Topic::Flower, "MyIntroSeenFlower", "introFlower.png",
-     "The eat-man flower eats its neighbours once it opens. Clear a line next to it to stop it!"},
-    {MyIntroCard::Topic::Numbers, "MyIntroSeenNumbers", "introNumbers.png",
-     "A number on a piece is extra: clearing it collects that many more."},
+    {MyIntroCard::Topic::Ice, "MyIntroSeenIce", "introIce.png", "intro.ice"},
+    {MyIntroCard::Topic::Bog, "MyIntroSeenBog", "introBog.png", "intro.bog"},
+    {MyIntroCard::Topic::Lawn, "MyIntroSeenLawn", "introLawn.png", "intro.lawn"},
+    {MyIntroCard::Topic::Mouse, "MyIntroSeenMouse", "introMouse.png", "intro.mouse"},
+    {MyIntroCard::Topic::SandTrap, "MyIntroSeenSand", "introSand.png", "intro.sand"},
+    {MyIntroCard::Topic::Winter, "MyIntroSeenWinter", "introWinter.png", "intro.winter"},
+    {MyIntroCard::Topic::Flower, "MyIntroSeenFlower", "introFlower.png", "intro.flower"},
+    {MyIntroCard::Topic::Numbers, "MyIntroSeenNumbers", "introNumbers.png", "intro.numbers"},
 };
 
 const TopicText& textOf(MyIntroCard::Topic t) {
@@ -88,7 +81,7 @@ std::vector<MyIntroCard::Topic> MyIntroCard::allTopics() {
 bool MyIntroCard::seen(Topic t) { return PlayerState::intKeyExists(seenKey(t)); }
 const char* MyIntroCard::seenKey(Topic t) { return textOf(t).key; }
 const char* MyIntroCard::picture(Topic t) { return textOf(t).picture; }
-const char* MyIntroCard::sentence(Topic t) { return textOf(t).sentence; }
+std::string MyIntroCard::sentence(Topic t) { return GameTexts::get(textOf(t).sentence); }
 
 MyIntroCard* MyIntroCard::create(Topic t, std::function<void()> done) {
     auto* card = new MyIntroCard();
@@ -118,7 +111,7 @@ bool MyIntroCard::initForTopic(Topic t, std::function<void()> done) {
     pic->setPosition(cw * 0.5f, ch * 0.6f);
     card->addChild(pic, 3);
 
-    Label* words = Label::createWithSystemFont(sentence(t), "Arial", 24);
+    Label* words = Label::createWithSystemFont(sentence(t), GameTexts::font(), 24);
     words->setHorizontalAlignment(Label::HAlign::Center);
     words->setDimensions(cw * 0.74f, 0);
     words->setTextColor(Color4B(90, 52, 24, 255));

@@ -10,6 +10,7 @@
 // before the tutorial veil of a teaching level; while a card is up it takes
 // every touch and the idle hint waits.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/EventDispatcher.h"
@@ -34,7 +35,7 @@ public:
     // "Guide.plist") and its sentence.
     static const char* seenKey(Topic topic);
     static const char* picture(Topic topic);
-    static const char* sentence(Topic topic);
+    static std::string sentence(Topic topic);  // in the player's language
 
     // A card for `topic`; OK stores it as seen, takes the card away and then
     // calls `done`. Null when the layer cannot be made.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "HardLevels.h"
 #include "LevelGoals.h"
 #include "MenuHelpers.h"
@@ -107,6 +108,7 @@ bool MyLevel::init() {
     Director* director = Director::getInstance();
     visibleSize = director->getVisibleSize();
     visibleOrigin = director->getVisibleOrigin();
+    GameTexts::usePendingLanguage();  // before any art: the language the phone changed to
     TextureCache::getInstance()->setPvrImagesHavePremultipliedAlpha(true);
 
     MyLifeCornDiamond* wallet = MyLifeCornDiamond::sharedMyLifeCornDiamond();
@@ -136,7 +138,7 @@ bool MyLevel::init() {
     initVellumFileAndScrollView();
     useEnableBtnReplaceDisableBtnIfThisLevelIsPass();
     // What is played now may be gone at the next start: the player is told so.
-    if (KeyValueStore::shared().isInMemory()) addNotice(PlayerTexts::kProgressNotSaved, kSavingNoticeTag, 0.05f);
+    if (KeyValueStore::shared().isInMemory()) addNotice(PlayerTexts::progressNotSaved(), kSavingNoticeTag, 0.05f);
     return true;
 }
 
@@ -145,8 +147,11 @@ Node* MyLevel::addNotice(const std::string& text, int tag, float heightFactor) {
     const float h = 56.f;
     LayerColor* strip = LayerColor::create(Color4B(30, 30, 40, 200), visibleSize.width, h);
     strip->setPosition(0, visibleSize.height * heightFactor);
-    Label* words = Label::createWithSystemFont(text, "Arial", 28);
+    Label* words = Label::createWithSystemFont(text, GameTexts::font(), 28);
     words->setTextColor(Color4B(255, 255, 255, 255));
+    // Some languages say it at more length: it shrinks to the strip.
+    if (words->getContentSize().width > visibleSize.width * 0.94f)
+        words->setScale(visibleSize.width * 0.94f / words->getContentSize().width);
     words->setPosition(visibleSize.width * 0.5f, h * 0.5f);
     strip->addChild(words);
     addChild(strip, 30, tag);
@@ -154,9 +159,7 @@ Node* MyLevel::addNotice(const std::string& text, int tag, float heightFactor) {
 }
 
 void MyLevel::sayLevelCannotOpen(int level) {
-    char text[96] = {};
-    std::snprintf(text, sizeof text, PlayerTexts::kLevelCannotOpen, level);
-    Node* strip = addNotice(text, kLevelNoticeTag, 0.12f);
+    Node* strip = addNotice(PlayerTexts::levelCannotOpen(level), kLevelNoticeTag, 0.12f);
     strip->runAction(Sequence::create({DelayTime::create(4.0), RemoveSelf::create()}));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MainGame.h"
 #include "MenuHelpers.h"
 #include "MyGoalSchedule.h"
@@ -122,17 +123,19 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
     Sprite* dialog = makeDialog("LevelPassBg.png", Vec2(visibleSize.width * 0.5f, visibleSize.height * 1.5f), 3, kWinTag);
     const float w = dialog->getContentSize().width, h = dialog->getContentSize().height;
 
-    // Again and Next side by side about the dialog's middle.
-    addButton(dialog, "reset00.png", "reset01.png", Vec2(w * 0.31f, h * 0.165f), 3, false,
+    // Again and Next side by side about the dialog's middle; with the watch
+    // button beside them the three stand together about it, none over another.
+    const bool offerWatch = !ReplayPlayer::active();
+    addButton(dialog, "reset00.png", "reset01.png", Vec2(w * (offerWatch ? 0.26f : 0.31f), h * 0.165f), 3, false,
               [this] { moveBack_reset(); });
-    addButton(dialog, "next00.png", "next01.png", Vec2(w * 0.69f, h * 0.165f), 3, false,
+    addButton(dialog, "next00.png", "next01.png", Vec2(w * (offerWatch ? 0.57f : 0.69f), h * 0.165f), 3, false,
               [this] { moveBack_intoNext(); });
     addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); })
         ->setBackRole(Node::BackRole::ClosesDialog);
     // Watch the best win of the level again: this one, once it is kept, if none beats it.
     // (Not in a replay's own win: nothing in it is pressed but by its recording.)
-    if (!ReplayPlayer::active())
-        addButton(dialog, "watch00.png", "watch01.png", Vec2(w * 0.84f, h * 0.165f), 3, false, [] {
+    if (offerWatch)
+        addButton(dialog, "watch00.png", "watch01.png", Vec2(w * 0.81f, h * 0.165f), 3, false, [] {
             ReplayRecorder::playLeft(nullptr);
             MyReplayWatch::watchBestWin(MyLevelNum, MyReplayWatch::From::WinDialog);
         });
@@ -382,7 +385,7 @@ void MyLevelDone::displayMySp_Num(const char* frame, Sprite* dialog, Vec2 positi
     char text[32] = {};
     // Goal first, as the play screen's goal slots read.
     std::snprintf(text, sizeof text, "%d/%d", goal, collected);
-    Label* label = Label::createWithSystemFont(text, "Arial", 24);
+    Label* label = Label::createWithSystemFont(text, GameTexts::font(), 24);
     label->setHorizontalAlignment(Label::HAlign::Center);
     // Dark enough to read on the parchment.
     label->setTextColor(done ? Color4B(20, 130, 20, 255) : Color4B(200, 20, 10, 255));
@@ -427,7 +430,7 @@ void MyLevelDone::removeBuyMovesNumAndThisLayer(Sprite* dialog) {
 void MyLevelDone::askToGiveUpLevel(int c0, int c1, int c2, int c3, int c4) {
     Node* dialog = getChildByTag(kBuyMovesTag);
     if (!dialog || getChildByTag(MenuHelpers::kAskDialogTag)) return;
-    MenuHelpers::ask(this, 20, PlayerTexts::kGiveUpQuestion, PlayerTexts::kGiveUpCost, "askGiveUp00.png", "askKeep00.png",
+    MenuHelpers::ask(this, 20, PlayerTexts::giveUpQuestion(), PlayerTexts::giveUpCost(), "askGiveUp00.png", "askKeep00.png",
                      [this, c0, c1, c2, c3, c4] { giveUpLevel(c0, c1, c2, c3, c4); });
 }
 
@@ -493,7 +496,7 @@ void MyLevelDone::levelFailedForRetry(int c0, int c1, int c2, int c3, int c4) {
         got += std::min(collected[k], goalOf(k));
     }
     const bool close = asked > 0 && got * 10 >= asked * 7;
-    Label* words = MenuHelpers::inkText(close ? PlayerTexts::kSoCloseYourGoals : PlayerTexts::kYourGoals, 28);
+    Label* words = MenuHelpers::inkText(PlayerTexts::yourGoals(close), 28);
     words->setPosition(w * 0.5f, h * 0.6f);
     dialog->addChild(words, 3, kRetryWordsTag);
     addButton(dialog, "retry00.png", "retry01.png", Vec2(w * 0.5f, h * 0.13f), 3, false,

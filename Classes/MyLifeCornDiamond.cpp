@@ -240,7 +240,7 @@ bool MyLifeCornDiamond::buyLevelBarUseDiamond(int price) {
         return true;
     }
     debug("buyLevelBarUseDiamond: too few diamonds");
-    MyStoreLayer::showStoreOn(this, kStoreZ)->buyDiamond(MyStoreLayer::shortOfDiamonds(-left, PlayerTexts::kToOpenTheGate));
+    MyStoreLayer::showStoreOn(this, kStoreZ)->buyDiamond(PlayerTexts::shortOfDiamonds(-left, PlayerTexts::ShortFor::Gate));
     return false;
 }
 

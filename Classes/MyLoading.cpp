@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "GameTexts.h"
 #include "MyLevel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -33,6 +34,7 @@ bool MyLoading::init() {
     TextureCache::getInstance()->setDefaultPixelFormat(PixelFormat::RGBA4444);
     TextureCache::getInstance()->setPvrImagesHavePremultipliedAlpha(true);
     visibleSize = Director::getInstance()->getVisibleSize();
+    GameTexts::usePendingLanguage();  // before any art: the language the phone changed to
 
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("OptionsMenu.plist", "OptionsMenu.pvr.ccz");
 

@@ -3,6 +3,7 @@
 #include "AdmobHelper.h"
 #include "MainGame.h"
 #include "MenuHelpers.h"
+#include "MyLanguageLayer.h"
 #include "MyLevel.h"
 #include "MyLevelDone.h"
 #include "MyLoading.h"
@@ -136,17 +137,33 @@ void MyOptions::initMyOptionsForMyLevelChoose(MyLevel* map) {
 
     MenuItemSprite* close = frameItem("backtomap00.png", "backtomap01.png", [this, map](Ref*) { backToMapForMyLevelChoose(map); });
     close->setBackRole(Node::BackRole::ClosesDialog);
+    MenuItemSprite* language = frameItem("language00.png", "language01.png", [this](Ref*) { showLanguages(); });
+    language->setTag(kLanguageTag);
     Menu* menu = Menu::create({
         frameItem("mainmenu00.png", "mainmenu01.png", [this](Ref*) { backToMyLoadingScene(); }),
+        language,
         close,
     });
-    menu->setPosition(w * 0.5f, h * 0.45f);
-    menu->alignItemsVerticallyWithPadding(panel->getScale() * h * 0.02f);
+    menu->setPosition(w * 0.5f, h * 0.42f);
+    menu->alignItemsVerticallyWithPadding(h * 0.025f);
     panel->addChild(menu);
 
     slidePanelIn([map] { map->isOptionsShown = true; });
     VoiceToggle();
     MusicToggle();
+}
+
+void MyOptions::showLanguages() {
+    if (getChildByTag(kLanguagesTag)) return;
+    MyLanguageLayer* list = MyLanguageLayer::create(
+        // The map comes back in the new words: its art and texts are made anew.
+        [this] {
+            takeOffHost();
+            backToMyLevelScene();
+        },
+        nullptr);
+    if (!list) return;
+    addChild(list, kLanguagesZ, kLanguagesTag);
 }
 
 void MyOptions::backToMapForMyLevelChoose(MyLevel* map) {

@@ -6,7 +6,8 @@
 // music and sound effects) and two buttons: on the map, back to the title or
 // close; in the play scene, quit the level (after a warning that a heart will be
 // lost) or back to the game. One process-wide overlay, never freed; each opening
-// adds it to the host and each closing takes it off again.
+// adds it to the host and each closing takes it off again. The map's panel also
+// opens the language list.
 //
 // The two stored switches are named crosswise: "VoiceKey" gates the background
 // music, "MusicKey" the sound effects; 1 on, 0 off, an absent key counts as off
@@ -52,6 +53,10 @@ public:
     void initMyOptionsForMyLevelChoose(MyLevel* map);
     void backToMapForMyLevelChoose(MyLevel* map);
     void removeMyOptionsForMyLevelChoose(engine::Node* panel, MyLevel* map);
+    // The language list over the map's panel (MyLanguageLayer); a new choice
+    // shows the map again in it.
+    void showLanguages();
+    static constexpr int kLanguageTag = 335, kLanguagesTag = 336, kLanguagesZ = 30;
 
     // The play scene's panel: quit the level, or back to the game. Closing with
     // `quit` shows the warning once the panel is out.

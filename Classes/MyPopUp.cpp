@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "HardLevels.h"
 #include "MainGame.h"
 #include "MenuHelpers.h"
@@ -234,16 +235,14 @@ void MyPopUp::showBoosterTip(int boosterTag, int count) {
     if (!bg) return;
     if (Node* old = bg->getChildByTag(kTipTag)) old->removeFromParentAndCleanup(true);
     const int prop = boosterTag == kProp5Tag ? 5 : boosterTag == kProp1Tag ? 1 : 2;
-    const MyBuyPropLayer::PropWords words = MyBuyPropLayer::propWords(prop);
     MenuHelpers::needFrame("notePlate.png", "MyStore.plist");
-    Sprite* plate = MenuHelpers::frameOrBlank("notePlate.png", Size(580, 84));
+    Sprite* plate = MenuHelpers::frameOrBlank("notePlate.png", Size(580, 100));
     const float bw = bg->getContentSize().width, bh = bg->getContentSize().height;
     const Size ps = plate->getContentSize();
     plate->setScale(bw * 0.92f / ps.width);
     plate->setPosition(bw * 0.5f, bh * 0.315f);  // over the boosters and their counts, for a moment
     bg->addChild(plate, 8, kTipTag);
-    Label* label = Label::createWithSystemFont(MenuHelpers::textf(PlayerTexts::kBoosterInHand, words.name, words.does, count),
-                                               "Arial", 24);
+    Label* label = Label::createWithSystemFont(PlayerTexts::boosterInHand(prop, count), GameTexts::font(), 24);
     label->setTextColor(Color4B(255, 255, 255, 255));
     label->setHorizontalAlignment(Label::HAlign::Center);
     label->setDimensions(ps.width * 0.9f, 0);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MenuHelpers.h"
 #include "MyLevel.h"
 #include "ReplayPlayer.h"
@@ -30,15 +31,14 @@ std::string speedFrame(int speed, bool chosen) {
 }
 
 Label* words(const std::string& text, float size, const Color4B& colour) {
-    Label* l = Label::createWithSystemFont(text, "Arial", size);
+    Label* l = Label::createWithSystemFont(text, GameTexts::font(), size);
     l->setTextColor(colour);
     return l;
 }
 
-std::string levelText(int level, const char* what) {
-    char t[256];
-    std::snprintf(t, sizeof t, what, level);
-    return t;
+// A text of the player's language about a level.
+std::string levelText(int level, const char* key) {
+    return GameTexts::format(key, {{"level", std::to_string(level)}});
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ bool MyReplayWatch::watchBestWin(int level, From from) {
     std::string why;
     if (!ReplayShelf::load(ReplayShelf::bestWinPath(level), r, why)) {
         log("replay: the best win of level %d cannot be shown: %s", level, why.c_str());
-        showNote(levelText(level, "There is no win of level %d to watch yet."));
+        showNote(levelText(level, "replay.nowin"));
         return false;
     }
     return watch(r, from);
@@ -77,7 +77,7 @@ bool MyReplayWatch::watchFile(const std::string& path) {
     std::string why;
     if (!ReplayShelf::load(path, r, why)) {
         log("replay: %s cannot be shown: %s", path.c_str(), why.c_str());
-        showNote("This file is not a replay that Meadow can show.");
+        showNote(GameTexts::get("replay.notreplay"));
         return false;
     }
     return watch(r, From::Outside);
@@ -88,7 +88,7 @@ bool MyReplayWatch::watchText(const std::string& text) {
     std::string why;
     if (!Replay::parse(text, r, why)) {
         log("replay: the file handed over cannot be shown: %s", why.c_str());
-        showNote("This file is not a replay that Meadow can show.");
+        showNote(GameTexts::get("replay.notreplay"));
         return false;
     }
     return watch(r, From::Outside);
@@ -98,11 +98,8 @@ bool MyReplayWatch::watch(const Replay& replay, From from) {
     const std::string why = ReplayPlayer::refusal(replay);
     if (!why.empty()) {
         log("replay: %s", why.c_str());
-        showNote(Replay::filesPrint(replay.level).empty()
-                     ? levelText(replay.level, "Level %d is not in this version of Meadow, so its replay cannot be shown.")
-                     : levelText(replay.level,
-                                 "Level %d has changed since this replay was recorded. It would not play the same, so it "
-                                 "is not shown."));
+        showNote(Replay::filesPrint(replay.level).empty() ? levelText(replay.level, "replay.missing")
+                                                          : levelText(replay.level, "replay.changed"));
         return false;
     }
     if (g_current) {
@@ -149,7 +146,9 @@ void MyReplayWatch::buildBar() {
     addChild(progress, 2);
     m_progress = progress;
 
-    Label* title = words(levelText(m_replay.level, "Replay of level %d"), 24, Color4B(255, 241, 207, 255));
+    Label* title = words(levelText(m_replay.level, "replay.level"), 24, Color4B(255, 241, 207, 255));
+    // Longer in some languages: it shrinks to its place left of the speeds.
+    if (title->getContentSize().width > 276.f) title->setScale(276.f / title->getContentSize().width);
     title->setPosition(150, 86);
     addChild(title, 2);
     m_time = words(timeText(), 20, Color4B(214, 232, 190, 255));
@@ -174,11 +173,10 @@ std::string MyReplayWatch::timeText() const {
         const uint32_t s = frames / 60;
         std::snprintf(out, n, "%u:%02u", s / 60, s % 60);
     };
-    char a[16], b[16], t[48];
+    char a[16], b[16];
     clock(played, a, sizeof a);
     clock(m_replay.endFrame, b, sizeof b);
-    std::snprintf(t, sizeof t, "%s of %s", a, b);
-    return t;
+    return GameTexts::format("replay.time", {{"played", a}, {"length", b}});
 }
 
 void MyReplayWatch::tick(float) {
@@ -212,7 +210,7 @@ void MyReplayWatch::showEnd() {
     }
     if (m_leaveMenu) m_leaveMenu->removeFromParentAndCleanup(true);
     m_leaveMenu = nullptr;
-    m_time->setString(m_replay.outcome == Replay::Outcome::Won ? "Won!" : "The end");
+    m_time->setString(GameTexts::get(m_replay.outcome == Replay::Outcome::Won ? "replay.won" : "replay.end"));
     const Size v = Director::getInstance()->getVisibleSize();
     MenuHelpers::menuOf(MenuHelpers::frameItem("reset00.png", "reset01.png", [this](Ref*) { again(); }, Size(156, 72)),
                         this, Vec2(canShare() ? 300 : 400, 62), 3);
@@ -228,12 +226,7 @@ void MyReplayWatch::stopAtDifference(size_t move) {
     m_stopped = true;
     ReplayPlayer::halt();
     log("replay: level %d no longer plays as recorded from move %zu; it stops there", m_replay.level, move);
-    char t[200];
-    std::snprintf(t, sizeof t,
-                  "From move %zu on, this replay no longer plays as it was recorded (the game has changed since). It "
-                  "stops here.",
-                  move);
-    showNote(t);
+    showNote(GameTexts::format("replay.stopped", {{"move", std::to_string(move)}}));
 }
 
 void MyReplayWatch::again() {

@@ -7,6 +7,7 @@
 
 #include "AdmobHelper.h"
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MenuHelpers.h"
 #include "MyGoalSchedule.h"
 #include "MyLifeCornDiamond.h"
@@ -52,15 +53,14 @@ Label** priceLabel(int pack) {
     return labels[pack];
 }
 
+// In dollars, the currency of the store's own price list, as the language writes a price.
 std::string defaultPriceText(int pack) {
-    char text[16] = {};
-    std::snprintf(text, sizeof text, "$%.2f", kDefaultPrices[pack]);
-    return text;
+    return GameTexts::format("store.price", {{"price", GameTexts::decimal(kDefaultPrices[pack], 2)}});
 }
 
 // A price text reads dark on its light plate, left of its buy button, and a
 // long one (the platform's own currency format) shrinks to the plate.
-constexpr float kPricePlateWidth = 76.f;
+constexpr float kPricePlateWidth = 92.f;
 const Color4B kPriceInk(24, 64, 130, 255);
 
 void fitPrice(Label* label) {
@@ -70,7 +70,7 @@ void fitPrice(Label* label) {
 
 // The heart page's line about the next free heart, from the heart timer.
 std::string nextHeartText() {
-    if (PlayerState::readInt("heartNumName") >= MyGoalSchedule::kMaxHearts) return PlayerTexts::kHeartsFull;
+    if (PlayerState::readInt("heartNumName") >= MyGoalSchedule::kMaxHearts) return PlayerTexts::heartsFull();
     int minutes = 29, tens = 5, units = 9;
     if (MyGoalSchedule* timer = MyGoalSchedule::m_pSchedule) {
         minutes = timer->minutes, tens = timer->tens, units = std::max(0, timer->units);
@@ -79,8 +79,7 @@ std::string nextHeartText() {
         tens = PlayerState::readInt("second1StrKey", 5);
         units = PlayerState::readInt("second2StrKey", 9);
     }
-    return MenuHelpers::textf(PlayerTexts::kNextFreeHeart, std::clamp(minutes, 0, 29), std::clamp(tens, 0, 5),
-                              std::clamp(units, 0, 9));
+    return PlayerTexts::nextFreeHeart(std::clamp(minutes, 0, 29), std::clamp(tens, 0, 5) * 10 + std::clamp(units, 0, 9));
 }
 
 // Store art comes from its own sheet, loaded when a frame is not there yet.
@@ -243,7 +242,7 @@ void MyStoreLayer::buyHeart(int closeMode) {
     next->schedule([next](float) { next->setString(nextHeartText()); }, 1.0f, "nextHeart");
 
     MenuItemSprite* buy = storeItem("buyHeaPri00.png", "buyHeaPri01.png", [this](Ref* item) { buyHeartItem(item); },
-                                    kHeartBuyTag, Size(220, 96));
+                                    kHeartBuyTag, Size(240, 96));
     // Inside the frame, clear of its rim.
     Menu* menu = menuAt({buy}, page, Vec2(pw * 0.5f, ph * 0.165f), 3);
     if (LabelAtlas* price = MenuHelpers::priceTag(kHeartPriceInDiamonds)) {
@@ -258,12 +257,11 @@ void MyStoreLayer::buyHeartItem(Ref*) {
     if (hearts >= MyGoalSchedule::kMaxHearts) return;
     const int diamonds = PlayerState::readInt("diamondNumName");
     if (diamonds < kHeartPriceInDiamonds) {
-        buyDiamond(shortOfDiamonds(kHeartPriceInDiamonds - diamonds, PlayerTexts::kForAHeart));
+        buyDiamond(PlayerTexts::shortOfDiamonds(kHeartPriceInDiamonds - diamonds, PlayerTexts::ShortFor::Heart));
         return;
     }
-    MenuHelpers::ask(this, kSuccessDialogZ, PlayerTexts::kBuyAHeart,
-                     MenuHelpers::textf(PlayerTexts::kForDiamonds, kHeartPriceInDiamonds), "askBuy00.png",
-                     "askCancel00.png", [this] { payForAHeart(); });
+    MenuHelpers::ask(this, kSuccessDialogZ, PlayerTexts::buyAHeart(), PlayerTexts::forDiamonds(kHeartPriceInDiamonds),
+                     "askBuy00.png", "askCancel00.png", [this] { payForAHeart(); });
 }
 
 void MyStoreLayer::payForAHeart() {
@@ -276,7 +274,7 @@ void MyStoreLayer::payForAHeart() {
     if (heartLable) heartLable->setString(number(hearts + 1));
     if (diamondLable) diamondLable->setString(number(diamonds - kHeartPriceInDiamonds));
     heartBought = true;
-    buySuccess(PlayerTexts::kHeartBought);
+    buySuccess(PlayerTexts::heartBought());
     if (hearts + 1 > MyGoalSchedule::kMaxHearts - 1) MyGoalSchedule::stopRemoveInitCountDownIconAndAddFullIcon();
 }
 
@@ -298,7 +296,7 @@ void MyStoreLayer::buyCorn() {
     for (const CornPack& p : kCornPacks)
         packs.push_back(storeItem("buy00.png", "buy01.png", [this](Ref* item) { buyCornItem(item); }, p.tag,
                                   Size(150, 60)));
-    Menu* menu = menuAt(packs, page, Vec2(pw * 0.78f, ph * 0.49f), 3);
+    Menu* menu = menuAt(packs, page, Vec2(pw * 0.79f, ph * 0.49f), 3);
     menu->alignItemsVerticallyWithPadding(ph * 0.07f);
 }
 
@@ -310,13 +308,12 @@ void MyStoreLayer::buyCornItem(Ref* sender) {
     if (!pack) return;
     const int diamonds = PlayerState::readInt("diamondNumName");
     if (diamonds < pack->diamonds) {
-        buyDiamond(shortOfDiamonds(pack->diamonds - diamonds, MenuHelpers::textf(PlayerTexts::kForCoins, pack->coins)));
+        buyDiamond(PlayerTexts::shortOfDiamonds(pack->diamonds - diamonds, PlayerTexts::ShortFor::Coins, pack->coins));
         return;
     }
     const int tag = pack->tag;
-    MenuHelpers::ask(this, kSuccessDialogZ, MenuHelpers::textf(PlayerTexts::kBuyCoins, pack->coins),
-                     MenuHelpers::textf(PlayerTexts::kForDiamonds, pack->diamonds), "askBuy00.png", "askCancel00.png",
-                     [this, tag] { payForCoins(tag); });
+    MenuHelpers::ask(this, kSuccessDialogZ, PlayerTexts::buyCoins(pack->coins), PlayerTexts::forDiamonds(pack->diamonds),
+                     "askBuy00.png", "askCancel00.png", [this, tag] { payForCoins(tag); });
 }
 
 void MyStoreLayer::payForCoins(int tag) {
@@ -330,14 +327,9 @@ void MyStoreLayer::payForCoins(int tag) {
     // Only a purchase writes: an untouched wallet keeps its keys as they are.
     PlayerState::writeIntsTogether({{"cornNumName", PlayerState::addClamped(coins, pack->coins)},
                                     {"diamondNumName", diamonds - pack->diamonds}});
-    buySuccess(MenuHelpers::textf(PlayerTexts::kCoinsBought, pack->coins));
+    buySuccess(PlayerTexts::coinsBought(pack->coins));
     if (cornLable) cornLable->setString(number(PlayerState::readInt("cornNumName")));
     if (diamondLable) diamondLable->setString(number(PlayerState::readInt("diamondNumName")));
-}
-
-std::string MyStoreLayer::shortOfDiamonds(int missing, const std::string& what) {
-    return missing == 1 ? MenuHelpers::textf(PlayerTexts::kNeedOneMoreDiamond, what.c_str())
-                        : MenuHelpers::textf(PlayerTexts::kNeedMoreDiamonds, missing, what.c_str());
 }
 
 // ---- diamonds ---------------------------------------------------------------------------
@@ -353,7 +345,7 @@ void MyStoreLayer::buyDiamond(const std::string& why) {
         sign->startAnimation();
         sign->setVisible(true);
         // The player is told what the sign waits for.
-        Label* words = Label::createWithSystemFont("Getting the prices...", "Arial", 28);
+        Label* words = Label::createWithSystemFont(GameTexts::get("store.prices"), GameTexts::font(), 28);
         words->setPosition(sign->getContentSize().width * 0.5f, -30.f);
         sign->addChild(words);
     }
@@ -361,10 +353,10 @@ void MyStoreLayer::buyDiamond(const std::string& why) {
     Sprite* page = addPage("buyDiamondBg.png", Vec2(w * 0.5f, h * 1.5f), 3, kDiamondPageTag);
     const float pw = page->getContentSize().width, ph = page->getContentSize().height;
     for (int i = 0; i < kDiamondPackCount; ++i) {
-        Label* label = Label::createWithSystemFont(defaultPriceText(i), "Arial", 32);
+        Label* label = Label::createWithSystemFont(defaultPriceText(i), GameTexts::font(), 32);
         label->setTextColor(kPriceInk);
         fitPrice(label);
-        label->setPosition(pw * 0.6f, ph * kPriceRows[i]);
+        label->setPosition(pw * 0.58f, ph * kPriceRows[i]);
         page->addChild(label, 3);
         *priceLabel(i) = label;
     }
@@ -373,15 +365,15 @@ void MyStoreLayer::buyDiamond(const std::string& why) {
     for (int i = 0; i < kDiamondPackCount; ++i)
         packs.push_back(storeItem("buy00.png", "buy01.png", [this](Ref* item) { buyDiamondItem(item); }, i,
                                   Size(150, 60)));
-    Menu* menu = menuAt(packs, page, Vec2(pw * 0.78f, ph * 0.5f), 3);
+    Menu* menu = menuAt(packs, page, Vec2(pw * 0.79f, ph * 0.5f), 3);
     menu->alignItemsVerticallyWithPadding(ph * 0.07f);
     addPlatformNotice(page);
     if (!why.empty()) {
         // Why the page opened, on a plate above it.
-        Sprite* plate = storeSprite("notePlate.png", Size(560, 64));
+        Sprite* plate = storeSprite("notePlate.png", Size(580, 100));
         plate->setPosition(pw * 0.5f, ph + plate->getContentSize().height * 0.5f + 12);
         page->addChild(plate, 4, kWhyTag);
-        Label* words = Label::createWithSystemFont(why, "Arial", 26);
+        Label* words = Label::createWithSystemFont(why, GameTexts::font(), 26);
         words->setTextColor(Color4B(255, 255, 255, 255));
         const Size plateSize = plate->getContentSize();
         words->setPosition(plateSize.width * 0.5f, plateSize.height * 0.5f);
@@ -400,8 +392,10 @@ void MyStoreLayer::buyDiamond(const std::string& why) {
         LayerColor* band = LayerColor::create(Color4B(255, 250, 238, 240), bw, bh);
         band->setPosition((pw - bw) * 0.5f, ph * 0.5f - bh * 0.5f);
         page->addChild(band, 4, kPurchasesPausedTag);
-        Label* paused = Label::createWithSystemFont(PlayerTexts::kPurchasesPaused, "Arial", 28);
+        Label* paused = Label::createWithSystemFont(PlayerTexts::purchasesPaused(), GameTexts::font(), 28);
         paused->setTextColor(Color4B(170, 20, 20, 255));
+        paused->setHorizontalAlignment(Label::HAlign::Center);
+        if (paused->getContentSize().width > bw * 0.94f) paused->setScale(bw * 0.94f / paused->getContentSize().width);
         paused->setPosition(bw * 0.5f, bh * 0.5f);
         band->addChild(paused);
     }
@@ -427,8 +421,11 @@ void MyStoreLayer::addPlatformNotice(Sprite* page) {
     if (notice.empty()) return;
     // Nobody may take the sandbox for a real shop: its notice sits on the page itself.
     const Size p = page->getContentSize();
-    Label* label = Label::createWithSystemFont(notice, "Arial", 24);
+    Label* label = Label::createWithSystemFont(notice, GameTexts::font(), 24);
     label->setTextColor(Color4B(200, 20, 20, 255));
+    // Longer in some languages: it shrinks to stay on the page.
+    if (label->getContentSize().width > p.width * 0.84f)
+        label->setScale(p.width * 0.84f / label->getContentSize().width);
     label->setPosition(p.width * 0.5f, p.height * 0.1f);
     page->addChild(label, 4, kPlatformNoticeTag);
 }

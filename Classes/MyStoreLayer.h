@@ -55,10 +55,9 @@ public:
     // its thanks are read, the store goes and `afterBought` runs (into the level).
     void buyHeartThen(int closeMode, std::function<void()> afterBought);
     void buyCorn();
-    // `why`, when given, stands on a plate above the page (too few diamonds for what).
+    // `why`, when given, stands on a plate above the page (too few diamonds for
+    // what: PlayerTexts::shortOfDiamonds).
     void buyDiamond(const std::string& why = std::string());
-    // "You need 3 more diamonds for 1000 coins".
-    static std::string shortOfDiamonds(int missing, const std::string& what);
 
     // Buy buttons: a heart and a coin pack ask first, naming what and for how many diamonds.
     void buyHeartItem(engine::Ref* item);

@@ -1,6 +1,7 @@
 #include "MyTeachLayer.h"
 
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MenuHelpers.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -72,7 +73,7 @@ void MyTeachLayer::addSkip(std::function<void()> skip) {
     MenuHelpers::needFrame("skip00.png", "Guide.plist");
     MenuItemSprite* item = MenuHelpers::frameItem("skip00.png", "skip01.png", [skip](Ref*) {
         if (skip) skip();
-    }, Size(150, 60));
+    }, Size(196, 60));
     item->setBackRole(Node::BackRole::ClosesDialog);
     const Size is = item->getContentSize();
     // Above the prop bar, in the corner, clear of the board and the card.
@@ -96,10 +97,13 @@ void MyTeachLayer::showTaughtSwap(Vec2 from, Vec2 to, const std::string& line, f
     }
     tip->setPosition(visibleSize.width * 0.5f, y);
     addChild(tip, 3, kTipTag);
-    Label* words = Label::createWithSystemFont(line, "Arial", 26);
+    Label* words = Label::createWithSystemFont(line, GameTexts::font(), 26);
     words->setHorizontalAlignment(Label::HAlign::Center);
     words->setTextColor(Color4B(90, 52, 24, 255));
-    if (words->getContentSize().width > ts.width * 0.9f) words->setScale(ts.width * 0.9f / words->getContentSize().width);
+    // A long line takes two on the card; only what still does not fit shrinks.
+    words->setDimensions(ts.width * 0.9f, 0);
+    if (words->getContentSize().height > ts.height * 0.84f)
+        words->setScale(ts.height * 0.84f / words->getContentSize().height);
     words->setPosition(ts.width * 0.5f, ts.height * 0.5f);
     tip->addChild(words);
 

@@ -2,6 +2,7 @@
 // when few moves are left. Neither takes a touch or waits for anything.
 #include <cstdio>
 
+#include "GameTexts.h"
 #include "MainGame.h"
 #include "MenuHelpers.h"
 #include "MyScore.h"
@@ -21,7 +22,7 @@ void MyTileMap::showCheer(const std::string& words, float y) {
     const Size rs = ribbon->getContentSize();
     ribbon->setPosition(visibleSize.width * 0.5f, y);
     mainGame->addChild(ribbon, 17, kCheerTag);
-    Label* label = Label::createWithSystemFont(words, "Arial", 44);
+    Label* label = Label::createWithSystemFont(words, GameTexts::font(), 44);
     label->setTextColor(Color4B(255, 255, 255, 255));
     if (label->getContentSize().width > rs.width * 0.66f) label->setScale(rs.width * 0.66f / label->getContentSize().width);
     label->setPosition(rs.width * 0.5f, rs.height * 0.5f);
@@ -38,13 +39,12 @@ void MyTileMap::showCheer(const std::string& words, float y) {
 
 void MyTileMap::praiseCascade(int passes) {
     if (passes < 3 || bonusAutoPlay) return;
-    const char* words = passes >= 5 ? PlayerTexts::kPraise5 : passes == 4 ? PlayerTexts::kPraise4 : PlayerTexts::kPraise3;
-    showCheer(words, visibleSize.height * 0.5f);
+    showCheer(PlayerTexts::praise(passes), visibleSize.height * 0.5f);
 }
 
 void MyTileMap::warnFewMovesLeft() {
     if (MovesNum != kFewMovesLeft || bonusPhase || !completionBannerPending) return;
-    showCheer(MenuHelpers::textf(PlayerTexts::kFewMovesLeft, MovesNum), visibleSize.height * 0.72f);
+    showCheer(PlayerTexts::fewMovesLeft(MovesNum), visibleSize.height * 0.72f);
     // The count itself blinks, where the eye looks for it (it has no room to grow).
     if (myScore && myScore->hostSprite)
         if (Node* panel = myScore->hostSprite->getChildByTag(MyScore::kMovesPanelTag))

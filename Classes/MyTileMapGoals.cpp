@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "AdmobHelper.h"
+#include "GameTexts.h"
 #include "MainGame.h"
 #include "MyLevelDone.h"
 #include "MyScore.h"
@@ -64,7 +65,7 @@ void MyTileMap::displayThisLevelGoal() {
         banner->addChild(icon, 3);
         char text[16] = {};
         std::snprintf(text, sizeof text, "%d", goalOfKind(k));
-        Label* label = Label::createWithSystemFont(text, "Arial", 24);
+        Label* label = Label::createWithSystemFont(text, GameTexts::font(), 24);
         label->setHorizontalAlignment(Label::HAlign::Center);
         label->setTextColor(Color4B(20, 130, 20, 255));  // dark enough to read on the banner's parchment
         label->setPosition(icon->getPosition() - Vec2(0, icon->getContentSize().height * 0.8f));

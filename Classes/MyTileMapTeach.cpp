@@ -4,6 +4,7 @@
 // introduction cards of whatever the level brings that is new.
 #include <algorithm>
 
+#include "GameTexts.h"
 #include "MainGame.h"
 #include "MyIntroCard.h"
 #include "MyTeachLayer.h"
@@ -125,11 +126,11 @@ bool MyTileMap::taughtSwap(MySpTileBox** from, MySpTileBox** to) {
 
 std::string MyTileMap::taughtLesson() {
     MySpTileBox *from = nullptr, *to = nullptr;
-    if (!taughtSwap(&from, &to)) return "Swap the two bright pieces!";
+    if (!taughtSwap(&from, &to)) return GameTexts::get("teach.swap");
     const Lesson l = lessonOf(*this, from, to);
-    if (l.row >= 3 && l.column >= 3) return "Cross two lines to clear them both at once!";
-    if (l.longest() >= 5) return "Line up five to clear every piece of that kind!";
-    if (l.longest() == 4) return "Line up four for a burst of bonus numbers!";
-    if (l.ice) return "Make a line through the ice to break it!";
-    return "Drag a piece to line up three of a kind!";
+    if (l.row >= 3 && l.column >= 3) return GameTexts::get("teach.cross");
+    if (l.longest() >= 5) return GameTexts::get("teach.five");
+    if (l.longest() == 4) return GameTexts::get("teach.four");
+    if (l.ice) return GameTexts::get("teach.ice");
+    return GameTexts::get("teach.three");
 }

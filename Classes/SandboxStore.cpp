@@ -6,6 +6,7 @@
 
 #include "AdmobHelper.h"
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MenuHelpers.h"
 #include "MyStoreLayer.h"
 #include "engine/Director.h"
@@ -36,7 +37,7 @@ std::string shownPrice(int pack) {
 }
 
 Label* text(const std::string& s, float size, const Color4B& colour, Vec2 at, Node* parent) {
-    Label* label = Label::createWithSystemFont(s, "Arial", size);
+    Label* label = Label::createWithSystemFont(s, GameTexts::font(), size);
     label->setTextColor(colour);
     label->setPosition(at);
     parent->addChild(label, 2);
@@ -156,6 +157,8 @@ std::string SandboxStore::freshToken() {
     return token;
 }
 
+std::string SandboxStore::notice() const { return GameTexts::get("sandbox.notice"); }
+
 // ---- the purchase sheet --------------------------------------------------------------
 
 void SandboxStore::startPurchase(int pack) {
@@ -181,11 +184,11 @@ void SandboxStore::startPurchase(int pack) {
     panel->setScale(v.width * 0.84f / pw);
     panel->setPosition(v.width * 0.5f, v.height * 0.5f);
     sheet->addChild(panel, 1);
-    text("SANDBOX PURCHASE", 30, Color4B(190, 20, 20, 255), Vec2(pw * 0.5f, ph * 0.8f), panel);
-    char what[96] = {};
-    std::snprintf(what, sizeof what, "%d diamonds for %s", diamonds, shownPrice(pack).c_str());
+    text(GameTexts::get("sandbox.title"), 30, Color4B(190, 20, 20, 255), Vec2(pw * 0.5f, ph * 0.8f), panel);
+    const std::string what = GameTexts::format(
+        "sandbox.what", {{"diamonds", GameTexts::count("count.diamonds", diamonds)}, {"price", shownPrice(pack)}});
     text(what, 28, Color4B(90, 52, 24, 255), Vec2(pw * 0.5f, ph * 0.62f), panel);
-    text("No money is charged.", 24, Color4B(90, 52, 24, 255), Vec2(pw * 0.5f, ph * 0.46f), panel);
+    text(GameTexts::get("sandbox.free"), 24, Color4B(90, 52, 24, 255), Vec2(pw * 0.5f, ph * 0.46f), panel);
 
     MenuHelpers::needFrame("askBuy00.png", "MyStore.plist");
     MenuItemSprite* buy = MenuHelpers::frameItem(

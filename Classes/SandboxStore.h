@@ -21,7 +21,6 @@ public:
     static constexpr const char* kFileName = "meadow-sandbox-billing.sqlite";
     // The purchase sheet, on the store layer (or the running scene without one).
     static constexpr int kSheetTag = 19, kSheetZ = 40;
-    static constexpr const char* kNotice = "SANDBOX STORE: no money is charged";
 
     // Keeps its file in `dir` (a store that cannot be opened keeps its purchases
     // in memory for this run, with one log line).
@@ -35,7 +34,7 @@ public:
     // The sandbox's purchase sheet for the pack: Buy makes a purchase with a
     // fresh token, Cancel makes none.
     void startPurchase(int pack) override;
-    std::string notice() const override { return kNotice; }
+    std::string notice() const override;
 
     // As the billing service does when a purchase of `pack` goes through: the
     // purchase is kept as open, reported to the game, and consumed when the

@@ -167,7 +167,8 @@ struct Bench {
         surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl = SDL_CreateSoftwareRenderer(surface);
         renderer = std::make_unique<SdlRenderer>(sdl, &fonts);
-        Label::setMeasurer([this](const std::string& t, const std::string& f, float s) { return fonts.measure(t, f, s); });
+        Label::setMeasurer(
+            [this](const std::string& t, const std::string& f, float s, float w) { return fonts.measure(t, f, s, w); });
         scene = Scene::create();
         d->runWithScene(scene);
         host.step();
@@ -415,7 +416,7 @@ void savePicture(const SdlRenderer& r, const std::string& suffix) {
 void drawPlayScene(benchmark::State& state, bool cardsSeen) {
     Output out(Target::Software);
     Label::setMeasurer(
-        [&out](const std::string& t, const std::string& f, float sz) { return out.fonts.measure(t, f, sz); });
+        [&out](const std::string& t, const std::string& f, float sz, float w) { return out.fonts.measure(t, f, sz, w); });
     Play play(0, cardsSeen);
     MyTileMap* b = play.board();
     if (!b || !play.lineOfFive(2)) return state.SkipWithError("the level did not start");
@@ -460,7 +461,7 @@ void BM_LiveFrames(benchmark::State& state, const Live& live, Target target) {
     Output out(target);
     if (!out.ok()) return state.SkipWithError("no such SDL renderer here");
     Label::setMeasurer(
-        [&out](const std::string& t, const std::string& f, float sz) { return out.fonts.measure(t, f, sz); });
+        [&out](const std::string& t, const std::string& f, float sz, float w) { return out.fonts.measure(t, f, sz, w); });
     Frames all;
     std::vector<std::vector<double>> runs;  // each run's frame times: the same frames, the move being seeded
     TimedRenderer timed(*out.renderer);

@@ -9,6 +9,7 @@
 
 #include "AppDelegate.h"
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MainGame.h"
 #include "MyGoalSchedule.h"
 #include "MyLevel.h"
@@ -16,8 +17,8 @@
 #include "ReplayPlayer.h"
 #include "MyLoading.h"
 #include "MyPopUp.h"
-#include "MyStoreLayer.h"
 #include "MyScore.h"
+#include "MyStoreLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "SceneQueries.h"
@@ -30,8 +31,8 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/ui/UI.h"
 #include "engine/sdl/SdlHost.h"
+#include "engine/ui/UI.h"
 
 using namespace engine;
 
@@ -68,6 +69,7 @@ Stage::~Stage() {
     m_host.reset();
     setWallClockSource(nullptr);
     KeyValueStore::setSharedDirectory("");
+    GameTexts::forget();
     FileUtils::instance().setSearchPaths(m_paths);
 }
 
@@ -81,9 +83,6 @@ bool Stage::open() {
     std::filesystem::create_directories(m_screenDir);
     KeyValueStore::setSharedDirectory(m_screenDir);
     FileUtils::instance().setWritablePath(m_screenDir);
-    const std::string painted = FileUtils::instance().getStringFromFile("paintedTexts.json");
-    m_paintedRead = !painted.empty() && layout::readPaintedTexts(painted, &m_painted);
-    if (!m_paintedRead) log("gallery: no table of the texts painted into the art (paintedTexts.json)");
     return m_host->launch(*m_app, false);
 }
 
@@ -119,6 +118,10 @@ bool Stage::stage(const Screen& screen) {
     KeyValueStore::setSharedDirectory(m_screenDir);
     FileUtils::instance().setWritablePath(m_screenDir);
     Random::instance().seed(20260301);
+    // As if the game had been launched in that language.
+    GameTexts::setForcedLanguage(m_language);
+    GameTexts::use(GameTexts::preferredLanguage());
+    readPaintedTexts();
     Director::getInstance()->replaceScene(MyLoading::createScene());
     m_host->advance(0.2);
     if (!screen.show(*this)) {
@@ -128,7 +131,20 @@ bool Stage::stage(const Screen& screen) {
     return true;
 }
 
+void Stage::readPaintedTexts() {
+    if (m_paintedRead && m_paintedLanguage == m_language) return;
+    // The language's own table comes first on the search paths, English's after it.
+    m_painted.clear();
+    m_paintedLanguage = m_language;
+    const std::string painted = FileUtils::instance().getStringFromFile("paintedTexts.json");
+    m_paintedRead = !painted.empty() && layout::readPaintedTexts(painted, &m_painted);
+    if (!m_paintedRead)
+        log("gallery: no table of the texts painted into the art in %s (paintedTexts.json)", m_language.c_str());
+}
+
 void Stage::wait(double seconds) { m_host->advance(seconds); }
+
+void Stage::setLanguage(const std::string& code) { m_language = code; }
 
 void Stage::sandbox() { m_sandbox = std::make_unique<SandboxStore>(m_screenDir); }
 
@@ -216,7 +232,7 @@ std::vector<layout::Fault> Stage::check() {
 
 // ---- writing the gallery ----------------------------------------------------------
 
-int writeGallery(const std::string& dir, const HostOptions& options) {
+int writeGallery(const std::string& dir, const HostOptions& options, const std::vector<std::string>& languages) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::string pattern = (std::filesystem::temp_directory_path() / "meadow-gallery-XXXXXX").string();
@@ -231,25 +247,32 @@ int writeGallery(const std::string& dir, const HostOptions& options) {
             std::fprintf(stderr, "meadow: the gallery needs an offscreen surface\n");
             bad = 1;
         } else {
-            for (const Screen& screen : screens()) {
-                if (!stage.stage(screen)) {
-                    std::printf("%s: could not be set up\n", screen.name.c_str());
-                    ++bad;
-                    continue;
+            for (const std::string& code : languages) {
+                stage.setLanguage(code);
+                const std::string sub = dir + "/" + code;
+                std::filesystem::create_directories(sub, ec);
+                for (const Screen& screen : screens()) {
+                    const std::string name = code + "/" + screen.name;
+                    if (!stage.stage(screen)) {
+                        std::printf("%s: could not be set up\n", name.c_str());
+                        ++bad;
+                        continue;
+                    }
+                    const Image img = stage.picture();
+                    const std::string file = sub + "/" + screen.name + ".png";
+                    if (!img.saveToFile(file)) {
+                        // No picture of an earlier run may pass for this one.
+                        std::filesystem::remove(file, ec);
+                        std::printf("%s: cannot write %s\n", name.c_str(), file.c_str());
+                        ++bad;
+                        continue;
+                    }
+                    const std::vector<layout::Fault> faults = stage.check();
+                    std::printf("%s: %s\n", name.c_str(), faults.empty() ? "ok" : "");
+                    for (const layout::Fault& f : faults)
+                        std::printf("  \"%s\" %s\n", f.text.c_str(), f.problem.c_str());
+                    if (!faults.empty()) ++bad;
                 }
-                const Image img = stage.picture();
-                const std::string file = dir + "/" + screen.name + ".png";
-                if (!img.saveToFile(file)) {
-                    // No picture of an earlier run may pass for this one.
-                    std::filesystem::remove(file, ec);
-                    std::printf("%s: cannot write %s\n", screen.name.c_str(), file.c_str());
-                    ++bad;
-                    continue;
-                }
-                const std::vector<layout::Fault> faults = stage.check();
-                std::printf("%s: %s\n", screen.name.c_str(), faults.empty() ? "ok" : "");
-                for (const layout::Fault& f : faults) std::printf("  \"%s\" %s\n", f.text.c_str(), f.problem.c_str());
-                if (!faults.empty()) ++bad;
             }
         }
     }
@@ -258,7 +281,8 @@ int writeGallery(const std::string& dir, const HostOptions& options) {
 }
 
 const char* usage() {
-    return "  --gallery DIR          every screen, dialog and panel into DIR/NAME.png, with the\n"
+    return "  --gallery DIR          every screen, dialog and panel in every language into\n"
+           "                         DIR/<lang>/NAME.png (--lang CODE: that language only), with the\n"
            "                         faults of their texts on standard output (exit 1 with any)\n";
 }
 
@@ -282,10 +306,18 @@ int main(int argc, char** argv, const std::vector<std::string>& shipped) {
         std::fprintf(stderr, "meadow: %s\n%s", error.c_str(), hostUsage());
         return 2;
     }
+    std::vector<std::string> languages;
+    for (const GameTexts::Language& l : GameTexts::languages())
+        if (options.language.empty() || GameTexts::indexOf(options.language) == GameTexts::indexOf(l.code))
+            languages.push_back(l.code);
+    if (languages.empty()) {
+        std::fprintf(stderr, "meadow: --lang: the game has no language \"%s\"\n", options.language.c_str());
+        return 2;
+    }
     std::vector<std::string> paths = options.assetDirs;
     paths.insert(paths.end(), shipped.begin(), shipped.end());
     FileUtils::instance().setSearchPaths(paths);
-    return writeGallery(dir, options);
+    return writeGallery(dir, options, languages);
 }
 
 }  // namespace gallery

@@ -53,6 +53,9 @@ public:
 
     // Opens the offscreen host and launches the game; false (logged) without it.
     bool open();
+    // The language the screens speak from the next stage() on (a code of
+    // GameTexts::languages(); English until set).
+    void setLanguage(const std::string& code);
     // Sets up a screen from a fresh installation and the title scene.
     bool stage(const Screen& screen);
 
@@ -91,6 +94,8 @@ public:
 
 private:
     void reset();
+    // The painted texts of the language being staged, once per language.
+    void readPaintedTexts();
     engine::HostOptions m_options;
     std::string m_scratch;
     int m_count = 0;
@@ -99,17 +104,22 @@ private:
     std::unique_ptr<SandboxStore> m_sandbox;
     std::vector<std::string> m_paths;  // the search paths the game was given
     std::string m_screenDir;
-    layout::PaintedTexts m_painted;  // what the art has painted into it
+    std::string m_language = "en";
+    // What the art of m_paintedLanguage has painted into it (its language's
+    // "paintedTexts.json", read when a screen is staged in another language).
+    layout::PaintedTexts m_painted;
+    std::string m_paintedLanguage;
     bool m_paintedRead = false;
 };
 
-// `meadow --gallery DIR`: every screen into DIR/NAME.png and its faults on
-// standard output. Returns the exit code: 0 when every screen was drawn and
-// passed the check, 1 otherwise.
-int writeGallery(const std::string& dir, const engine::HostOptions& options);
+// `meadow --gallery DIR`: every screen in each of `languages` into
+// DIR/<code>/NAME.png and its faults on standard output. Returns the exit
+// code: 0 when every screen was drawn and passed the check, 1 otherwise.
+int writeGallery(const std::string& dir, const engine::HostOptions& options, const std::vector<std::string>& languages);
 
 // The command line's part: `--gallery DIR` with the host's own options (shape,
-// assets); `shipped` are the asset directories searched after --assets.
+// assets, --lang CODE for one language instead of all);
+// `shipped` are the asset directories searched after --assets.
 int main(int argc, char** argv, const std::vector<std::string>& shipped);
 const char* usage();
 

@@ -444,6 +444,13 @@ std::vector<Screen> makeScreens() {
         s.wait(0.7);
         return true;
     });
+    add("options-languages", [](Stage& s) {
+        if (!s.map() || !s.press("MusicMenu00.png")) return false;
+        s.wait(0.7);
+        if (!s.press("language00.png")) return false;
+        s.wait(0.2);
+        return true;
+    });
     add("options-play", [](Stage& s) {
         if (!playReplay(s, kPlainLevel) || !s.press("MusicMenu00.png")) return false;
         s.wait(0.7);

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libpng-dev libsqlite3-dev libpugixml-dev rapidjson-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcairo2-dev libfontconfig-dev libmp3lame-dev
-  fonts-dejavu-core openjdk-17-jdk-headless
+  fonts-dejavu-core fonts-noto-cjk python3-fonttools openjdk-17-jdk-headless
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   "$@"
 )

@@ -15,6 +15,7 @@
 #include "AdmobHelper.h"
 #include "AppDelegate.h"
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MainGame.h"
 #include "MyTileMap.h"
 #include "ReplayPlayer.h"
@@ -101,6 +102,8 @@ void killAtStep(PurchaseStep step) {
 class Session {
 public:
     Session(const Options& options, std::ostream& out) : m_out(out), m_host(options.window) {
+        GameTexts::forget();
+        GameTexts::setForcedLanguage(options.language);
         if (options.seeded) Random::instance().seed(options.seed);
         if (!options.dataDir.empty()) {
             KeyValueStore::setSharedDirectory(options.dataDir);
@@ -559,6 +562,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--assets") {
             if (!value(v)) return false;
             o.assetDirs.push_back(v);
+        } else if (arg == "--lang") {
+            if (!value(o.language)) return false;
         } else if (arg == "--window") {
             o.window = true;
         } else if (arg == "--script") {
@@ -572,7 +577,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
 }
 
 const char* usage() {
-    return "  --headless [--seed N] [--data DIR] [--assets DIR]... [--script FILE] [--window]\n"
+    return "  --headless [--seed N] [--data DIR] [--assets DIR]... [--lang CODE] [--script FILE] [--window]\n"
            "    commands: wait S | level N | swap I J I2 J2 | touch X Y | drag X1 Y1 X2 Y2 |\n"
            "              press FRAME [N] | back | lowmemory | background | foreground | clock S | put I J K |\n"
            "              set KEY int|float|double V | board | keys | tree | quit\n"

@@ -17,6 +17,7 @@ struct Options {
     std::vector<std::string> assetDirs;  // searched before the shipped assets, in this order
     std::vector<std::string> shippedAssetDirs;
     std::string scriptFile;              // empty: standard input
+    std::string language;                // --lang: the game's language; empty: the stored choice, else English
     bool window = false;                 // through the desktop's SDL host, offscreen (RunnerHost.h)
 };
 

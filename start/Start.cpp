@@ -9,6 +9,7 @@
 #include "AppDelegate.h"
 #include "GameGlobals.h"
 #include "GameInfo.h"
+#include "GameTexts.h"
 #include "MainGame.h"
 #include "MyLevel.h"
 #include "MyReplayWatch.h"
@@ -147,9 +148,35 @@ bool parseStartOptions(int argc, char** argv, StartOptions& out, std::string& er
     out = StartOptions();
     if (hasArg(argc, argv, "--headless")) {
         out.headless = true;
-        return runner::parseOptions(argc, argv, out.runner, error);
+        if (!runner::parseOptions(argc, argv, out.runner, error)) return false;
+    } else if (!parseHostOptions(argc, argv, out.host, error)) {
+        return false;
     }
-    return parseHostOptions(argc, argv, out.host, error);
+    const std::string& lang = out.headless ? out.runner.language : out.host.language;
+    if (!lang.empty() && GameTexts::indexOf(lang) < 0) {
+        error = "--lang: the game has no language \"" + lang + "\" (it has " + languageCodes() + ")";
+        return false;
+    }
+    return true;
+}
+
+std::string languageCodes() {
+    std::string codes;
+    for (const GameTexts::Language& l : GameTexts::languages())
+        codes += (codes.empty() ? "" : " ") + std::string(l.code);
+    return codes;
+}
+
+std::vector<std::string> platformLocales() {
+    std::vector<std::string> out;
+#if MEADOW_START_WINDOW
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        for (SDL_Locale* l = locales; l->language; ++l)
+            out.push_back(std::string(l->language) + (l->country ? std::string("-") + l->country : std::string()));
+        SDL_free(locales);
+    }
+#endif
+    return out;
 }
 
 std::string startUsage() { return std::string(hostUsage()) + runner::usage(); }
@@ -181,6 +208,11 @@ int startGame(const StartOptions& options) {
     // Every file through SDL: on Android it reads the assets packed in the app.
     FileUtils::instance().setFileSource(std::make_unique<SdlFileSource>());
 #endif
+    GameTexts::forget();
+    GameTexts::setForcedLanguage(options.headless ? options.runner.language : options.host.language);
+    // A window speaks the platform's language; a screenshot and the runner
+    // show what the flags ask for (English by default), the same on every machine.
+    if (!options.headless && options.host.screenshot.empty()) GameTexts::setPlatformLocaleSource(platformLocales);
     if (options.headless) return runHeadless(options);
     std::vector<std::string> paths = options.host.assetDirs;
     paths.insert(paths.end(), options.shippedAssetDirs.begin(), options.shippedAssetDirs.end());

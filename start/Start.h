@@ -36,6 +36,12 @@ std::string startUsage();
 // screenshot could not be written, the runner's status when headless.
 int startGame(const StartOptions& options);
 
+// The codes --lang takes, separated by spaces.
+std::string languageCodes();
+// The platform's preferred locales, best first ("de-AT", "en"): SDL's, which
+// on Android are the system's (or the app's own language, where the player set one).
+std::vector<std::string> platformLocales();
+
 // Where the player's progress lives when no --data is given: the app's internal
 // storage on Android, the user's data directory on the desktop. "" when the
 // platform gives none (the engine then uses its own default).

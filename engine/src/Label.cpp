@@ -92,8 +92,8 @@ Label::Measurer& measurer() {
 
 void Label::setMeasurer(Measurer m) { measurer() = std::move(m); }
 
-Size Label::measure(const std::string& text, const std::string& font, float size) {
-    if (measurer()) return measurer()(text, font, size);
+Size Label::measure(const std::string& text, const std::string& font, float size, float wrapWidth) {
+    if (measurer()) return measurer()(text, font, size, wrapWidth);
     // Estimate: average glyph a little over half the size, lines 1.2 high.
     float widest = 0, line = 0;
     int lines = 1;
@@ -107,6 +107,10 @@ Size Label::measure(const std::string& text, const std::string& font, float size
         }
     }
     widest = std::max(widest, line);
+    if (wrapWidth > 0 && widest > wrapWidth) {
+        lines += static_cast<int>(std::ceil(widest / wrapWidth)) - 1;
+        widest = wrapWidth;
+    }
     return Size(widest, size * 1.2f * lines);
 }
 
@@ -132,7 +136,7 @@ void Label::setDimensions(float width, float height) {
 }
 
 void Label::relayout() {
-    const Size measured = measure(m_text, m_font, m_fontSize);
+    const Size measured = measure(m_text, m_font, m_fontSize, m_dimensions.width);
     setContentSize(Size(m_dimensions.width > 0 ? m_dimensions.width : measured.width,
                         m_dimensions.height > 0 ? m_dimensions.height : measured.height));
 }

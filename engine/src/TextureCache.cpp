@@ -12,6 +12,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
+#include "engine/TexturePatch.h"
 
 namespace engine {
 
@@ -53,6 +54,18 @@ DecodedImage decode(const std::string& name, PixelFormat defaultFormat, bool pvr
         if (img.pixelFormat() != defaultFormat) img = img.convertedTo(defaultFormat);
     } else if (pvrPremultiplied) {
         img.setPremultipliedFlag(true);
+    }
+    // The pictures of another language laid over the texture's own (TexturePatch.h).
+    // By the texture's file name alone: a sheet may name its texture by a full path.
+    const size_t slash = name.find_last_of('/');
+    const std::string patchName = (slash == std::string::npos ? name : name.substr(slash + 1)) + ".patch";
+    if (kind != ImageFileKind::Png && FileUtils::instance().isFileExist(patchName)) {
+        std::vector<uint8_t> patchBytes;
+        TexturePatch patch;
+        if (img.pixelFormat() != PixelFormat::RGBA8888)
+            log("texture patch %s: the texture is not RGBA8888; it stays as it is", patchName.c_str());
+        else if (FileUtils::instance().getData(patchName, patchBytes) && patch.parse(patchBytes, patchName))
+            patch.apply(img.data(), img.width(), img.height(), patchName);
     }
     out.width = img.width();
     out.height = img.height();

@@ -89,7 +89,7 @@ TEST_F(BadDataTest, AStoreThatCannotWriteShowsTheStoredProgressAndSaysSoOnTheMap
     test::FullDisk full;
     ASSERT_NE(openMap(), nullptr);
     EXPECT_TRUE(KeyValueStore::shared().isInMemory());
-    EXPECT_EQ(noticeOn(map, MyLevel::kSavingNoticeTag), PlayerTexts::kProgressNotSaved);
+    EXPECT_EQ(noticeOn(map, MyLevel::kSavingNoticeTag), "Progress can't be saved right now.");
     EXPECT_EQ(text(diamondLable), "135") << "not a new player's 30";
     EXPECT_NE(openButton(3), nullptr) << "the passed levels stay passed";
 
@@ -105,7 +105,7 @@ TEST_F(BadDataTest, AStoreThatCannotWriteShowsTheStoredProgressAndSaysSoOnTheMap
     ASSERT_FALSE(band->getChildren().empty());
     auto* paused = dynamic_cast<Label*>(band->getChildren()[0]);
     ASSERT_NE(paused, nullptr);
-    EXPECT_EQ(paused->getString(), PlayerTexts::kPurchasesPaused);
+    EXPECT_EQ(paused->getString(), "Purchases are paused\nuntil progress can be saved.");
     for (int pack = 0; pack < 5; ++pack) {
         auto* item = dynamic_cast<MenuItem*>(itemBelow(diamonds, pack));
         ASSERT_NE(item, nullptr);

@@ -1,12 +1,16 @@
 // The options overlay: opening and closing by the options buttons of the play
 // scene and the map, the two sound switches with their stored keys, quitting a
-// level (a heart, then the map) or thinking better of it, and back to the title.
+// level (a heart, then the map) or thinking better of it, back to the title, and
+// the language list.
 // Everything through real touches on the generated art.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "GameTexts.h"
 #include "MainGame.h"
+#include "MyLanguageLayer.h"
 #include "MyLevelDone.h"
 #include "MyLoading.h"
 #include "MyOptions.h"
@@ -412,6 +416,65 @@ TEST_F(OptionsTest, MainMenuLeadsBackToTheTitle) {
     runningAfterAFrame();
     EXPECT_NE(runningLayer<MyLoading>(), nullptr);
     EXPECT_EQ(PlayerState::readInt("heartNumName"), 5);
+}
+
+TEST_F(OptionsTest, TheLanguageListStoresTheChoiceAndShowsTheMapAgainInIt) {
+    ASSERT_NE(openMap(), nullptr);
+    tap(itemShowing(MyLifeCornDiamond::sharedMyLifeCornDiamond(), "MusicMenu00.png"));
+    host.advance(0.6);
+    tap(itemShowing(panel(), "language00.png"));
+    Node* list = overlay()->getChildByTag(MyOptions::kLanguagesTag);
+    ASSERT_NE(list, nullptr);
+    auto row = [&](int tag) -> Node* {
+        Node* found = nullptr;
+        list->walkInDrawOrder(
+            [&](Node* n) {
+                if (!found && n->getTag() == tag && dynamic_cast<MenuItem*>(n)) found = n;
+            },
+            true);
+        return found;
+    };
+    // Every language in its own words, the phone's language marked while the player follows it.
+    std::vector<std::string> names;
+    list->walkInDrawOrder(
+        [&](Node* n) {
+            if (auto* l = dynamic_cast<Label*>(n)) names.push_back(l->getString());
+        },
+        true);
+    for (const char* name : {"English", "Deutsch", "日本語", "Русский", "Türkçe", "简体中文"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_EQ(MyLanguageLayer::markedRowTag(), MyLanguageLayer::kPlatformRowTag);
+
+    // Back closes the list and changes nothing.
+    EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->pressBack());
+    EXPECT_EQ(overlay()->getChildByTag(MyOptions::kLanguagesTag), nullptr);
+    EXPECT_EQ(stored(GameTexts::kChoiceKey), -10) << "nothing stored";
+    ASSERT_NE(panel(), nullptr) << "the options stay up";
+
+    tap(itemShowing(panel(), "language00.png"));
+    list = overlay()->getChildByTag(MyOptions::kLanguagesTag);
+    ASSERT_NE(list, nullptr);
+    const int german = GameTexts::indexOf("de");
+    tap(row(MyLanguageLayer::kFirstRowTag + german));
+    EXPECT_EQ(stored(GameTexts::kChoiceKey), german);
+    EXPECT_EQ(GameTexts::current(), german);
+    EXPECT_EQ(GameTexts::get("button.no"), "Nein");
+    EXPECT_EQ(overlay()->getParent(), nullptr) << "the options went with the old map";
+    runningAfterAFrame();
+    EXPECT_NE(runningLayer<MyLevel>(), nullptr) << "the map again, made anew";
+    EXPECT_EQ(MyLanguageLayer::markedRowTag(), MyLanguageLayer::kFirstRowTag + german);
+
+    // The phone's language again: the choice is forgotten.
+    GameTexts::setPlatformLocales({"it-IT"});
+    openMap();
+    tap(itemShowing(MyLifeCornDiamond::sharedMyLifeCornDiamond(), "MusicMenu00.png"));
+    host.advance(0.6);
+    tap(itemShowing(panel(), "language00.png"));
+    list = overlay()->getChildByTag(MyOptions::kLanguagesTag);
+    ASSERT_NE(list, nullptr);
+    tap(row(MyLanguageLayer::kPlatformRowTag));
+    EXPECT_EQ(stored(GameTexts::kChoiceKey), -1);
+    EXPECT_EQ(GameTexts::current(), GameTexts::indexOf("it"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "MyTileMap.h"
 #include "MenuHelpers.h"
 #include "MyWaitting.h"
+#include "PlayerTexts.h"
 #include "SandboxStore.h"
 #include "engine/Clock.h"
 #include "engine/SpriteFrameCache.h"
@@ -642,7 +643,8 @@ TEST_F(StoreTest, OnTheDesktopTheSandboxSellsDiamondsForNothingAndSaysSo) {
     auto* notice = dynamic_cast<Label*>(
         page(MyStoreLayer::kDiamondPageTag)->getChildByTag(MyStoreLayer::kPlatformNoticeTag));
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->getString(), SandboxStore::kNotice);
+    EXPECT_EQ(notice->getString(), sandbox.notice());
+    EXPECT_NE(notice->getString().find("SANDBOX"), std::string::npos) << "the notice says it is a sandbox";
 
     // The sheet names the pack and its price; the player may still say no.
     auto sheetButton = [](const char* frame) -> Node* {
@@ -751,7 +753,7 @@ TEST_F(StoreTest, EveryPageAndDialogFindsAllItsArt) {
     press(itemBelow(page(MyStoreLayer::kCornPageTag), 10));
     answer(store(), true);
     press(itemBelow(successDialogOn(store()), Node::kInvalidTag));
-    store()->buyDiamond(MyStoreLayer::shortOfDiamonds(1, "for a heart"));  // with the line saying why
+    store()->buyDiamond(PlayerTexts::shortOfDiamonds(1, PlayerTexts::ShortFor::Heart));  // with the line saying why
     host.advance(MyStoreLayer::kPriceWaitSeconds + 1.5);
     SpriteFrameCache::getInstance()->setStrict(false);
     TextureCache::getInstance()->setStrict(false);

@@ -351,3 +351,45 @@ TEST_F(RunnerTest, BackClosesTheTopDialogElseOpensTheOptionsAndLeavesFromTheTitl
 }
 
 }  // namespace
+
+namespace {
+
+// The tutorial's line on level 1, as the runner's scene tree shows it.
+std::string tutorialLine(const std::string& tree) {
+    for (const char* words : {"Drag a piece", "Перетащи фишку", "Fais glisser un pion"})
+        if (tree.find(words) != std::string::npos) return words;
+    return "";
+}
+
+TEST_F(RunnerTest, TheGameSpeaksTheLanguageAskedForThenTheStoredChoiceThenEnglish) {
+    const std::string script = "level 1\nwait 5\ntree\n";
+    Result english = run(script);
+    ASSERT_EQ(english.status, 0);
+    ASSERT_EQ(english.lines.size(), 1u);
+    EXPECT_EQ(tutorialLine(english.lines[0]), "Drag a piece") << "the runner speaks English unless asked";
+
+    std::remove(data.file("meadow-store.sqlite").c_str());
+    Result russian = run(script, "--seed 7 --lang ru");
+    ASSERT_EQ(russian.status, 0);
+    EXPECT_EQ(tutorialLine(russian.lines.at(0)), "Перетащи фишку");
+
+    // The player's choice is kept in the store and read at the next launch.
+    std::remove(data.file("meadow-store.sqlite").c_str());
+    ASSERT_EQ(run("set MyLanguageChoice int 2\nquit\n").status, 0);
+    Result french = run(script);
+    ASSERT_EQ(french.status, 0);
+    EXPECT_EQ(tutorialLine(french.lines.at(0)), "Fais glisser un pion");
+    std::remove(data.file("meadow-store.sqlite").c_str());  // the tutorial shows on a first attempt only
+    ASSERT_EQ(run("set MyLanguageChoice int 2\nquit\n").status, 0);
+    Result forced = run(script, "--seed 7 --lang en");
+    EXPECT_EQ(tutorialLine(forced.lines.at(0)), "Drag a piece") << "--lang wins over the stored choice";
+}
+
+TEST_F(RunnerTest, AnUnknownLanguageIsRefusedNamingTheOnesTheGameHas) {
+    Result r = run("quit\n", "--lang xx");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("no language \"xx\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("pt-BR"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -125,8 +125,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         open(360, 640);
-        engine::Label::setMeasurer([this](const std::string& t, const std::string& f, float s) {
-            return fonts.measure(t, f, s);
+        engine::Label::setMeasurer([this](const std::string& t, const std::string& f, float s, float wrap) {
+            return fonts.measure(t, f, s, wrap);
         });
     }
     void TearDown() override {

@@ -77,9 +77,10 @@ TEST(HostOptionsTest, ParsesShapesScreenshotsAndRejectsNonsense) {
     }
     HostOptions o;
     std::string error;
-    const char* argv[] = {"meadow", "--screenshot", "a.png", "--after", "2.5", "--level",
-                          "7",      "--assets",     "x",     "--data",  "d",   "--map"};
-    ASSERT_TRUE(parseHostOptions(12, argv, o, error));
+    const char* argv[] = {"meadow", "--screenshot", "a.png", "--after", "2.5",    "--level", "7", "--assets",
+                          "x",      "--data",       "d",     "--map",   "--lang", "pt-BR"};
+    ASSERT_TRUE(parseHostOptions(14, argv, o, error));
+    EXPECT_EQ(o.language, "pt-BR");
     EXPECT_EQ(o.dataDir, "d");
     EXPECT_TRUE(o.map);
     EXPECT_EQ(o.screenshot, "a.png");

@@ -6,10 +6,12 @@
 // (and with moveWallClock).
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/Clock.h"
@@ -32,6 +34,11 @@ protected:
         engine::KeyValueStore::setSharedDirectory(data.path());
         savedPaths = engine::FileUtils::instance().searchPaths();
         engine::FileUtils::instance().addSearchPath(assets.path(), true);
+        // The game's texts, as shipped: the tables kept in the source tree.
+        std::error_code ec;
+        std::filesystem::create_directory_symlink(std::string(MEADOW_SOURCE_DIR) + "/assets/lang",
+                                                  assets.path() + "/lang", ec);
+        GameTexts::forget();
         engine::Random::instance().seed(20261222);
         wallClockOffset = 0;
         engine::setWallClockSource(
@@ -44,6 +51,7 @@ protected:
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
         engine::TextureCache::getInstance()->removeAllTextures();
         engine::TextureCache::getInstance()->setDefaultPixelFormat(engine::PixelFormat::RGBA8888);
+        GameTexts::forget();
         engine::FileUtils::instance().setSearchPaths(savedPaths);
         engine::KeyValueStore::setSharedDirectory("");
     }

@@ -13,12 +13,17 @@ namespace assetgen {
 
 namespace {
 
+// Half a three-digit level number in "levelNum.png" and a gap: where the word
+// "Level" before it must end.
+constexpr double kLevelNumberRoom = 52;
+
 const RGB kWood = hex(0xb07238), kWoodDark = hex(0x6e4420), kParch = hex(0xfff1cf), kGreen = hex(0x5cba3a),
           kOrange = hex(0xf5a020), kRed = hex(0xe8503a), kBlue = hex(0x3a9ae8), kInk = hex(0x5a3418),
           kInkDark = hex(0x3e200c), kBlueInk = hex(0x0c2c5c),
           kWhite = {1, 1, 1}, kGold = hex(0xffd23a);
 
 // Title ribbon across the top of a dialog.
+// `title` is the key of its words ("" for none); the words shrink to the ribbon.
 void ribbon(cairo_t* cr, double cx, double cy, double w, double h, const std::string& title, const RGB& c) {
     for (int s = -1; s <= 1; s += 2) {
         const double ex = cx + s * w / 2;
@@ -35,7 +40,7 @@ void ribbon(cairo_t* cr, double cx, double cy, double w, double h, const std::st
     fillVertical(cr, lighter(c, 0.25), darker(c, 0.1), cy - h / 2, cy + h / 2);
     strokeWith(cr, darker(c, 0.6), 3);
     cairo_new_path(cr);
-    text(cr, title, cx, cy, h * 0.52, kWhite, darker(c, 0.65), 3.5);
+    if (!title.empty()) say(cr, title, cx, cy, h * 0.52, w - h * 0.4, kWhite, darker(c, 0.65), 3.5);
 }
 
 void dialog(cairo_t* cr, double w, double h, const std::string& title, const RGB& band = kGreen) {
@@ -52,7 +57,10 @@ void dialog(cairo_t* cr, double w, double h, const std::string& title, const RGB
             glossy(cr, hex(0x58b83a), x - 30, h - 56, 60, 60, 2);
         }
     }
-    if (!title.empty()) ribbon(cr, w / 2, 40, std::min(w * 0.62, 60 + title.size() * 24.0), 56, title, band);
+    // The ribbon grows with its words, up to most of the dialog's width.
+    if (title.empty()) return;
+    const double need = textWidth(cr, words(title), 56 * 0.52) + 80;
+    ribbon(cr, w / 2, 40, std::min(w * 0.68, std::max(180.0, need)), 56, title, band);
 }
 
 // A round icon button (options, close, props): `pressed` is darker and sunk.
@@ -74,14 +82,19 @@ void labelButton(ArtBook& book, const std::string& base, int w, int h, const RGB
             const double dy = p ? h * 0.06 : 0;
             const double cy = h * 0.45 + dy;
             double tx = w / 2.0;
-            if (icon) {
-                const double is = h * 0.52;
-                const double tw = textWidth(cr, label, h * 0.36);
+            // Long words keep the button to themselves: the icon goes before
+            // they would have to shrink much.
+            const double is = h * 0.52;
+            const bool withIcon = icon && fittedSize(cr, words(label), h * 0.36, w - 36 - is) >= h * 0.36 * 0.9;
+            const double room = w - 28 - (withIcon ? is + 8 : 0);
+            const double size = fittedSize(cr, words(label), h * 0.36, room);
+            if (withIcon) {
+                const double tw = textWidth(cr, words(label), size);
                 const double total = is + 8 + tw;
                 icon(cr, w / 2.0 - total / 2 + is / 2, cy, is);
                 tx = w / 2.0 - total / 2 + is + 8 + tw / 2;
             }
-            text(cr, label, tx, cy, h * 0.36, kWhite, darker(c, 0.6), 3);
+            say(cr, label, tx, cy, h * 0.36, room, kWhite, darker(c, 0.6), 3);
         });
     }
 }
@@ -117,16 +130,23 @@ void iconHome(cairo_t* cr, double cx, double cy, double s) {
     setColor(cr, hex(0x8a5a2a));
     cairo_fill(cr);
 }
-void iconMap(cairo_t* cr, double cx, double cy, double s) {
-    const double m[] = {cx - s * 0.45, cy - s * 0.3, cx - s * 0.15, cy - s * 0.4, cx + s * 0.15, cy - s * 0.3,
-                        cx + s * 0.45, cy - s * 0.4, cx + s * 0.45, cy + s * 0.3, cx + s * 0.15, cy + s * 0.4,
-                        cx - s * 0.15, cy + s * 0.3, cx - s * 0.45, cy + s * 0.4};
-    polygon(cr, m, 8);
+// A globe with its meridians: the language button.
+void iconGlobe(cairo_t* cr, double cx, double cy, double s) {
+    circle(cr, cx, cy, s * 0.42);
     setColor(cr, kWhite);
     cairo_fill(cr);
-    cairo_move_to(cr, cx - s * 0.3, cy + s * 0.1);
-    cairo_curve_to(cr, cx - s * 0.1, cy - s * 0.2, cx + s * 0.1, cy + s * 0.2, cx + s * 0.3, cy - s * 0.15);
-    strokeWith(cr, kRed, s * 0.07);
+    const RGB line = hex(0x2a6ab0);
+    circle(cr, cx, cy, s * 0.42);
+    ellipse(cr, cx, cy, s * 0.18, s * 0.42);
+    cairo_move_to(cr, cx, cy - s * 0.42);
+    cairo_line_to(cr, cx, cy + s * 0.42);
+    cairo_move_to(cr, cx - s * 0.42, cy);
+    cairo_line_to(cr, cx + s * 0.42, cy);
+    cairo_move_to(cr, cx - s * 0.36, cy - s * 0.2);
+    cairo_line_to(cr, cx + s * 0.36, cy - s * 0.2);
+    cairo_move_to(cr, cx - s * 0.36, cy + s * 0.2);
+    cairo_line_to(cr, cx + s * 0.36, cy + s * 0.2);
+    strokeWith(cr, line, s * 0.06);
     cairo_new_path(cr);
 }
 void iconDoor(cairo_t* cr, double cx, double cy, double s) {
@@ -308,10 +328,13 @@ void priceButton(cairo_t* cr, double w, double h, const RGB& c, bool pressed, in
     buttonBody(cr, 3, h * 0.11, w - 6, h * 0.86, c, pressed);
     const double dy = pressed ? h * 0.05 : 0;
     const double cy = h * 0.52 + dy;
-    if (icon == 0) paintCoin(cr, w * 0.6, cy, h * 0.13);
-    else if (icon == 1) paintDiamond(cr, w * 0.6, cy, h * 0.13);
-    else paintHeart(cr, w * 0.6, cy, h * 0.26);
-    text(cr, "Buy", w * 0.8, cy, h * 0.26, kWhite, darker(c, 0.6), 2.5);
+    if (icon == 0)
+        paintCoin(cr, w * 0.54, cy, h * 0.13);
+    else if (icon == 1)
+        paintDiamond(cr, w * 0.54, cy, h * 0.13);
+    else
+        paintHeart(cr, w * 0.54, cy, h * 0.26);
+    say(cr, "button.buy", w * 0.775, cy, h * 0.26, w * 0.38, kWhite, darker(c, 0.6), 2.5);
     // The price plate: x 0.09 .. 0.43 of the width, 0.14 .. 0.61 of the height from the
     // bottom. It stays put when pressed, as the price over it does.
     roundRect(cr, w * 0.09, h * 0.39, w * 0.34, h * 0.47, h * 0.12);
@@ -341,14 +364,14 @@ void panelHud(cairo_t* cr, double w, double top, double bottom) {
 
 void addInterfaceArt(ArtBook& book) {
     // ---- title and options ---------------------------------------------------
-    labelButton(book, "play", 300, 110, kGreen, "PLAY", iconPlay, false);  // play1 / play2 below
+    labelButton(book, "play", 300, 110, kGreen, "title.play", iconPlay, false);  // play1 / play2 below
     {
         // The title sheet names them play1 (normal) and play2 (pressed).
         const FrameArt a = *book.find("play0.png"), b = *book.find("play1.png");
         book.add("play1.png", a.width, a.height, a.paint);
         book.add("play2.png", b.width, b.height, b.paint);
     }
-    labelButton(book, "play", 240, 84, kGreen, "Play", iconPlay);
+    labelButton(book, "play", 240, 84, kGreen, "button.play", iconPlay);
     for (int p = 0; p < 2; ++p) {
         book.add(p ? "MusicMenu01.png" : "MusicMenu00.png", 80, 80, [p](cairo_t* cr) {
             roundButton(cr, 40, 38, 34, kWood, p == 1);
@@ -361,23 +384,51 @@ void addInterfaceArt(ArtBook& book) {
     // picture is clear and the dimmed screen shows through.
     book.add("OptionsMenuBg.png", 440, 800, [](cairo_t* cr) {
         panel(cr, 14, 150, 412, 450, 40, hex(0xf6e2b8), kWood);
-        ribbon(cr, 220, 152, 240, 60, "Options", kOrange);
-        text(cr, "Sound", 440 * 0.34, 800 - 800 * 0.65 - 56, 22, kInk, kParch, 0);
-        text(cr, "Music", 440 * 0.66, 800 - 800 * 0.65 - 56, 22, kInk, kParch, 0);
+        ribbon(cr, 220, 152, 300, 60, "options.title", kOrange);
+        // Dark ink: on a tablet the panel shows smaller and small words need more contrast.
+        say(cr, "options.sound", 440 * 0.34, 800 - 800 * 0.65 - 56, 22, 140, kInkDark, kParch, 0);
+        say(cr, "options.music", 440 * 0.66, 800 - 800 * 0.65 - 56, 22, 140, kInkDark, kParch, 0);
         for (int i = 0; i < 6; ++i) {
             circle(cr, 60 + i * 64, 566, 8);
             setColor(cr, i % 2 ? hex(0xffe26a) : hex(0xff9ab0));
             cairo_fill(cr);
         }
     });
-    labelButton(book, "mainmenu", 220, 64, kOrange, "Title", iconHome);
-    labelButton(book, "backtomap", 220, 64, kGreen, "Close", iconCheck);  // closes the options, back on the map
-    labelButton(book, "quitlevel", 220, 64, kRed, "Quit", iconDoor);
-    labelButton(book, "Backtogame", 220, 64, kGreen, "Resume", iconPlay);
-    labelButton(book, "ok", 150, 64, kGreen, "OK", iconCheck);
-    labelButton(book, "cancel", 150, 64, kRed, "No", [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
+    labelButton(book, "mainmenu", 220, 64, kOrange, "button.title", iconHome);
+    labelButton(book, "backtomap", 220, 64, kGreen, "button.close", iconCheck);  // closes the options, back on the map
+    labelButton(book, "quitlevel", 220, 64, kRed, "button.quit", iconDoor);
+    labelButton(book, "Backtogame", 220, 64, kGreen, "button.resume", iconPlay);
+    labelButton(book, "language", 220, 64, kBlue, "options.language", iconGlobe);
+    // The language list: two columns of names under the row of the phone's
+    // own language; the game writes each name on its plate in its own script.
+    book.add("langPickerBg.png", 600, 760, [](cairo_t* cr) { dialog(cr, 600, 760, "language.title", kBlue); });
+    for (int wide = 0; wide < 2; ++wide) {
+        const double w = wide ? 500 : 240, h = 56;
+        const std::string base = wide ? "langRowWide" : "langRow";
+        for (int look = 0; look < 3; ++look) {
+            const char* suffix[3] = {"00.png", "01.png", "On.png"};
+            book.add(base + suffix[look], int(w), int(h), [=](cairo_t* cr) {
+                roundRect(cr, 3, 3, w - 6, h - 6, 16);
+                if (look == 2) {
+                    // Dark enough for white words on it.
+                    fillVertical(cr, hex(0x3f9a2a), hex(0x2a7418), 3, h - 3);
+                    strokeWith(cr, hex(0x1e5210), 2.5);
+                    cairo_new_path(cr);
+                    iconCheck(cr, w - 26, h / 2, 26);
+                } else {
+                    fillVertical(cr, look ? hex(0xe8cf98) : hex(0xfff6dc), look ? hex(0xd8b878) : hex(0xf0dcaa), 3,
+                                 h - 3);
+                    strokeWith(cr, hex(0x9a6a1a), 2.5);
+                }
+                cairo_new_path(cr);
+            });
+        }
+    }
+    labelButton(book, "ok", 150, 64, kGreen, "button.ok", iconCheck);
+    labelButton(book, "cancel", 150, 64, kRed, "button.no",
+                [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
     book.add("quitBg.png", 560, 360, [](cairo_t* cr) {
-        dialog(cr, 560, 360, "Quit level?", kRed);
+        dialog(cr, 560, 360, "quit.title", kRed);
         paintHeart(cr, 110, 170, 80);
         cairo_move_to(cr, 100, 132);
         cairo_line_to(cr, 116, 160);
@@ -385,8 +436,7 @@ void addInterfaceArt(ArtBook& book) {
         cairo_line_to(cr, 118, 205);
         strokeWith(cr, kParch, 5);
         cairo_new_path(cr);
-        text(cr, "You will lose", 330, 150, 28, kInk, kParch, 0);
-        text(cr, "one heart.", 330, 190, 28, kInk, kParch, 0);
+        say(cr, "quit.warning", 330, 170, 28, 330, kInk, kParch, 0);
     });
     for (int s = 0; s < 4; ++s) {
         const bool off = s >= 2, pressed = s % 2;
@@ -417,7 +467,7 @@ void addInterfaceArt(ArtBook& book) {
         cairo_fill_preserve(cr);
         strokeWith(cr, hex(0xc8f0a0), 2, 0.6);
         cairo_new_path(cr);
-        text(cr, "Goals", 92, 96, 24, kWhite, hex(0x2a5a14), 3);
+        say(cr, "hud.goals", 86, 96, 24, 150, kWhite, hex(0x2a5a14), 3);
         for (int i = 0; i < 5; ++i) {
             circle(cr, 24 + i * 30, 30 + (i % 2) * 8, 7);
             setColor(cr, i % 2 ? hex(0xfff3a0) : hex(0xffffff), 0.8);
@@ -449,13 +499,18 @@ void addInterfaceArt(ArtBook& book) {
         cairo_new_path(cr);
         circle(cr, 36, 28, 26);
         glossy(cr, hex(0x3a8ae8), 10, 2, 52, 52, 3);
-        text(cr, "moves", 104, 28, 20, kWhite, kWoodDark, 2.5);
+        say(cr, "hud.moves", 106, 28, 20, 88, kWhite, kWoodDark, 2.5);
         circle(cr, 180, 28, 25);
         setColor(cr, hex(0x4a2a10));
         cairo_fill(cr);
         paintStar(cr, 180, 29, 12, true);
-        text(cr, "stars", 252, 28, 20, kWhite, kWoodDark, 2.5);
-        for (int i = 0; i < 3; ++i) paintStar(cr, 300 + i * 16, 28, 7, true);
+        // A long word takes the little stars' room rather than shrink.
+        if (textWidth(cr, words("hud.stars"), 20) <= 80) {
+            say(cr, "hud.stars", 250, 28, 20, 80, kWhite, kWoodDark, 2.5);
+            for (int i = 0; i < 3; ++i) paintStar(cr, 300 + i * 16, 28, 7, true);
+        } else {
+            say(cr, "hud.stars", 276, 28, 20, 132, kWhite, kWoodDark, 2.5);
+        }
     });
     book.add("starPercentInMain01.png", 52, 52, [](cairo_t* cr) {
         circle(cr, 26, 26, 24);
@@ -492,7 +547,7 @@ void addInterfaceArt(ArtBook& book) {
         cairo_new_path(cr);
     });
     book.add("goalBg.png", 600, 260, [](cairo_t* cr) {
-        dialog(cr, 600, 260, "Collect");
+        dialog(cr, 600, 260, "goal.title");
         roundRect(cr, 60, 80, 480, 150, 20);
         setColor(cr, hex(0xf0dcaa), 0.6);
         cairo_fill(cr);
@@ -560,12 +615,13 @@ void addInterfaceArt(ArtBook& book) {
         // The game writes which booster and what it does at 0.79 of the height.
         panel(cr, 6, 4, 608, 142, 28, kParch, kWood);
     });
-    labelButton(book, "UseProp", 150, 64, kGreen, "Use", iconCheck);
-    labelButton(book, "noUseProp", 150, 64, kRed, "No", [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
+    labelButton(book, "UseProp", 150, 64, kGreen, "button.use", iconCheck);
+    labelButton(book, "noUseProp", 150, 64, kRed, "button.no",
+                [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
     // The prop picture stands at 0.56 of the height and the buy button at 0.3;
     // the game writes what the three are and do above the picture (0.745).
     book.add("buyPropBg.png", 480, 420, [](cairo_t* cr) {
-        dialog(cr, 480, 420, "Boosters");
+        dialog(cr, 480, 420, "prop.title");
         circle(cr, 240, 420 - 420 * 0.56, 58);
         fillRadial(cr, hex(0xffffff), hex(0xf0dca0), 240, 420 - 420 * 0.56, 64);
         cairo_new_path(cr);
@@ -612,7 +668,7 @@ void addInterfaceArt(ArtBook& book) {
                 text(cr, label, 48, 64 * 0.45 + (p ? 64 * 0.06 : 0), 64 * 0.4, kWhite, darker(c, 0.6), 3);
             });
         }
-    labelButton(book, "leave", 190, 64, kRed, "Leave", iconDoor);
+    labelButton(book, "leave", 190, 64, kRed, "button.leave", iconDoor);
     book.add("replayBar.png", 720, 132, [](cairo_t* cr) {
         fillVertical(cr, hex(0x2a3a1e), hex(0x16200f), 0, 132, 1.0);
         cairo_rectangle(cr, 0, 0, 720, 132);
@@ -621,42 +677,44 @@ void addInterfaceArt(ArtBook& book) {
         setColor(cr, kGold, 0.9);
         cairo_fill(cr);
     });
-    book.add("replayNote.png", 560, 380, [](cairo_t* cr) { dialog(cr, 560, 380, "Replay", kBlue); });
+    book.add("replayNote.png", 560, 380, [](cairo_t* cr) { dialog(cr, 560, 380, "replay.title", kBlue); });
 
     // ---- result dialogs ---------------------------------------------------------
-    labelButton(book, "reset", 156, 72, kGreen, "Again", iconReplay);
-    labelButton(book, "next", 156, 72, kOrange, "Next", iconPlay);
-    labelButton(book, "giveup", 240, 72, kRed, "Give up", iconDoor);
-    labelButton(book, "retry", 240, 72, kGreen, "Retry", iconReplay);
+    labelButton(book, "reset", 156, 72, kGreen, "button.again", iconReplay);
+    labelButton(book, "next", 156, 72, kOrange, "button.next", iconPlay);
+    labelButton(book, "giveup", 240, 72, kRed, "button.giveup", iconDoor);
+    labelButton(book, "retry", 240, 72, kGreen, "button.retry", iconReplay);
     for (int p = 0; p < 2; ++p) {
         book.add(p ? "close01.png" : "close00.png", 64, 64, [p](cairo_t* cr) {
             roundButton(cr, 32, 30, 27, kRed, p == 1);
             iconCross(cr, 32, 30 + (p ? 2 : 0), 28);
         });
-        book.add(p ? "propUseCornBuy1.png" : "propUseCornBuy0.png", 220, 96,
-                 [p](cairo_t* cr) { priceButton(cr, 220, 96, kGreen, p == 1, 0); });
-        book.add(p ? "buyHeaPri01.png" : "buyHeaPri00.png", 220, 96,
-                 [p](cairo_t* cr) { priceButton(cr, 220, 96, kGreen, p == 1, 1); });
+        book.add(p ? "propUseCornBuy1.png" : "propUseCornBuy0.png", 240, 96,
+                 [p](cairo_t* cr) { priceButton(cr, 240, 96, kGreen, p == 1, 0); });
+        book.add(p ? "buyHeaPri01.png" : "buyHeaPri00.png", 240, 96,
+                 [p](cairo_t* cr) { priceButton(cr, 240, 96, kGreen, p == 1, 1); });
     }
     // Win: level number at (0.56, 0.85), bar at 0.75, percent at (0.3, 0.5),
     // reward at 0.38, score at 0.27, buttons at 0.165 (fractions from the bottom).
     book.add("LevelPassBg.png", 560, 700, [](cairo_t* cr) {
         const double W = 560, H = 700;
-        dialog(cr, W, H, "Well done!");
-        text(cr, "Level", W * 0.36, H - H * 0.85, 34, kInk, kParch, 0);
+        dialog(cr, W, H, "win.title");
+        // The word ends clear of the level's number, which the game centres at 0.56 of the width.
+        say(cr, "dialog.level", W * 0.56 - kLevelNumberRoom, H - H * 0.85, 34, W * 0.56 - kLevelNumberRoom - 44, kInk,
+            kParch, 0, true, 1.0);
         // What the percent counts, and what the stars mean.
-        text(cr, "of the goal", W * 0.67, H - H * 0.5 - 14, 26, kInk, kParch, 0);
-        text(cr, "a star for every 100 %", W * 0.69, H - H * 0.5 + 18, 19, kInk, kParch, 0);
+        say(cr, "win.ofgoal", W * 0.67, H - H * 0.5 - 14, 26, W * 0.4, kInk, kParch, 0);
+        say(cr, "win.starper", W * 0.69, H - H * 0.5 + 18, 19, W * 0.5, kInk, kParch, 0);
         roundRect(cr, W * 0.18, H - H * 0.38 - 24, W * 0.64, 48, 18);
         setColor(cr, hex(0xf0dcaa));
         cairo_fill(cr);
         paintCoin(cr, W * 0.26, H - H * 0.38, 17);
-        text(cr, "coins", W * 0.7, H - H * 0.38, 22, kInkDark, kParch, 0);
+        say(cr, "win.coins", W * 0.7, H - H * 0.38, 22, W * 0.2, kInkDark, kParch, 0);
         roundRect(cr, W * 0.18, H - H * 0.27 - 24, W * 0.64, 48, 18);
         setColor(cr, hex(0xf0dcaa));
         cairo_fill(cr);
         paintStar(cr, W * 0.26, H - H * 0.27, 17, true);
-        text(cr, "score", W * 0.7, H - H * 0.27, 22, kInkDark, kParch, 0);
+        say(cr, "win.score", W * 0.7, H - H * 0.27, 22, W * 0.2, kInkDark, kParch, 0);
     });
     book.add("LevelPassPer01.png", 440, 44, [](cairo_t* cr) {
         roundRect(cr, 2, 6, 436, 32, 16);
@@ -677,13 +735,14 @@ void addInterfaceArt(ArtBook& book) {
     // Out of moves: goal rows at 0.7, the offer to play on (its question at 0.46,
     // buy at 0.34) above giving up (0.14).
     book.add("buyMovesBg.png", 560, 600, [](cairo_t* cr) {
-        dialog(cr, 560, 600, "Out of moves", kOrange);
-        text(cr, "Play on with 5 more moves?", 280, 600 - 600 * 0.46, 24, kInk, kParch, 0);
+        dialog(cr, 560, 600, "moves.title", kOrange);
+        say(cr, "moves.offer", 280, 600 - 600 * 0.46, 24, 470, kInk, kParch, 0);
     });
     // Retry: level number at (0.6, 0.85), goal rows at 0.38, retry at 0.13.
     book.add("levelFailBg.png", 560, 600, [](cairo_t* cr) {
-        dialog(cr, 560, 600, "Try again", kBlue);
-        text(cr, "Level", 560 * 0.4, 600 - 600 * 0.85, 34, kInk, kParch, 0);
+        dialog(cr, 560, 600, "fail.title", kBlue);
+        say(cr, "dialog.level", 560 * 0.6 - kLevelNumberRoom, 600 - 600 * 0.85, 34, 560 * 0.6 - kLevelNumberRoom - 44,
+            kInk, kParch, 0, true, 1.0);
         // The game writes what stands above the goals (at 0.6), as close as the player came.
     });
 
@@ -719,26 +778,27 @@ void addInterfaceArt(ArtBook& book) {
     // The icon sits at the left end of its item, on the end of its slot in the bar.
     book.add("corn.png", 88, 48, [](cairo_t* cr) { paintCoin(cr, 24, 24, 19); });
     book.add("diamond.png", 88, 48, [](cairo_t* cr) { paintDiamond(cr, 24, 24, 19); });
-    book.add("full.png", 72, 30, [](cairo_t* cr) {
-        roundRect(cr, 2, 2, 68, 26, 12);
-        glossy(cr, kOrange, 2, 2, 68, 26, 2);
-        text(cr, "FULL", 36, 15, 20, kWhite, hex(0x6a3008), 2);
+    // As wide as the countdown's slot allows: the longer languages' word keeps its size.
+    book.add("full.png", 88, 30, [](cairo_t* cr) {
+        roundRect(cr, 2, 2, 84, 26, 12);
+        glossy(cr, kOrange, 2, 2, 84, 26, 2);
+        say(cr, "wallet.full", 44, 15, 20, 78, kWhite, hex(0x6a3008), 2);
     });
     book.add("buyHeartBg.png", 560, 600, [](cairo_t* cr) {
-        dialog(cr, 560, 600, "Hearts", kRed);
+        dialog(cr, 560, 600, "hearts.title", kRed);
         circle(cr, 280, 600 - 600 * 0.68, 110);
         fillRadial(cr, hex(0xfff8e8), hex(0xf6e0b0), 280, 190, 110);
         cairo_new_path(cr);
         // Above the game's line about the next free heart (0.29) and the buy button (0.165).
-        text(cr, "Refill one heart", 280, 600 - 600 * 0.45, 26, kInk, kParch, 0);
-        text(cr, "and play on!", 280, 600 - 600 * 0.385, 22, kInk, kParch, 0);
+        say(cr, "hearts.refill", 280, 600 - 600 * 0.45, 26, 470, kInk, kParch, 0);
+        say(cr, "hearts.playon", 280, 600 - 600 * 0.385, 22, 470, kInk, kParch, 0);
     });
     book.add("bigHeart.png", 150, 140, [](cairo_t* cr) { paintHeart(cr, 75, 72, 130); });
     // Coin and diamond pages: five rows beside the buy buttons (which the game
     // stacks round 0.49 / 0.5 of the height with 0.07 of it between them).
     const char* coinRows[5][2] = {{"1000", "10"}, {"3000", "28"}, {"10000", "95"}, {"30000", "279"}, {"50000", "449"}};
     book.add("buyCornBg.png", 600, 800, [coinRows](cairo_t* cr) {
-        dialog(cr, 600, 800, "Coins", kOrange);
+        dialog(cr, 600, 800, "coins.title", kOrange);
         for (int i = 0; i < 5; ++i) {
             const double y = 800 - (800 * 0.49 + (2 - i) * 116);
             roundRect(cr, 40, y - 46, 520, 92, 22);
@@ -752,7 +812,7 @@ void addInterfaceArt(ArtBook& book) {
         }
     });
     book.add("buyDiamondBg.png", 600, 800, [](cairo_t* cr) {
-        dialog(cr, 600, 800, "Diamonds", kBlue);
+        dialog(cr, 600, 800, "diamonds.title", kBlue);
         const char* amounts[5] = {"10", "52", "105", "556", "1257"};
         for (int i = 0; i < 5; ++i) {
             const double y = 800 - (800 * 0.5 + (2 - i) * 116);
@@ -761,26 +821,26 @@ void addInterfaceArt(ArtBook& book) {
             cairo_fill(cr);
             for (int c = 0; c <= i; ++c) paintDiamond(cr, 78 + c * 9, y - c * 3, 20);
             text(cr, amounts[i], 200, y, 30, kBlueInk, kParch, 0);
-            // The price (dark text centred at 0.6 of the width, level with the row's
+            // The price (dark text centred at 0.58 of the width, level with the row's
             // middle and its buy button) on its plate, clear of the button.
-            roundRect(cr, 600 * 0.6 - 44, y - 21, 88, 42, 14);
+            roundRect(cr, 600 * 0.58 - 52, y - 21, 104, 42, 14);
             setColor(cr, kWhite, 0.85);
             cairo_fill_preserve(cr);
             strokeWith(cr, hex(0x8ab0d8), 2);
             cairo_new_path(cr);
         }
     });
-    labelButton(book, "buy", 110, 60, kGreen, "Buy");
+    labelButton(book, "buy", 130, 60, kGreen, "button.buy");
     // A question before something is spent or lost: the game writes the title
     // (at 0.74 of the height) and the line (0.52); the two buttons stand at 0.22.
     book.add("askBg.png", 520, 320, [](cairo_t* cr) { panel(cr, 6, 6, 508, 308, 30, kParch, kWood); });
-    labelButton(book, "askBuy", 210, 66, kGreen, "Buy", iconCheck);
-    labelButton(book, "askCancel", 210, 66, kRed, "Cancel");
-    labelButton(book, "askGiveUp", 210, 66, kRed, "Give up", iconDoor);
-    labelButton(book, "askKeep", 210, 66, kGreen, "Keep playing");
+    labelButton(book, "askBuy", 210, 66, kGreen, "button.buy", iconCheck);
+    labelButton(book, "askCancel", 210, 66, kRed, "button.cancel");
+    labelButton(book, "askGiveUp", 210, 66, kRed, "button.giveup", iconDoor);
+    labelButton(book, "askKeep", 210, 66, kGreen, "button.keepplaying");
     // Why a page opened (too few diamonds): white words on a dark plate above it.
-    book.add("notePlate.png", 580, 84, [](cairo_t* cr) {
-        roundRect(cr, 3, 3, 574, 78, 30);
+    book.add("notePlate.png", 580, 100, [](cairo_t* cr) {
+        roundRect(cr, 3, 3, 574, 94, 34);
         setColor(cr, hex(0x1e3e0e));
         cairo_fill_preserve(cr);
         strokeWith(cr, hex(0xc8f0a0), 2, 0.7);
@@ -789,7 +849,7 @@ void addInterfaceArt(ArtBook& book) {
     // The badge stands at 0.7 of the height and the OK button at 0.3: tall
     // enough that the badge and its glow keep below the title.
     book.add("gmcgbg.png", 480, 500, [](cairo_t* cr) {
-        dialog(cr, 480, 500, "Thank you!");
+        dialog(cr, 480, 500, "thanks.title");
         circle(cr, 240, 500 - 500 * 0.7, 70);
         fillRadial(cr, hex(0xffffff), hex(0xf6e0b0), 240, 140, 70);
         cairo_new_path(cr);
@@ -803,9 +863,8 @@ void addInterfaceArt(ArtBook& book) {
     });
     // The buy button stands at 0.15 of the height: tall enough that it keeps off the rim.
     book.add("gmgkbg.png", 480, 430, [](cairo_t* cr) {
-        dialog(cr, 480, 430, "Open the way");
-        text(cr, "The gate to the next", 240, 120, 24, kInk, kParch, 0);
-        text(cr, "meadow opens for", 240, 154, 24, kInk, kParch, 0);
+        dialog(cr, 480, 430, "gate.title");
+        say(cr, "gate.text", 240, 137, 24, 400, kInk, kParch, 0);
         text(cr, "20", 218, 196, 34, kBlueInk, kParch, 0);
         paintDiamond(cr, 262, 196, 16);
     });
@@ -814,23 +873,25 @@ void addInterfaceArt(ArtBook& book) {
     book.add("readyPlayBg.png", 520, 640, [](cairo_t* cr) {
         const double W = 520, H = 640;
         dialog(cr, W, H, "");
-        ribbon(cr, W / 2, 44, 300, 60, "Get ready!", kGreen);
-        text(cr, "Level", W * 0.38, H - H * 0.85, 32, kWhite, hex(0x2a6a1a), 3);
-        text(cr, "Goals", W / 2, H - H * 0.55 - 42, 22, kInk, kParch, 0);
+        ribbon(cr, W / 2, 44, 340, 60, "popup.ready", kGreen);
+        say(cr, "dialog.level", W * 0.56 - kLevelNumberRoom, H - H * 0.85, 32, W * 0.56 - kLevelNumberRoom - 40, kWhite,
+            hex(0x2a6a1a), 3, true, 1.0);
+        say(cr, "popup.goals", W / 2, H - H * 0.55 - 42, 22, W * 0.7, kInk, kParch, 0);
         roundRect(cr, W * 0.12, H - H * 0.55 - 28, W * 0.76, 56, 20);
         setColor(cr, hex(0xf0dcaa));
         cairo_fill(cr);
-        text(cr, "Boosters", W / 2, H - H * 0.36 - 62, 22, kInk, kParch, 0);
+        say(cr, "popup.boosters", W / 2, H - H * 0.36 - 62, 22, W * 0.7, kInk, kParch, 0);
     });
     // Between the popup's stars and its goals, on hard levels only.
-    book.add("hardLevel.png", 230, 32, [](cairo_t* cr) {
-        // Low enough to keep clear of the stars above and "Goals" below it.
-        roundRect(cr, 3, 2, 224, 28, 14);
+    book.add("hardLevel.png", 320, 32, [](cairo_t* cr) {
+        // Low enough to keep clear of the stars above and "Goals" below it, and
+        // wide enough for the longer languages' words between its flames.
+        roundRect(cr, 3, 2, 314, 28, 14);
         shadow(cr, 0, 2, 0.3);
-        glossy(cr, hex(0x7a2a8a), 3, 2, 224, 28, 2.5);
+        glossy(cr, hex(0x7a2a8a), 3, 2, 314, 28, 2.5);
         paintFlame(cr, 28, 16, 22);
-        paintFlame(cr, 202, 16, 22);
-        text(cr, "Hard level", 115, 16, 21, kWhite, hex(0x4a1050), 3);
+        paintFlame(cr, 292, 16, 22);
+        say(cr, "popup.hard", 160, 16, 21, 230, kWhite, hex(0x4a1050), 3);
     });
     book.add("star_0.png", 300, 64, [](cairo_t* cr) {
         roundRect(cr, 4, 8, 292, 48, 24);
@@ -847,13 +908,13 @@ void addInterfaceArt(ArtBook& book) {
     // play them (its button at 0.3 of the height) below.
     book.add("bonusBg.png", 680, 170, [](cairo_t* cr) {
         panel(cr, 4, 4, 672, 162, 30, kParch, kWood);
-        text(cr, "Bonus moves!", 340, 38, 30, kOrange, hex(0x4a2004), 3);
-        text(cr, "Every line you clear now scores extra", 340, 76, 22, kInk, kParch, 0);
+        say(cr, "bonus.title", 340, 38, 30, 620, kOrange, hex(0x4a2004), 3);
+        say(cr, "bonus.text", 340, 76, 22, 630, kInk, kParch, 0);
     });
-    labelButton(book, "bonusPlay", 320, 64, kGreen, "Play them for me", iconPlay);
+    labelButton(book, "bonusPlay", 320, 64, kGreen, "bonus.play", iconPlay);
     book.add("completed.png", 560, 200, [](cairo_t* cr) {
         ribbon(cr, 280, 100, 440, 110, "", kOrange);
-        text(cr, "Complete!", 280, 100, 60, kWhite, hex(0x8a4a10), 5);
+        say(cr, "banner.complete", 280, 100, 60, 400, kWhite, hex(0x8a4a10), 5);
         for (int i = 0; i < 3; ++i) paintStar(cr, 200 + i * 80, 30 + (i == 1 ? -6 : 4), 24, true);
     });
     // The win's stars: the places under the bar, and the stars that pop into them.
@@ -895,7 +956,7 @@ void addInterfaceArt(ArtBook& book) {
     });
     // Introduction card: picture at 0.6 of the height, the sentence at 0.3, OK at 0.12.
     book.add("introCard.png", 520, 560, [](cairo_t* cr) {
-        dialog(cr, 520, 560, "New!", kOrange);
+        dialog(cr, 520, 560, "intro.title", kOrange);
         circle(cr, 260, 560 - 560 * 0.6, 112);
         fillRadial(cr, hex(0xffffff), hex(0xf0dca0), 240, 200, 120);
         cairo_new_path(cr);
@@ -928,7 +989,7 @@ void addInterfaceArt(ArtBook& book) {
         text(cr, "3", 146, 150, 40, kWhite, hex(0x3a1004), 3);
     });
     // The tutorial's way out.
-    labelButton(book, "skip", 150, 60, kOrange, "Skip");
+    labelButton(book, "skip", 196, 60, kOrange, "button.skip");
     book.add("introMouse.png", 200, 200, [](cairo_t* cr) { paintMouse(cr, 100, 104, 150, 0.2, 0.5); });
     book.add("introSand.png", 200, 200, [](cairo_t* cr) { paintQuicksand(cr, 30, 30, 140, 0.4); });
     book.add("introWinter.png", 200, 200, [](cairo_t* cr) {

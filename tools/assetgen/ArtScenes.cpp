@@ -316,11 +316,8 @@ void paintMapSlice(cairo_t* cr, int slice) {
             break;
         }
     }
-    // The bottom slice shows where the journey starts.
-    if (slice == 0) {
-        const auto& p = plan.levels.front();
-        text(cr, "Start", p.x, Y(p.y) + 82, 26, {1, 1, 1}, hex(0x3a6a20), 3);
-    }
+    // Where the journey starts is told by "mapStart.png", a picture of its own
+    // that the map's layout sets under level 1: its words are the player's.
 }
 
 // ---- map widgets --------------------------------------------------------------
@@ -450,6 +447,10 @@ void addSceneArt(ArtBook& book) {
             cairo_fill(cr);
         });
     }
+    book.add("mapStart.png", kMapStartWidth, kMapStartHeight, [](cairo_t* cr) {
+        say(cr, "map.start", kMapStartWidth / 2.0, kMapStartHeight / 2.0, 26, kMapStartWidth - 12, {1, 1, 1},
+            hex(0x3a6a20), 3);
+    });
     book.add("LoadingBg.png", 720, 1280, [](cairo_t* cr) {
         landscape(cr, 720, 1280, kSeasons[0], 7);
         // Title on a wooden sign with the five pieces hopping round it.
@@ -459,7 +460,7 @@ void addSceneArt(ArtBook& book) {
         strokeWith(cr, hex(0x5a3418), 5);
         cairo_new_path(cr);
         text(cr, "Meadow", 360, 390, 110, hex(0xffe060), hex(0x6a3a10), 7);
-        text(cr, "match the fruits of the field", 360, 468, 26, {1, 1, 1}, hex(0x6a3a10), 3);
+        say(cr, "title.tagline", 360, 468, 26, 500, {1, 1, 1}, hex(0x6a3a10), 3);
         for (int k = 0; k < 5; ++k) {
             PieceLook l;
             l.lift = (k % 2) * 10;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace assetgen {
@@ -170,8 +172,57 @@ void glossy(cairo_t* cr, const RGB& base, double x, double y, double w, double h
     cairo_new_path(cr);
 }
 
+namespace {
+thread_local const Words* t_words = nullptr;
+thread_local bool t_used = false;
+std::mutex g_faultLock;
+std::vector<std::string> g_faults;
+
+void fault(const std::string& line) {
+    std::lock_guard<std::mutex> hold(g_faultLock);
+    g_faults.push_back(line);
+}
+
+std::vector<std::string> linesOf(const std::string& s) {
+    std::vector<std::string> out(1);
+    for (char c : s) {
+        if (c == '\n')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+}  // namespace
+
+void useWords(const Words* words) { t_words = words; }
+
+const Words& currentWords() {
+    static const Words english;
+    return t_words ? *t_words : english;
+}
+
+std::string words(const std::string& key) {
+    t_used = true;
+    const Words& w = currentWords();
+    if (w.table)
+        if (const std::string* t = w.table->find(key)) return *t;
+    if (w.english)
+        if (const std::string* t = w.english->find(key)) return *t;
+    fault("no text \"" + key + "\" in English");
+    return key;
+}
+
+bool wordsUsed() { return t_used; }
+void resetWordsUsed() { t_used = false; }
+
+std::vector<std::string> wordFaults() {
+    std::lock_guard<std::mutex> hold(g_faultLock);
+    return g_faults;
+}
+
 static void selectFont(cairo_t* cr, double size, bool bold) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+    cairo_select_font_face(cr, currentWords().family.c_str(), CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
 }
@@ -283,6 +334,34 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, 
     fillVertical(cr, lighter(fill, 0.25), fill, y - fe.ascent * 0.8, y);
     cairo_new_path(cr);
     cairo_restore(cr);
+}
+
+double fittedSize(cairo_t* cr, const std::string& s, double size, double maxWidth, bool bold) {
+    double widest = 0;
+    for (const std::string& line : linesOf(s)) widest = std::max(widest, textWidth(cr, line, size, bold));
+    return widest > maxWidth && widest > 0 ? size * maxWidth / widest : size;
+}
+
+double say(cairo_t* cr, const std::string& key, double cx, double cy, double size, double maxWidth, const RGB& fill,
+           const RGB& outline, double outlineWidth, bool bold, double anchor) {
+    const std::string s = words(key);
+    double fitted = fittedSize(cr, s, size, maxWidth, bold);
+    if (fitted < size * kMinWordScale) {
+        char line[160];
+        std::snprintf(line, sizeof line, "\"%s\" (%s) needs %.0f %% of its size to fit %.0f points", key.c_str(),
+                      currentWords().code.c_str(), 100 * fitted / size, maxWidth);
+        fault(line);
+        fitted = size * kMinWordScale;
+    }
+    const std::vector<std::string> lines = linesOf(s);
+    const double step = fitted * 1.18;
+    const double top = cy - step * (lines.size() - 1) / 2;
+    const double outlineScaled = outlineWidth * std::max(0.7, fitted / size);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double x = cx + (0.5 - anchor) * textWidth(cr, lines[i], fitted, bold);
+        text(cr, lines[i], x, top + step * i, fitted, fill, outline, outlineScaled, bold);
+    }
+    return fitted;
 }
 
 void panel(cairo_t* cr, double x, double y, double w, double h, double r, const RGB& body, const RGB& rim) {

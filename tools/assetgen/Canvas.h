@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Image.h"
+#include "engine/StringTable.h"
 
 namespace assetgen {
 
@@ -45,7 +46,40 @@ void glossy(cairo_t* cr, const RGB& base, double x, double y, double w, double h
 // A soft shadow of the current path offset by (dx, dy) (path kept).
 void shadow(cairo_t* cr, double dx, double dy, double alpha = 0.3);
 
-// Text in DejaVu Sans (the game's "Arial"), centred on (cx, cy), with an outline.
+// The words a thread paints with: the language's table (English for any key
+// it lacks) and the font family that draws its script. Set before a frame is
+// drawn; without it the words are English in DejaVu Sans.
+struct Words {
+    std::string code = "en";                       // the language
+    const engine::StringTable* table = nullptr;    // its texts
+    const engine::StringTable* english = nullptr;  // the source texts
+    std::string family = "DejaVu Sans";
+};
+void useWords(const Words* words);
+const Words& currentWords();
+// The text of `key` in the current words; a key that English lacks is recorded
+// as a fault and drawn as itself.
+std::string words(const std::string& key);
+// Whether words() was called since the last resetWordsUsed() on this thread:
+// the frame being drawn carries words and is drawn once per language.
+bool wordsUsed();
+void resetWordsUsed();
+// Faults of painted words (a missing key, a text that would shrink past
+// kMinWordScale to fit its place), one line each, from every thread.
+std::vector<std::string> wordFaults();
+constexpr double kMinWordScale = 0.62;
+
+// The words of `key`, centred on (cx, cy) at `size` with an outline, shrunk
+// (never below kMinWordScale, a fault) so that the widest line fits maxWidth.
+// "\n" in the text breaks lines, stacked round cy. `anchor` places each line:
+// 0.5 centred on cx, 1 ending at cx (words before a number the game draws).
+// Returns the size drawn.
+double say(cairo_t* cr, const std::string& key, double cx, double cy, double size, double maxWidth, const RGB& fill,
+           const RGB& outline, double outlineWidth = 3.0, bool bold = true, double anchor = 0.5);
+// The size say() would draw `s` at.
+double fittedSize(cairo_t* cr, const std::string& s, double size, double maxWidth, bool bold = true);
+
+// Text in the current words' font, centred on (cx, cy), with an outline.
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, const RGB& fill,
           const RGB& outline, double outlineWidth = 3.0, bool bold = true);
 // What text() painted into the picture being drawn, for the gallery's check:

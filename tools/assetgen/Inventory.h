@@ -100,8 +100,13 @@ inline std::vector<SheetSpec> sheetInventory() {
 
     // Title scene, map options button, options panels.
     {
-        SheetSpec sh{"OptionsMenu", {"LoadingBg.png", "play1.png", "play2.png", "MusicMenu00.png", "MusicMenu01.png",
-                                     "mainmenu00.png", "mainmenu01.png", "backtomap00.png", "backtomap01.png"}};
+        SheetSpec sh{
+            "OptionsMenu",
+            {"LoadingBg.png", "play1.png", "play2.png", "MusicMenu00.png", "MusicMenu01.png", "mainmenu00.png",
+             "mainmenu01.png", "backtomap00.png", "backtomap01.png",
+             // the language button of the map's options, and the language list
+             "language00.png", "language01.png", "langPickerBg.png", "langRow00.png", "langRow01.png", "langRowOn.png",
+             "langRowWide00.png", "langRowWide01.png", "langRowWideOn.png", "close00.png", "close01.png"}};
         append(sh.frames, playOptionsFrames());
         s.push_back(sh);
     }
@@ -209,6 +214,9 @@ constexpr int kMapSlices = 12;
 constexpr int kMapSliceWidth = 720;
 constexpr int kMapSliceHeight = 1024;
 constexpr int kLevelCount = 114;
+// The words under level 1 that say where the journey starts, centred this far below its button.
+constexpr int kMapStartWidth = 220, kMapStartHeight = 48;
+constexpr float kMapStartBelow = 82.f;
 
 inline std::vector<ImageSpec> imageInventory() {
     std::vector<ImageSpec> v = {{"spring.png", 720, 1280}, {"summer.png", 720, 1280}, {"autumn.png", 720, 1280},
@@ -228,6 +236,7 @@ inline std::vector<ImageSpec> imageInventory() {
     v.push_back({"mapGateDoorLeft.png", 44, 84});
     v.push_back({"mapGateDoorRight.png", 44, 84});
     v.push_back({"mapGateBloom.png", 150, 60});
+    v.push_back({"mapStart.png", kMapStartWidth, kMapStartHeight});
     return v;
 }
 

@@ -83,6 +83,13 @@ LayoutDef mapLayout() {
         panel.children.push_back(slice);
     }
     const MapPlan& plan = mapPlan();
+    {
+        LayoutWidgetDef start = image("MapStart", "mapStart.png", plan.levels.front() - Vec2(0.f, kMapStartBelow),
+                                      Size(float(kMapStartWidth), float(kMapStartHeight)));
+        start.anchor = Vec2(0.5f, 0.5f);
+        start.zOrder = 1;
+        panel.children.push_back(start);
+    }
     for (int n = 1; n <= kLevelCount; ++n) {
         LayoutWidgetDef b(WidgetKind::Button);
         b.name = "Level_" + std::to_string(n);

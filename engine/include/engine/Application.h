@@ -14,6 +14,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The platform's preferred languages changed while the game ran (the
+    // player set another in the system's settings).
+    virtual void applicationLocalesChanged() {}
 
     // The delegate alive right now (the last one constructed), or null.
     static Application* getInstance();

@@ -57,16 +57,19 @@ public:
     const Color4B& getTextColor() const { return m_textColor; }
     void setHorizontalAlignment(HAlign a) { m_align = a; }
     HAlign getHorizontalAlignment() const { return m_align; }
-    // A fixed box instead of the measured text size (0 = measured).
+    // A fixed box instead of the measured text size (0 = measured). With a
+    // width, longer lines are broken to it and the measured height is that of
+    // all the lines.
     void setDimensions(float width, float height);
 
     const char* kind() const override { return "label"; }
     void draw(RenderQueue& queue, const DrawContext& ctx) override;
 
-    using Measurer = std::function<Size(const std::string& text, const std::string& font, float size)>;
+    // The size of `text`, its lines broken to `wrapWidth` points when that is > 0.
+    using Measurer = std::function<Size(const std::string& text, const std::string& font, float size, float wrapWidth)>;
     // Installed by a backend that can measure real fonts; empty restores the estimate.
     static void setMeasurer(Measurer m);
-    static Size measure(const std::string& text, const std::string& font, float size);
+    static Size measure(const std::string& text, const std::string& font, float size, float wrapWidth = 0);
 
 private:
     Label();

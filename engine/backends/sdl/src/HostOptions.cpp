@@ -36,7 +36,7 @@ bool toAspect(const std::string& s, double& ratio) {
 }  // namespace
 
 const char* hostUsage() {
-    return "usage: meadow [--width W --height H | --aspect W:H] [--assets DIR]... [--data DIR]\n"
+    return "usage: meadow [--width W --height H | --aspect W:H] [--assets DIR]... [--data DIR] [--lang CODE]\n"
            "              [--screenshot FILE.png [--after SECONDS] [--level N | --map]] [--replay FILE]\n";
 }
 
@@ -54,9 +54,9 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
             out.map = true;
             continue;
         }
-        const bool takesValue = opt == "--width" || opt == "--height" || opt == "--aspect" ||
-                                opt == "--screenshot" || opt == "--after" || opt == "--level" || opt == "--assets" ||
-                                opt == "--data" || opt == "--replay";
+        const bool takesValue = opt == "--width" || opt == "--height" || opt == "--aspect" || opt == "--screenshot" ||
+                                opt == "--after" || opt == "--level" || opt == "--assets" || opt == "--data" ||
+                                opt == "--lang" || opt == "--replay";
         if (!takesValue) {
             error = "unknown option \"" + opt + "\"";
             return false;
@@ -73,6 +73,9 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::
             ok = toInt(value, height) && height >= HostOptions::kMinSide && height <= HostOptions::kMaxSide;
         } else if (opt == "--aspect") {
             ok = toAspect(value, aspect) && aspect >= 0.1 && aspect <= 10;
+        } else if (opt == "--lang") {
+            out.language = value;
+            ok = !value.empty();
         } else if (opt == "--screenshot") {
             out.screenshot = value;
         } else if (opt == "--after") {

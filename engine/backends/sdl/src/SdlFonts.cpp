@@ -46,7 +46,67 @@ int textWidth(TTF_Font* font, const std::string& s) {
     return w;
 }
 
-// Greedy word wrap: as many words per line as fit; a single long word stays whole.
+// Code points of a UTF-8 line, each with the bytes it spans.
+struct Glyph {
+    char32_t cp;
+    size_t at, len;
+};
+std::vector<Glyph> glyphsOf(const std::string& s) {
+    std::vector<Glyph> out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        if (i + n > s.size()) n = 1;
+        char32_t v = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (size_t k = 1; k < n; ++k) v = (v << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back({v, i, n});
+        i += n;
+    }
+    return out;
+}
+
+// Japanese and Chinese run without spaces: a line may break between any two
+// of their characters (Korean keeps to its spaces).
+bool isIdeographic(char32_t c) {
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// What may not start a line (closing marks, small kana, the long-vowel mark)
+// and what may not end one (opening marks).
+bool mayNotStartLine(char32_t c) {
+    static const char32_t kClosing[] = {
+        U'、', U'。', U'，', U'．', U'！', U'？', U'）', U'」', U'』', U'】', U'〕', U'〉', U'》', U'ー', U'・', U'：',
+        U'；', U'ぁ', U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ',
+        U'ャ', U'ュ', U'ョ', U'々', U'…',  U'!',  U'?',  U'.',  U',',  U':',  U';',  U')',  U'%',  U'～'};
+    for (char32_t k : kClosing)
+        if (c == k) return true;
+    return false;
+}
+bool mayNotEndLine(char32_t c) {
+    static const char32_t kOpening[] = {U'（', U'「', U'『', U'【', U'〔', U'〈', U'《', U'(', U'“', U'‘'};
+    for (char32_t k : kOpening)
+        if (c == k) return true;
+    return false;
+}
+
+bool breakBetween(char32_t a, char32_t b) {
+    if (b == ' ') return false;  // spaces stay with what they follow
+    if (a == ' ') return true;
+    if (mayNotStartLine(b) || mayNotEndLine(a)) return false;
+    return isIdeographic(a) || isIdeographic(b);
+}
+
+std::string trimSpaces(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && s[a] == ' ') ++a;
+    while (b > a && s[b - 1] == ' ') --b;
+    return s.substr(a, b - a);
+}
+
+// Greedy wrap: as much per line as fits, broken after spaces and between the
+// characters of Japanese and Chinese (never before a closing mark or after an
+// opening one); a piece that cannot be broken stays whole.
 std::vector<std::string> wrap(TTF_Font* font, const std::vector<std::string>& lines, int width) {
     if (width <= 0) return lines;
     std::vector<std::string> out;
@@ -55,22 +115,27 @@ std::vector<std::string> wrap(TTF_Font* font, const std::vector<std::string>& li
             out.push_back(line);
             continue;
         }
+        // The pieces between break opportunities.
+        const std::vector<Glyph> g = glyphsOf(line);
+        std::vector<std::string> pieces;
+        size_t start = 0;
+        for (size_t i = 1; i <= g.size(); ++i) {
+            if (i < g.size() && !breakBetween(g[i - 1].cp, g[i].cp)) continue;
+            const size_t from = g[start].at, to = i < g.size() ? g[i].at : line.size();
+            pieces.push_back(line.substr(from, to - from));
+            start = i;
+        }
         std::string cur;
-        size_t i = 0;
-        while (i < line.size()) {
-            size_t j = line.find(' ', i);
-            if (j == std::string::npos) j = line.size();
-            const std::string word = line.substr(i, j - i);
-            const std::string candidate = cur.empty() ? word : cur + " " + word;
-            if (!cur.empty() && textWidth(font, candidate) > width) {
-                out.push_back(cur);
-                cur = word;
+        for (const std::string& piece : pieces) {
+            const std::string candidate = cur + piece;
+            if (!trimSpaces(cur).empty() && textWidth(font, trimSpaces(candidate)) > width) {
+                out.push_back(trimSpaces(cur));
+                cur = piece;
             } else {
                 cur = candidate;
             }
-            i = j + 1;
         }
-        out.push_back(cur);
+        out.push_back(trimSpaces(cur));
     }
     return out;
 }
@@ -153,17 +218,29 @@ TTF_Font* SdlFonts::font(const std::string& name, int pixelSize) {
     return f;
 }
 
-Size SdlFonts::measure(const std::string& text, const std::string& name, float size) {
+Size SdlFonts::measure(const std::string& text, const std::string& name, float size, float wrapWidth) {
     if (!(size > 0) || !std::isfinite(size)) return Size();
     const int px = std::clamp(static_cast<int>(std::lround(size)), 1, kMaxPixelSize);
     TTF_Font* f = font(name, px);
-    const std::vector<std::string> lines = splitLines(text);
+    std::vector<std::string> lines = splitLines(text);
     if (!f) return Size(size * 0.55f * static_cast<float>(text.size()), size * 1.2f * lines.size());
+    if (wrapWidth > 0 && std::isfinite(wrapWidth) && wrapWidth < 1e6f) {
+        // The renderer's slack for hinting (SdlRenderer::drawText), in this font's pixels.
+        const float scale = size / static_cast<float>(px);
+        lines = wrap(f, lines, static_cast<int>(std::ceil(wrapWidth / scale * 1.05f + 2.f)));
+    }
     int widest = 0;
     for (const std::string& line : lines) widest = std::max(widest, textWidth(f, line));
     const int height = TTF_FontHeight(f) + static_cast<int>(lines.size() - 1) * TTF_FontLineSkip(f);
     const float k = size / static_cast<float>(px);  // fractional sizes scale the nearest whole one
     return Size(static_cast<float>(widest) * k, static_cast<float>(height) * k);
+}
+
+std::vector<std::string> SdlFonts::lines(const std::string& text, const std::string& name, int pixelSize,
+                                         int wrapWidth) {
+    TTF_Font* f = font(name, pixelSize);
+    if (!f) return {};
+    return wrap(f, splitLines(text), wrapWidth);
 }
 
 SDL_Surface* SdlFonts::renderWhite(const std::string& text, const std::string& name, int pixelSize, int hAlign,

@@ -132,8 +132,8 @@ bool SdlHost::launch(Application& app, bool withSound) {
     Director* d = Director::getInstance();
     d->setView(View::create("meadow", m_options.frame));
     if (m_fonts.ok()) {
-        Label::setMeasurer([this](const std::string& text, const std::string& font, float size) {
-            return m_fonts.measure(text, font, size);
+        Label::setMeasurer([this](const std::string& text, const std::string& font, float size, float wrapWidth) {
+            return m_fonts.measure(text, font, size, wrapWidth);
         });
     }
     d->setRenderer(m_renderer.get());
@@ -317,6 +317,9 @@ void SdlHost::handleEvent(const SDL_Event& e) {
             break;
         case SDL_APP_LOWMEMORY:
             Director::getInstance()->purgeCachedData();
+            break;
+        case SDL_LOCALECHANGED:
+            if (m_app) m_app->applicationLocalesChanged();
             break;
         case SDL_RENDER_DEVICE_RESET:
             // On Android the window has a new GL context and the old renderer

@@ -8,6 +8,8 @@
 //   --level N              the level to show (kept for the play scene)
 //   --map                  show the level map (for a screenshot)
 //   --assets DIR           searched before the built-in asset directories (repeatable)
+//   --lang CODE            the game's language for this run ("de", "pt-BR"), whatever the
+//                          platform says and the player chose
 //   --data DIR             where the player's progress is kept (a screenshot without it
 //                          starts from a fresh installation and keeps nothing)
 //   --replay FILE          watch a replay file (with --screenshot: as it stands after SECONDS)
@@ -33,6 +35,7 @@ struct HostOptions {
     bool map = false;
     std::vector<std::string> assetDirs;
     std::string dataDir;     // empty: the usual place (a throwaway one for screenshots)
+    std::string language;    // --lang; empty: the player's choice, else the platform's (the game checks the code)
     std::string replay;      // a replay file to watch
     bool help = false;
 

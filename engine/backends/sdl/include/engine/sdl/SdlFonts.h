@@ -44,8 +44,9 @@ public:
     _TTF_Font* font(const std::string& name, int pixelSize);
 
     // Size of `text` in a font of `size` points: the widest line, and the
-    // height of all lines ('\n' separates them).
-    Size measure(const std::string& text, const std::string& name, float size);
+    // height of all lines ('\n' separates them; with wrapWidth > 0, longer
+    // lines are broken as the renderer breaks a label's lines in a box that wide).
+    Size measure(const std::string& text, const std::string& name, float size, float wrapWidth = 0);
 
     // `text` in white with straight alpha (ARGB8888), lines aligned left (0),
     // centre (1) or right (2) to the widest; lines longer than wrapWidth pixels
@@ -53,6 +54,13 @@ public:
     // The caller frees the surface.
     SDL_Surface* renderWhite(const std::string& text, const std::string& name, int pixelSize, int hAlign,
                              int wrapWidth);
+
+    // The lines renderWhite() draws: '\n' breaks, and lines longer than
+    // wrapWidth pixels (when > 0) broken after spaces, or between the
+    // characters of Japanese and Chinese, never before a closing mark (。、！）」
+    // and small kana) nor after an opening one; a piece that cannot be broken
+    // stays whole. Empty without the font.
+    std::vector<std::string> lines(const std::string& text, const std::string& name, int pixelSize, int wrapWidth);
 
     // The shipped font for a family name: "fonts/DejaVuSans.ttf" or "fonts/DejaVuSans-Bold.ttf".
     static std::string shippedFontFile(const std::string& name);
