@@ -33,6 +33,9 @@ constexpr uint8_t kVeilOpacity = 40;
 constexpr float kCapShare = 0.73f;
 // A painted text is seen where this share of its box shows its picture.
 constexpr float kPaintedSeenShare = 0.5f;
+// A painted text seen, on its picture's own ground, but with less than this
+// share of its box showing: a button or a badge in front cuts into its words.
+constexpr float kPaintedWholeShare = 0.97f;
 
 // One text of the scene and what the check learns about it.
 struct Text {
@@ -411,6 +414,27 @@ std::vector<Fault> check(Node* root, const Letterbox& box, const Draw& draw, con
         if (!drew) return {{"", "the screen could not be drawn"}};
         const AffineTransform world = p.node->getNodeToWorldTransform();
         const float h = p.node->getContentSize().height;
+        // The picture drawn black, once a text of it may be covered: what stays
+        // as shown then is what stands in front (hidden, a look-alike behind it
+        // would pass for the picture itself).
+        Image blackened;
+        bool drewBlackened = false;
+        auto coveredShare = [&](const Rect& ink) {
+            if (!drewBlackened) {
+                const Color3B tint = p.node->getColor();
+                p.node->setColor(Color3B(0, 0, 0));
+                drewBlackened = draw(blackened);
+                p.node->setColor(tint);
+                if (!drewBlackened) return 0.f;
+            }
+            size_t all = 0, same = 0;
+            forPixelsIn(box, shown, ink, [&](int x, int y) {
+                ++all;
+                const Color4B a = shown.pixelAt(x, y), b = blackened.pixelAt(x, y);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 6) ++same;
+            });
+            return all ? static_cast<float>(same) / all : 0.f;
+        };
         for (const PaintedText& t : *p.texts) {
             const Rect ink = world.applyToRect(Rect(t.box.minX(), h - t.box.maxY(), t.box.size.width, t.box.size.height));
             if (empty(ink) || !ink.intersectsRect(screen)) continue;
@@ -424,6 +448,10 @@ std::vector<Fault> check(Node* root, const Letterbox& box, const Draw& draw, con
                 continue;
             paintedSeen.push_back({t.text, ink});
             const std::string where = " (painted on \"" + p.name + "\") at " + describe(ink);
+            // Where the words stand on their picture's own ground (not on a
+            // see-through part), every pixel of their box is the picture's.
+            if (t.contrast > 0 && seen < kPaintedWholeShare * all && coveredShare(ink) > 1.f - kPaintedWholeShare)
+                faults.push_back({t.text, "is partly covered by a picture in front of it" + where});
             const float cap = t.capHeight * scaleY(world);
             if (cap < kMinTextHeight)
                 faults.push_back({t.text, "is too small to read: capitals " + points(cap) + " points high, " +

@@ -32,7 +32,8 @@
 //   assetgen writes) tells where each stands in its picture, how tall its
 //   capitals were painted and how well it stood out there. Wherever a visible
 //   picture shows such a text it must be tall enough and clear enough, unless
-//   something in front covers it or a veil dims it.
+//   something in front covers it or a veil dims it; one that shows only in
+//   part (a button laid over a painted button's words) is a fault.
 #include <functional>
 #include <map>
 #include <string>

@@ -229,6 +229,13 @@ TEST_F(LayoutCheckTest, PaintedTextsAreMeasuredWhereTheirPictureShows) {
     text(p, "Next free heart", Vec2(80, 80), Color4B(20, 20, 20, 255), 24);
     faults = check(&painted);
     EXPECT_TRUE(found(faults, "Next free heart", "overlaps the painted \"52\"")) << all(faults);
+    // A badge laid over a third of "Coins": it shows, but not whole.
+    scene->removeAllChildren();
+    plate();
+    panel(scene, Rect(300, 510, 40, 40), Color4B(40, 90, 200, 255));
+    faults = check(&painted);
+    EXPECT_TRUE(found(faults, "Coins", "partly covered by a picture in front of it")) << all(faults);
+    EXPECT_FALSE(found(faults, "52", "partly covered")) << all(faults);
     // A dialog in front: nothing of the plate is seen, nothing is judged.
     scene->removeAllChildren();
     plate();
