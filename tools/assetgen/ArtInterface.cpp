@@ -702,9 +702,11 @@ void addInterfaceArt(ArtBook& book) {
         // The word ends clear of the level's number, which the game centres at 0.56 of the width.
         say(cr, "dialog.level", W * 0.56 - kLevelNumberRoom, H - H * 0.85, 34, W * 0.56 - kLevelNumberRoom - 44, kInk,
             kParch, 0, true, 1.0);
-        // What the percent counts, and what the stars mean.
-        say(cr, "win.ofgoal", W * 0.67, H - H * 0.5 - 14, 26, W * 0.4, kInk, kParch, 0);
-        say(cr, "win.starper", W * 0.69, H - H * 0.5 + 18, 19, W * 0.5, kInk, kParch, 0);
+        // What the percent counts, and what the stars mean, clear of the percent
+        // (which the game centres at 0.3 of the width and reaches 0.45 with four
+        // characters); a language whose words would shrink breaks their line.
+        say(cr, "win.ofgoal", W * 0.68, H - H * 0.5 - 14, 26, W * 0.42, kInk, kParch, 0);
+        say(cr, "win.starper", W * 0.7, H - H * 0.5 + 20, 19, W * 0.44, kInk, kParch, 0);
         roundRect(cr, W * 0.18, H - H * 0.38 - 24, W * 0.64, 48, 18);
         setColor(cr, hex(0xf0dcaa));
         cairo_fill(cr);
