@@ -396,6 +396,13 @@ void MainGame::notUsePropFrame(Ref*) {
     if (board) board->removeDirectArrow();
 }
 
+bool MainGame::propQuestionOpen() const {
+    if (!isUsingProp || !usePropPopup) return false;
+    for (Node* child : usePropPopup->getChildren())
+        if (auto* menu = dynamic_cast<Menu*>(child); menu && menu->isEnabled()) return true;
+    return false;
+}
+
 void MainGame::buyProp(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     const int panelTag = item ? propBuyPanelTag(item->getTag()) : 0;

@@ -23,6 +23,9 @@ constexpr float kAutoPlayInterval = 0.05f;  // game time between looks at the bo
 
 void MyTileMap::offerToPlayTheBonusMoves() {
     if (!mainGame || bonusOffer || MovesNum <= 0) return;
+    // A booster still asked about is answered No: the strip comes over its question,
+    // and the boosters wait for the next level.
+    if (mainGame->propQuestionOpen()) mainGame->notUsePropFrame(nullptr);
     MenuHelpers::needFrame("bonusBg.png", "MainGame.plist");
     Sprite* strip = MenuHelpers::frameOrBlank("bonusBg.png", Size(680, 170));
     const Size ss = strip->getContentSize();

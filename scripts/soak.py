@@ -239,7 +239,10 @@ def best_swap(cells, refused=(), pick=None):
 
 def use_prop(r, k, cells, move):
     """Offers prop k, aims it at a cell with a piece and confirms it."""
-    if "prop%d0.png" % k not in frames_in(r.tree()["tree"], set()):
+    shown = frames_in(r.tree()["tree"], set())
+    # The bonus moves' strip lies over the boosters (they wait for the next
+    # level): a press there is its offer to play the moves, no booster.
+    if "prop%d0.png" % k not in shown or "bonusBg.png" in shown:
         return
     r.send("press prop%d0.png" % k)
     r.send("wait 0.6")
