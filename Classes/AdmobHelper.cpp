@@ -34,13 +34,13 @@ void AdmobHelper::clickBuyPropsStoreButton() {
 bool AdmobHelper::buyPropSuccessedChangePropsNum(int pack) {
     // A pack bought while a replay plays is the player's, not the replay's.
     ReplayPlayer::PlayersOwnStore own;
-    log("=======changePropsNum=%d\n", pack);
+    engine::debug("=======changePropsNum=%d\n", pack);
     return buyDiamondsSuccess(pack);
 }
 
 PurchaseCredit AdmobHelper::creditPurchase(int pack, const std::string& purchaseToken) {
     ReplayPlayer::PlayersOwnStore own;
-    log("=======changePropsNum=%d\n", pack);
+    engine::debug("=======changePropsNum=%d\n", pack);
     return buyDiamondsSuccess(pack, purchaseToken);
 }
 
@@ -89,7 +89,7 @@ void AdmobHelper::displayPriceString(const char* json, size_t length) {
         log("price list: %zu bytes, more than %zu; the prices stay as they were", length, kMaxPriceListBytes);
         return;
     }
-    log("price list: %.*s", static_cast<int>(length), json);
+    engine::debug("price list: %.*s", static_cast<int>(length), json);
     std::vector<std::string> texts;
     if (!readPriceTexts(json, length, texts)) return;
     // The newest list replaces the old one: appending would leave the first

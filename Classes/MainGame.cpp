@@ -100,8 +100,12 @@ bool MainGame::init() {
     const Size os = optionsNormal->getContentSize();
     auto* optionsItem = MenuItemSprite::create(optionsNormal, optionsPressed, [this](Ref*) { mainGame_RunLeft(); });
     optionsItem->setBackRole(Node::BackRole::SceneButton);
+    // A little smaller than on the map, tucked into the corner: it keeps clear of the fifth goal's box.
+    constexpr float kGearScale = 0.85f;
+    optionsItem->setScale(kGearScale);
     Menu* optionsMenu = Menu::create({optionsItem});
-    optionsMenu->setPosition(visibleSize.width - os.width * 0.5f, visibleSize.height - os.height * 0.5f);
+    optionsMenu->setPosition(visibleSize.width - os.width * 0.5f * kGearScale,
+                             visibleSize.height - os.height * 0.5f * kGearScale);
     addChild(optionsMenu, 21);
 
     propMenu();
@@ -166,11 +170,12 @@ void MainGame::tick(float dt) {
     }
     playTime += dt;
     if (playTime > 9 && board) board->hintShown = 0;
+    if (board) board->explainNewThingsAtRest();
 }
 
 bool MainGame::onTouchBegan(Touch* touch) {
     touchStartLocation = touch->getStartLocationInView();
-    if (!board) return true;
+    if (!board || board->bonusAutoPlay) return true;  // the bonus moves are playing themselves
     if (isUsingProp) {
         // A prop is offered or armed: the touch only picks its target.
         board->pickMySpWhenUseProp(touchStartLocation);
@@ -182,12 +187,12 @@ bool MainGame::onTouchBegan(Touch* touch) {
 }
 
 void MainGame::onTouchMoved(Touch* touch) {
-    if (isUsingProp || !board) return;
+    if (isUsingProp || !board || board->bonusAutoPlay) return;
     board->putMySprite(touch->getPreviousLocation());
 }
 
 void MainGame::onTouchEnded(Touch* touch) {
-    if (isUsingProp || !board) return;
+    if (isUsingProp || !board || board->bonusAutoPlay) return;
     board->putMySprite(touch->getLocation());
 }
 

@@ -74,6 +74,8 @@ public:
     void propPopUpMenu(engine::Ref* sender);
     void usePropFrame(engine::Ref* sender);
     void notUsePropFrame(engine::Ref* sender);
+    // Whether a prop is offered and its question still waits for Use or No.
+    bool propQuestionOpen() const;
     // The buy button and badge of an empty prop: the purchase panel for that prop,
     // over the play layer; it shows the prop again after a purchase.
     void buyProp(engine::Ref* sender);

@@ -11,6 +11,7 @@
 #include "MyBuyPropLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
+#include "PlayerTexts.h"
 #include "engine/Action.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -338,6 +339,12 @@ void MainGame::propPopUpMenu(Ref* sender) {
         s->setPosition(ps.width * 0.5f, ps.height * 0.32f);
         popup->addChild(s, 3);
     }
+    // Which booster, and what it does, over the question's buttons.
+    const int prop = (usePropTag - 101) / 6 + 1;  // use tags 101, 107, 113, 119, 125
+    Label* title = MenuHelpers::inkText(PlayerTexts::useBooster(prop), 24);
+    if (title->getContentSize().width > ps.width * 0.9f) title->setScale(ps.width * 0.9f / title->getContentSize().width);
+    title->setPosition(ps.width * 0.5f, ps.height * 0.79f);
+    popup->addChild(title, 6);
     if (usePropTag != kProp3UseTag && board) board->popDirectArrow(sender);
     preloadBoosterArt(usePropTag);
 }
@@ -387,6 +394,13 @@ void MainGame::notUsePropFrame(Ref*) {
         use_PropsTurnFalse();
     }
     if (board) board->removeDirectArrow();
+}
+
+bool MainGame::propQuestionOpen() const {
+    if (!isUsingProp || !usePropPopup) return false;
+    for (Node* child : usePropPopup->getChildren())
+        if (auto* menu = dynamic_cast<Menu*>(child); menu && menu->isEnabled()) return true;
+    return false;
 }
 
 void MainGame::buyProp(Ref* sender) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "GameTexts.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
@@ -75,6 +76,52 @@ EventListenerTouchOneByOne* holdTouches(Node* owner) {
     listener->onTouchBegan = [](Touch*) { return true; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, owner);
     return listener;
+}
+
+Label* inkText(const std::string& text, float size) {
+    Label* l = Label::createWithSystemFont(text, GameTexts::font(), size);
+    l->setHorizontalAlignment(Label::HAlign::Center);
+    l->setTextColor(Color4B(90, 52, 24, 255));
+    return l;
+}
+
+Sprite* ask(Node* parent, int z, const std::string& title, const std::string& line, const char* yesFrame,
+            const char* noFrame, std::function<void()> yes, std::function<void()> no) {
+    if (!parent) return nullptr;
+    needFrame("askBg.png", "MyStore.plist");
+    const Size v = Director::getInstance()->getVisibleSize();
+    Sprite* dialog = frameOrBlank("askBg.png", Size(520, 320));
+    const Size ds = dialog->getContentSize();
+    dialog->setScale(v.width * 0.72f / ds.width);
+    dialog->setPosition(parent->convertToNodeSpace(Vec2(v.width * 0.5f, v.height * 0.5f)));
+    parent->addChild(dialog, z, kAskDialogTag);
+    addDimBehind(dialog);
+    holdTouches(dialog);
+    Label* head = inkText(title, 32);
+    head->setPosition(ds.width * 0.5f, ds.height * 0.74f);
+    dialog->addChild(head, 3);
+    Label* words = inkText(line, 26);
+    words->setPosition(ds.width * 0.5f, ds.height * 0.52f);
+    dialog->addChild(words, 3);
+    // The buttons live inside the dialog: they name it without holding it (a
+    // held dialog would hold itself through them), and hold it only while they answer.
+    Sprite* asked = dialog;
+    auto answer = [asked](const std::function<void()>& then) {
+        if (!asked->getParent()) return;  // answered already
+        RefPtr<Sprite> keep(asked);
+        asked->removeFromParentAndCleanup(true);
+        if (then) then();
+    };
+    MenuItemSprite* yesItem = frameItem(yesFrame, (std::string(yesFrame).substr(0, std::string(yesFrame).size() - 6) + "01.png").c_str(),
+                                        [answer, yes](Ref*) { answer(yes); }, Size(200, 64));
+    MenuItemSprite* noItem = frameItem(noFrame, (std::string(noFrame).substr(0, std::string(noFrame).size() - 6) + "01.png").c_str(),
+                                       [answer, no](Ref*) { answer(no); }, Size(200, 64));
+    yesItem->setTag(kAskYesTag);
+    noItem->setTag(kAskNoTag);
+    noItem->setBackRole(Node::BackRole::ClosesDialog);
+    menuOf(yesItem, dialog, Vec2(ds.width * 0.28f, ds.height * 0.22f), 3);
+    menuOf(noItem, dialog, Vec2(ds.width * 0.72f, ds.height * 0.22f), 3);
+    return dialog;
 }
 
 LabelAtlas* priceTag(int price) {

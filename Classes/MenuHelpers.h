@@ -2,6 +2,7 @@
 // Small builders shared by the map's screens (level map, pre-level popup, wallet
 // bar): pictures that never go missing, menu items from frame names, close
 // buttons with a wider touch area, number labels from the character atlases.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,20 @@ void addDimBehind(engine::Node* dialog);
 // or dialog takes one while it is up. The listener goes with its owner; it is
 // returned for the screens that take it off themselves.
 engine::EventListenerTouchOneByOne* holdTouches(engine::Node* owner);
+
+// A question before something is spent or lost ("Buy 1000 coins?" / "for 10
+// diamonds"): a small dialog on `parent` over a veil, in the middle of the
+// screen, with a title, a line and two buttons from the frames given; the
+// second one cancels, and Back does what it does (frames NAME00.png, pressed
+// NAME01.png). Either button takes the
+// dialog away before its callback runs (a callback may be empty). Returns the
+// dialog (frame "askBg.png").
+constexpr int kAskDialogTag = 7001, kAskYesTag = 7002, kAskNoTag = 7003;  // the dialog (on `parent`) and its buttons
+engine::Sprite* ask(engine::Node* parent, int z, const std::string& title, const std::string& line,
+                    const char* yesFrame, const char* noFrame, std::function<void()> yes,
+                    std::function<void()> no = nullptr);
+// A text of the dialogs: the game's font in the dark ink that reads on parchment.
+engine::Label* inkText(const std::string& text, float size);
 
 // A price in "HerCorDiaNum.png" for a buy button's price plate: it stands on
 // its place (anchored at the middle of its bottom edge) at 1.2 times its size.

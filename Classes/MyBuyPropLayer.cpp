@@ -8,6 +8,7 @@
 #include "MyPopUp.h"
 #include "MyStoreLayer.h"
 #include "PlayerState.h"
+#include "PlayerTexts.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -40,6 +41,7 @@ const PropOffer* findOffer(Match match) {
         if (match(o)) return &o;
     return nullptr;
 }
+
 
 constexpr int kPropsBought = 3;
 constexpr int kCloseActionTag = 5401;
@@ -141,12 +143,18 @@ Menu* MyBuyPropLayer::fillForProp(int prop, int buyTag, MenuItem::Callback onBuy
     if (!offer || !bg) return nullptr;
     const float bw = bg->getContentSize().width, bh = bg->getContentSize().height;
 
+    // What the three are and do, above their picture.
+    Label* line = MenuHelpers::inkText(PlayerTexts::getThree(prop), 22);
+    line->setDimensions(bw * 0.8f, 0);  // two lines rather than small letters
+    line->setPosition(bw * 0.5f, bh * 0.745f);
+    bg->addChild(line, 3);
+
     Sprite* picture = panelSprite(offer->picture, Size(100, 100));
-    picture->setPosition(bw * 0.5f, bh * 0.6f);
+    picture->setPosition(bw * 0.5f, bh * 0.56f);
     bg->addChild(picture, 3);
     addMySpNumBgAndBuyNumInPropRightBottom(picture, kPropsBought);
 
-    MenuItemSprite* buy = panelItem("propUseCornBuy0.png", "propUseCornBuy1.png", std::move(onBuy), Size(220, 96));
+    MenuItemSprite* buy = panelItem("propUseCornBuy0.png", "propUseCornBuy1.png", std::move(onBuy), Size(240, 96));
     buy->setTag(buyTag);
     Menu* menu = MenuHelpers::menuOf(buy, bg, Vec2(bw * 0.5f, bh * 0.3f), 3);
     if (LabelAtlas* price = MenuHelpers::priceTag(offer->price)) {
@@ -213,7 +221,7 @@ void MyBuyPropLayer::buyPropInMainGameScene(Ref* sender) {
     if (!offer) return;
     if (!payForProp(offer->prop, kPropsBought)) return;
     showPropOnTheBar(offer->prop);
-    buyPropSuccess();
+    buyPropSuccess(offer->prop);
     PlayerState::writeFloat(PlayerState::KeyName<32>("prop%dProgressKey", offer->prop), 100.f);
     item->setEnabled(false);
 }
@@ -228,7 +236,7 @@ void MyBuyPropLayer::buyPropInMyPopLayerAtBeganPlay(Ref* sender) {
     PlayerState::KeyName<32> countKey("prop%dKeyName", offer->prop);
     const int count = std::min(PlayerState::addClamped(PlayerState::readInt(countKey), kPropsBought), kPropsBought);
     if (!payForProp(offer->prop, count)) return;
-    buyPropSuccess();
+    buyPropSuccess(offer->prop);
     item->setEnabled(false);
     MyPopUp::shareMyPopUp()->selectBoosterForBuyProp();
     PlayerState::writeFloat(PlayerState::KeyName<32>("prop%dProgressKey", offer->prop), 100.f);
@@ -236,7 +244,7 @@ void MyBuyPropLayer::buyPropInMyPopLayerAtBeganPlay(Ref* sender) {
 
 // ---- success and closing ---------------------------------------------------------------
 
-void MyBuyPropLayer::buyPropSuccess() {
+void MyBuyPropLayer::buyPropSuccess(int prop) {
     const float w = visibleSize.width, h = visibleSize.height;
     Sprite* dialog = panelSprite("gmcgbg.png", Size(w * 0.6f, w * 0.5f));
     dialog->setPosition(0, h * 0.05f);
@@ -246,9 +254,16 @@ void MyBuyPropLayer::buyPropSuccess() {
     Sprite* picture = panelSprite("dh_00.png", Size(150, 150));
     picture->setPosition(dw * 0.5f, dh * 0.7f);
     dialog->addChild(picture, 3);
-    MenuHelpers::menuOf(panelItem("ok00.png", "ok01.png", [this, dialog](Ref*) { afterBuyPropSucess(dialog); },
-                                  Size(160, 70)),
-                        dialog, Vec2(dw * 0.5f, dh * 0.3f), 3);
+    // What was bought, between the badge and OK.
+    Label* words = MenuHelpers::inkText(PlayerTexts::boostersBought(prop), 26);
+    words->setPosition(dw * 0.5f, dh * 0.46f);
+    dialog->addChild(words, 3);
+    MenuItemSprite* ok = panelItem("ok00.png", "ok01.png", [this, dialog](Ref*) { afterBuyPropSucess(dialog); },
+                                   Size(160, 70));
+    ok->setBackRole(Node::BackRole::ClosesDialog);
+    MenuHelpers::menuOf(ok, dialog, Vec2(dw * 0.5f, dh * 0.27f), 3);
+    // The thanks stand alone: the panel under them gives way until OK.
+    if (Node* bg = getChildByTag(kBackgroundTag)) bg->setVisible(false);
     // OK is the way on: the panel's close button under it hides.
     MenuHelpers::hideCloseButtonsBehind(dialog, coveredCloseButtons);
 }
@@ -259,6 +274,7 @@ void MyBuyPropLayer::afterBuyPropSucess(Node* dialog) {
         dialog->removeAllChildrenWithCleanup(true);
         dialog->removeFromParentAndCleanup(true);
     }
+    if (Node* bg = getChildByTag(kBackgroundTag)) bg->setVisible(true);  // it slides away in sight
     closeMyBuyPropLayer();
 }
 

@@ -41,7 +41,8 @@ public:
 
     // The badge with `n` in the bottom-right corner of `sprite`.
     void addMySpNumBgAndBuyNumInPropRightBottom(engine::Node* sprite, int n);
-    void buyPropSuccess();
+    // The thanks for three of prop 1..5, naming them.
+    void buyPropSuccess(int prop);
     void afterBuyPropSucess(engine::Node* dialog);
     // The background slides up and away in 1.0 s, then the panel goes.
     void closeMyBuyPropLayer();

@@ -20,14 +20,16 @@ struct TopicText {
     const char* picture;
     const char* sentence;  // the key of its words
 };
+// In the order the cards come: bog, which rots pieces, before the lawn that heals them.
 const TopicText kTopics[] = {
     {MyIntroCard::Topic::Ice, "MyIntroSeenIce", "introIce.png", "intro.ice"},
-    {MyIntroCard::Topic::Lawn, "MyIntroSeenLawn", "introLawn.png", "intro.lawn"},
     {MyIntroCard::Topic::Bog, "MyIntroSeenBog", "introBog.png", "intro.bog"},
+    {MyIntroCard::Topic::Lawn, "MyIntroSeenLawn", "introLawn.png", "intro.lawn"},
     {MyIntroCard::Topic::Mouse, "MyIntroSeenMouse", "introMouse.png", "intro.mouse"},
     {MyIntroCard::Topic::SandTrap, "MyIntroSeenSand", "introSand.png", "intro.sand"},
     {MyIntroCard::Topic::Winter, "MyIntroSeenWinter", "introWinter.png", "intro.winter"},
     {MyIntroCard::Topic::Flower, "MyIntroSeenFlower", "introFlower.png", "intro.flower"},
+    {MyIntroCard::Topic::Numbers, "MyIntroSeenNumbers", "introNumbers.png", "intro.numbers"},
 };
 
 const TopicText& textOf(MyIntroCard::Topic t) {
@@ -54,6 +56,8 @@ bool boardHas(const MyTileMap& board, MyIntroCard::Topic t) {
             if (t == MyIntroCard::Topic::Lawn && cell && cell->landform == kLandformLawn) return true;
             if (t == MyIntroCard::Topic::Bog && cell && cell->landform == kLandformBog) return true;
             if (t == MyIntroCard::Topic::Flower && board.eatFlowerAt(i, j)) return true;
+            if (t == MyIntroCard::Topic::Numbers && cell && cell->piece && cell->piece->number > kMySpNumberNone)
+                return true;
         }
     return false;
 }
@@ -64,6 +68,14 @@ std::vector<MyIntroCard::Topic> MyIntroCard::newTopicsOn(const MyTileMap& board)
     for (const TopicText& t : kTopics)
         if (!seen(t.topic) && boardHas(board, t.topic)) topics.push_back(t.topic);
     return topics;
+}
+
+bool MyIntroCard::onBoard(const MyTileMap& board, Topic t) { return boardHas(board, t); }
+
+std::vector<MyIntroCard::Topic> MyIntroCard::allTopics() {
+    std::vector<Topic> all;
+    for (const TopicText& t : kTopics) all.push_back(t.topic);
+    return all;
 }
 
 bool MyIntroCard::seen(Topic t) { return PlayerState::intKeyExists(seenKey(t)); }
@@ -107,8 +119,9 @@ bool MyIntroCard::initForTopic(Topic t, std::function<void()> done) {
     card->addChild(words, 3);
 
     MenuHelpers::needFrame("ok00.png", "MyStore.plist");
-    MenuHelpers::menuOf(MenuHelpers::frameItem("ok00.png", "ok01.png", [this](Ref*) { closeCard(); }, Size(150, 64)),
-                        card, Vec2(cw * 0.5f, ch * 0.12f), 3);
+    MenuItemSprite* ok = MenuHelpers::frameItem("ok00.png", "ok01.png", [this](Ref*) { closeCard(); }, Size(150, 64));
+    ok->setBackRole(Node::BackRole::ClosesDialog);  // Back reads the card as read, as OK does
+    MenuHelpers::menuOf(ok, card, Vec2(cw * 0.5f, ch * 0.12f), 3);
     return true;
 }
 

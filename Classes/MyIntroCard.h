@@ -1,8 +1,10 @@
 #pragma once
 // The card that introduces something new on the board the first time a level
-// has it: ice, lawn, bog, the robber mouse, the sand trap, winter or the eat-man
-// flower. One picture, one sentence and OK, over the dimmed play screen. Each
-// is shown once: OK stores that the player has met it ("MyIntroSeen<Name>").
+// has it: ice, bog, lawn, the robber mouse, the sand trap, winter or the eat-man
+// flower, and the numbers pieces carry (the first time one shows, when the
+// board comes to rest). One picture, one sentence and OK, over the dimmed play
+// screen; Back does what OK does. Each is shown once: OK stores that the player
+// has met it ("MyIntroSeen<Name>").
 //
 // The board shows the cards one after another once the goal banner has left,
 // before the tutorial veil of a teaching level; while a card is up it takes
@@ -18,12 +20,16 @@ class MyTileMap;
 
 class MyIntroCard : public engine::LayerColor {
 public:
-    enum class Topic { Ice, Lawn, Bog, Mouse, SandTrap, Winter, Flower };
+    enum class Topic { Ice, Lawn, Bog, Mouse, SandTrap, Winter, Flower, Numbers };
     static constexpr int kCardTag = 371;
 
     // What the board has that the player has not met yet, in the order the
     // cards come.
     static std::vector<Topic> newTopicsOn(const MyTileMap& board);
+    // Every topic, in the order the cards come.
+    static std::vector<Topic> allTopics();
+    // Whether the board shows `topic` now.
+    static bool onBoard(const MyTileMap& board, Topic topic);
     static bool seen(Topic topic);
     // The stored key that remembers the card was seen, its picture (a frame of
     // "Guide.plist") and its sentence.

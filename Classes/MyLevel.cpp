@@ -1,5 +1,7 @@
 #include "MyLevel.h"
 
+#include "MyLevelDone.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -279,6 +281,16 @@ void MyLevel::useEnableBtnReplaceDisableBtnIfThisLevelIsPass() {
     }
 }
 
+void MyLevel::showStarsEarned(Node* button, Vec2 at, int stars) {
+    MenuHelpers::needFrame("winStar.png", "MyStore.plist");
+    for (int k = 0; k < 3; ++k) {
+        Sprite* star = MenuHelpers::frameOrBlank(k < stars ? "winStar.png" : "winStarPlace.png", Size(84, 84));
+        star->setScale(kMapStarScale);
+        star->setPosition(at + Vec2((k - 1) * 84 * kMapStarScale * 0.95f, (k == 1 ? 4.f : 0.f)));
+        button->addChild(star, 13, kMapStarTag + k);
+    }
+}
+
 void MyLevel::levelEnableTouchWithReplaceItUseLevelPassResource(int n) {
     if (n < 1 || n > kLevelCount) return;
     ui::Widget* old = levelButton(n);
@@ -317,6 +329,11 @@ void MyLevel::levelEnableTouchWithReplaceItUseLevelPassResource(int n) {
         brightAndShow(progress);
         const float star = PlayerState::readFloat(starKey, -10.0f);
         progress->setPercent(star != -10.0f ? std::trunc(star) : 0.f);
+        if (PlayerState::levelPassed(n)) {
+            // A won level shows the stars it earned where its bar was.
+            progress->setVisible(false);
+            showStarsEarned(open, progress->getPosition(), MyLevelDone::starsForProgress(star));
+        }
     }
     if (n == latestLevel && PlayerState::readFloat(starKey) == 0.0f) brightAndShow(childWidget(open, "Image_1"));
     if (auto* label = dynamic_cast<ui::TextAtlas*>(childWidget(open, "AtlasLabel_4"))) {
@@ -368,7 +385,7 @@ void MyLevel::buyLevelBarrier(ui::Widget* barButton, ui::TouchEventType type) {
     MenuItemSprite* buy = MenuHelpers::frameItem("buyHeaPri00.png", "buyHeaPri00.png",
                                                  [this, barButton, dialog](Ref*) { buyLevelBar(barButton, dialog); },
                                                  Size(200, 80));
-    MenuHelpers::menuOf(buy, dialog, Vec2(dw * 0.5f, dh * 0.15f), 3);
+    MenuHelpers::menuOf(buy, dialog, Vec2(dw * 0.5f, dh * 0.2f), 3);  // inside the frame, clear of its rim
     if (LabelAtlas* price = MenuHelpers::priceTag(kLevelBarPrice)) {
         const Size image = buy->getContentSize();
         price->setPosition(image.width * 0.25f, image.height * 0.2f);

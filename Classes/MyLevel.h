@@ -44,6 +44,10 @@ public:
     // Opens every level up to the latest one and shows each level bar's state.
     void useEnableBtnReplaceDisableBtnIfThisLevelIsPass();
     // Turns level n's map button (1..114; others do nothing) into an open-level button.
+    // The three stars under a won level's button (earned ones lit), at `at` in its space.
+    void showStarsEarned(engine::Node* button, engine::Vec2 at, int stars);
+    static constexpr float kMapStarScale = 0.32f;
+    static constexpr int kMapStarTag = 30;
     void levelEnableTouchWithReplaceItUseLevelPassResource(int n);
 
     // Touch handler of an open level's button: on touch end, the popup for its level.

@@ -18,6 +18,7 @@
 #include "PlayerState.h"
 #include "MyReplayWatch.h"
 #include "ReplayPlayer.h"
+#include "PlayerTexts.h"
 #include "ReplayRecorder.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -122,16 +123,19 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
     Sprite* dialog = makeDialog("LevelPassBg.png", Vec2(visibleSize.width * 0.5f, visibleSize.height * 1.5f), 3, kWinTag);
     const float w = dialog->getContentSize().width, h = dialog->getContentSize().height;
 
-    addButton(dialog, "reset00.png", "reset01.png", Vec2(w * 0.255f, h * 0.165f), 3, false,
+    // Again and Next side by side about the dialog's middle; with the watch
+    // button beside them the three stand together about it, none over another.
+    const bool offerWatch = !ReplayPlayer::active();
+    addButton(dialog, "reset00.png", "reset01.png", Vec2(w * (offerWatch ? 0.26f : 0.31f), h * 0.165f), 3, false,
               [this] { moveBack_reset(); });
-    addButton(dialog, "next00.png", "next01.png", Vec2(w * 0.565f, h * 0.165f), 3, false,
+    addButton(dialog, "next00.png", "next01.png", Vec2(w * (offerWatch ? 0.57f : 0.69f), h * 0.165f), 3, false,
               [this] { moveBack_intoNext(); });
     addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); })
         ->setBackRole(Node::BackRole::ClosesDialog);
     // Watch the best win of the level again: this one, once it is kept, if none beats it.
     // (Not in a replay's own win: nothing in it is pressed but by its recording.)
-    if (!ReplayPlayer::active())
-        addButton(dialog, "watch00.png", "watch01.png", Vec2(w * 0.84f, h * 0.165f), 3, false, [] {
+    if (offerWatch)
+        addButton(dialog, "watch00.png", "watch01.png", Vec2(w * 0.81f, h * 0.165f), 3, false, [] {
             ReplayRecorder::playLeft(nullptr);
             MyReplayWatch::watchBestWin(MyLevelNum, MyReplayWatch::From::WinDialog);
         });
@@ -140,7 +144,7 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
     level->setPosition(w * 0.56f, h * 0.85f);
     dialog->addChild(level, 3);
 
-    log("score=%d,reward=%d,percentStar=%f\n", score, reward, progress);
+    debug("score=%d,reward=%d,percentStar=%f\n", score, reward, progress);
     ReplayRecorder::playEnded(Replay::Outcome::Won, progress);
     ReplayPlayer::playEnded();
 
@@ -322,21 +326,22 @@ void MyLevelDone::levelFailedSinceNoMoreMoves(int c0, int c1, int c2, int c3, in
     buyMovesListener = MenuHelpers::holdTouches(dialog);
 
     initMyLevelFailed(dialog, 0.7f, c0, c1, c2, c3, c4);
-    // Back declines to buy moves: the level is given up.
-    addButton(dialog, "giveup00.png", "giveup01.png", Vec2(w * 0.5f, h * 0.4f), 3, false,
-              [this, c0, c1, c2, c3, c4] { giveUpLevel(c0, c1, c2, c3, c4); })
+    // The offer to play on comes first, under its question; giving up, below it,
+    // asks before it costs a heart (and so does Back).
+    addButton(dialog, "giveup00.png", "giveup01.png", Vec2(w * 0.5f, h * kGiveUpRow), 3, false,
+              [this, c0, c1, c2, c3, c4] { askToGiveUpLevel(c0, c1, c2, c3, c4); })
         ->setBackRole(Node::BackRole::ClosesDialog);
 
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     if (!frames->hasSpriteFrame("propUseCornBuy0.png") || !frames->hasSpriteFrame("propUseCornBuy1.png"))
         frames->addSpriteFramesWithFile("MyStore.plist");
-    Node* buy = addButton(dialog, "propUseCornBuy0.png", "propUseCornBuy1.png", Vec2(w * 0.5f, h * 0.2f), 3, false,
-                          [this] { buyMovesNum(); });
+    Node* buy = addButton(dialog, "propUseCornBuy0.png", "propUseCornBuy1.png", Vec2(w * 0.5f, h * kBuyMovesRow), 3,
+                          false, [this] { buyMovesNum(); });
 
     MyTileMap::checkSpriteFrameIsExistOrNot("prop50.png", "MainGame.plist", "MainGame.pvr.ccz");
     if (Sprite* icon = Sprite::createWithSpriteFrameName("prop50.png")) {
-        icon->setScale(0.5f);
-        icon->setPosition(w * 0.5f - buy->getContentSize().width * 0.5f, h * 0.2f);
+        icon->setScale(0.8f);  // its "+5" stays readable
+        icon->setPosition(w * 0.5f - buy->getContentSize().width * 0.66f, h * kBuyMovesRow);
         dialog->addChild(icon, 6);
     }
     if (LabelAtlas* price = MenuHelpers::priceTag(kMovesPrice)) {
@@ -378,7 +383,8 @@ void MyLevelDone::displayMySp_Num(const char* frame, Sprite* dialog, Vec2 positi
         box->addChild(mark);
     }
     char text[32] = {};
-    std::snprintf(text, sizeof text, "%d/%d", collected, goal);
+    // Goal first, as the play screen's goal slots read.
+    std::snprintf(text, sizeof text, "%d/%d", goal, collected);
     Label* label = Label::createWithSystemFont(text, GameTexts::font(), 24);
     label->setHorizontalAlignment(Label::HAlign::Center);
     // Dark enough to read on the parchment.
@@ -419,6 +425,13 @@ void MyLevelDone::removeBuyMovesNumAndThisLayer(Sprite* dialog) {
     if (buyMovesListener) Director::getInstance()->getEventDispatcher()->removeEventListener(buyMovesListener.get());
     buyMovesListener.reset();
     removeFromParentAndCleanup(true);
+}
+
+void MyLevelDone::askToGiveUpLevel(int c0, int c1, int c2, int c3, int c4) {
+    Node* dialog = getChildByTag(kBuyMovesTag);
+    if (!dialog || getChildByTag(MenuHelpers::kAskDialogTag)) return;
+    MenuHelpers::ask(this, 20, PlayerTexts::giveUpQuestion(), PlayerTexts::giveUpCost(), "askGiveUp00.png", "askKeep00.png",
+                     [this, c0, c1, c2, c3, c4] { giveUpLevel(c0, c1, c2, c3, c4); });
 }
 
 void MyLevelDone::giveUpLevel(int c0, int c1, int c2, int c3, int c4) {
@@ -471,9 +484,21 @@ void MyLevelDone::levelFailedForRetry(int c0, int c1, int c2, int c3, int c4) {
     Node* level = atlas(format("%d", MyLevelNum), "levelNum.png", 27, 48, '0');
     level->setPosition(w * 0.6f, h * 0.85f);
     dialog->addChild(level, 3);
-    log("MySpGoal0=%d,MySpGoal1=%d,MySpGoal2=%d,MySpGoal3=%d,MySpGoal4=%d,MoveNum=%d\n", MySpGoal0, MySpGoal1,
+    debug("MySpGoal0=%d,MySpGoal1=%d,MySpGoal2=%d,MySpGoal3=%d,MySpGoal4=%d,MoveNum=%d\n", MySpGoal0, MySpGoal1,
         MySpGoal2, MySpGoal3, MySpGoal4, MovesNum);
     initMyLevelFailed(dialog, 0.38f, c0, c1, c2, c3, c4);
+    // "So close!" only when the player was: most of what the goals ask for was collected.
+    const int collected[5] = {c0, c1, c2, c3, c4};
+    long long asked = 0, got = 0;
+    for (int k = 0; k < 5; ++k) {
+        if (goalOf(k) <= 0) continue;
+        asked += goalOf(k);
+        got += std::min(collected[k], goalOf(k));
+    }
+    const bool close = asked > 0 && got * 10 >= asked * 7;
+    Label* words = MenuHelpers::inkText(PlayerTexts::yourGoals(close), 28);
+    words->setPosition(w * 0.5f, h * 0.6f);
+    dialog->addChild(words, 3, kRetryWordsTag);
     addButton(dialog, "retry00.png", "retry01.png", Vec2(w * 0.5f, h * 0.13f), 3, false,
               [this] { levelFail_Replay(); });
     addButton(dialog, "close00.png", "close01.png", Vec2(w, h), 3, true, [this] { closePopLevelBg(); })
@@ -497,7 +522,9 @@ void MyLevelDone::removeMylevelResourceFromTextureCache() {
 
 void MyLevelDone::openStoreHeartPage(int z) {
     if (MyStoreLayer::sharedMyStoreLayer()->getParent()) return;
-    MyStoreLayer::showStoreOn(this, z)->buyHeart(MyStoreLayer::kCloseAndReload);
+    MyStoreLayer::showStoreOn(this, z)->buyHeartThen(MyStoreLayer::kCloseAndReload, [] {
+        MyLifeCornDiamond::sharedMyLifeCornDiamond()->reLoadingMainGameLayerWhenBuyHeartDone();
+    });
 }
 
 void MyLevelDone::openStoreCoinPage(int z) {

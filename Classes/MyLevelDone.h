@@ -25,6 +25,8 @@ public:
     void closePopLevelBg();
     // Out-of-moves dialog buttons.
     void buyMovesNum();
+    // The give-up button and Back on the out-of-moves dialog: asks first, since it costs a heart.
+    void askToGiveUpLevel(int c0, int c1, int c2, int c3, int c4);
     void giveUpLevel(int c0, int c1, int c2, int c3, int c4);
     // Retry dialog button.
     void levelFail_Replay();
@@ -57,6 +59,10 @@ public:
     // 100 / 3.3 % each), at least the one that meeting the goals earns.
     static int starsForProgress(float p);
     static constexpr int kBuyMovesTag = 8, kRetryTag = 7;
+    // The retry dialog's words above the goals.
+    static constexpr int kRetryWordsTag = 22;
+    // Heights on the out-of-moves dialog: buying moves above giving up.
+    static constexpr float kBuyMovesRow = 0.34f, kGiveUpRow = 0.14f;
     static constexpr int kMovesPrice = 600;
 
     MyTileMap* board = nullptr;

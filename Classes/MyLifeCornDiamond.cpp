@@ -1,5 +1,6 @@
 #include "MyLifeCornDiamond.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "GameGlobals.h"
@@ -9,6 +10,7 @@
 #include "MyLevel.h"
 #include "MyStoreLayer.h"
 #include "PlayerState.h"
+#include "PlayerTexts.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -21,7 +23,8 @@ using MenuHelpers::number;
 namespace {
 std::string countDownText(int minutes, int tens, int units) {
     char text[32] = {};
-    std::snprintf(text, sizeof text, "%d:%d%d", minutes, tens, units);
+    // Between ticks the stored units may rest at -1, borrowed by the next tick: that is still :x0.
+    std::snprintf(text, sizeof text, "%d:%d%d", minutes, tens, std::clamp(units, 0, 9));
     return text;
 }
 
@@ -228,18 +231,18 @@ void MyLifeCornDiamond::buyLifeCornDiamond(Ref* sender) {
 bool MyLifeCornDiamond::buyLevelBarUseDiamond(int price) {
     PlayerState::KeyName<32> key("diamondNumName");
     if (!isKeyExist(key)) {
-        log("buyLevelBarUseDiamond: no diamonds stored");
+        debug("buyLevelBarUseDiamond: no diamonds stored");
         return false;
     }
     const int left = PlayerState::readInt(key) - price;
     if (left >= 0) {
-        log("buyLevelBarUseDiamond: paid");
+        debug("buyLevelBarUseDiamond: paid");
         if (diamondLable) diamondLable->setString(number(left));
         change_SaveKey(key, left);
         return true;
     }
-    log("buyLevelBarUseDiamond: too few diamonds");
-    MyStoreLayer::showStoreOn(this, kStoreZ)->buyDiamond();
+    debug("buyLevelBarUseDiamond: too few diamonds");
+    MyStoreLayer::showStoreOn(this, kStoreZ)->buyDiamond(PlayerTexts::shortOfDiamonds(-left, PlayerTexts::ShortFor::Gate));
     return false;
 }
 

@@ -1,6 +1,9 @@
 #include "MyPopUp.h"
 
+#include <cstdio>
+
 #include "GameGlobals.h"
+#include "GameTexts.h"
 #include "HardLevels.h"
 #include "MainGame.h"
 #include "MenuHelpers.h"
@@ -8,9 +11,11 @@
 #include "MyStoreLayer.h"
 #include "MyReplayWatch.h"
 #include "PlayerState.h"
+#include "PlayerTexts.h"
 #include "ReplayShelf.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/ProgressTimer.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -138,7 +143,8 @@ void MyPopUp::initMyPopUp() {
         icon->setPosition(firstX + placed * step, bh * 0.55f);
         bg->addChild(icon, 3);
         // How many to collect, under the icon: the player plans the level here.
-        if (LabelAtlas* count = MenuHelpers::numberLabel(MenuHelpers::number(goals[k]), "MySpNum.png", 16, 23)) {
+        // The wider cells of the booster counts: a four-digit goal is not squeezed.
+        if (LabelAtlas* count = MenuHelpers::numberLabel(MenuHelpers::number(goals[k]), "propNumLable.png", 18, 26)) {
             count->setAnchorPoint(Vec2(0.5f, 1.0f));
             count->setPosition(icon->getPositionX(), bh * 0.55f - icon->getContentSize().height * 0.5f);
             const float widest = step * 0.9f, width = count->getContentSize().width;
@@ -152,8 +158,8 @@ void MyPopUp::initMyPopUp() {
 
     if (HardLevels::isHard(MyLevelNum)) {
         // Between the stars and the goals: this one is hard.
-        Sprite* hard = MenuHelpers::frameOrBlank("hardLevel.png", Size(bw * 0.45f, 38));
-        hard->setPosition(bw * 0.5f, bh * 0.67f);
+        Sprite* hard = MenuHelpers::frameOrBlank("hardLevel.png", Size(bw * 0.45f, 32));
+        hard->setPosition(bw * 0.5f, bh * 0.675f);
         bg->addChild(hard, 3);
     }
 
@@ -181,8 +187,8 @@ void MyPopUp::selectBoosterForBuyProp() {
                                                       Sprite::createWithSpriteFrameName(b.image),
                                                       [this](Ref* sender) { buyMyProp(sender); });
         item->setTag(b.tag);
-        Menu* menu = MenuHelpers::menuOf(item, bg, Vec2(bw * b.x, bh * b.y), 3);
-        menu->setEnabled(false);
+        // Every booster answers a tap: one to buy opens its panel, one in hand says what it does.
+        MenuHelpers::menuOf(item, bg, Vec2(bw * b.x, bh * b.y), 3);
 
         PlayerState::KeyName<32> key(b.key);
         if (!PlayerState::intKeyExists(key)) PlayerState::writeInt(key, 1);
@@ -200,7 +206,6 @@ void MyPopUp::selectBoosterForBuyProp() {
                 badge->addChild(n, 3);
             }
         } else {
-            menu->setEnabled(true);
             Sprite* buy = MenuHelpers::frameOrBlank("buyPropMenu1.png", Size(36, 36));
             const Size bs = buy->getContentSize();
             buy->setScale(0.7f);
@@ -215,8 +220,7 @@ void MyPopUp::buyMyProp(Ref* sender) {
     const char* key = item ? countKeyOf(item->getTag()) : nullptr;
     if (!key) return;
     if (PlayerState::readInt(key) != 0) {
-        // Prop 5 simply ignores the touch; props 1 and 2 stop taking touches.
-        if (item->getTag() != kProp5Tag) item->setEnabled(false);
+        showBoosterTip(item->getTag(), PlayerState::readInt(key));
         return;
     }
     MyBuyPropLayer* panel = MyBuyPropLayer::createMyBuyPropBgImageWithSpriteFrameName("buyPropBg.png");
@@ -226,9 +230,31 @@ void MyPopUp::buyMyProp(Ref* sender) {
     panel->initMyBuyPropWithTagInPopUpLayerAtBeganPlay(item->getTag());
 }
 
+void MyPopUp::showBoosterTip(int boosterTag, int count) {
+    Node* bg = getChildByTag(backgroundTag);
+    if (!bg) return;
+    if (Node* old = bg->getChildByTag(kTipTag)) old->removeFromParentAndCleanup(true);
+    const int prop = boosterTag == kProp5Tag ? 5 : boosterTag == kProp1Tag ? 1 : 2;
+    MenuHelpers::needFrame("notePlate.png", "MyStore.plist");
+    Sprite* plate = MenuHelpers::frameOrBlank("notePlate.png", Size(580, 100));
+    const float bw = bg->getContentSize().width, bh = bg->getContentSize().height;
+    const Size ps = plate->getContentSize();
+    plate->setScale(bw * 0.92f / ps.width);
+    plate->setPosition(bw * 0.5f, bh * 0.315f);  // over the boosters and their counts, for a moment
+    bg->addChild(plate, 8, kTipTag);
+    Label* label = Label::createWithSystemFont(PlayerTexts::boosterInHand(prop, count), GameTexts::font(), 24);
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    label->setHorizontalAlignment(Label::HAlign::Center);
+    label->setDimensions(ps.width * 0.9f, 0);
+    label->setPosition(ps.width * 0.5f, ps.height * 0.5f);
+    plate->addChild(label);
+    plate->runAction(Sequence::create({DelayTime::create(2.5), RemoveSelf::create()}));
+}
+
 void MyPopUp::Loading_MainGameLayer() {
     if (PlayerState::readInt("heartNumName") < 1) {
-        MyStoreLayer::showStoreOn(this, 21)->buyHeart(1);
+        // Once a heart is bought the player goes on into the level they asked for.
+        MyStoreLayer::showStoreOn(this, 21)->buyHeartThen(1, [this] { Loading_MainGameLayer(); });
         return;
     }
     removePopUpLayerFromParent();

@@ -27,7 +27,11 @@ public:
     // call adds a new row over the old one.
     void selectBoosterForBuyProp();
     // A booster's item: a booster at 0 opens the purchase panel.
+    // A booster tapped: one the player has none of opens its purchase panel; one
+    // in hand shows for a moment what it is, what it does and how many there are.
     void buyMyProp(engine::Ref* item);
+    void showBoosterTip(int boosterTag, int count);
+    static constexpr int kTipTag = 41;
     // Play: the level with at least one heart, else the store's heart page.
     void Loading_MainGameLayer();
     // Close: the background slides out to the left, then the popup goes.

@@ -37,7 +37,7 @@ Node* slotNumber(const std::string& text, const char* atlas, int w, int h) {
 // the collected count starts just right of it, so that three-digit counts do
 // not run into each other (centred on their places they overlapped from 10 on).
 // Numbers wider than kSlotNumberWidth shrink so that a slot keeps clear of the
-// next one, 0.15 of the panel's width away.
+// next one, kSlotStep of the panel's width away.
 constexpr float kSlotNumberWidth = 40.f;
 constexpr float kSlashGap = 1.f;
 // The moves count fits the plaque's circle.
@@ -62,7 +62,7 @@ void MyScore::initMyScore(Sprite* host) {
     hostSprite = host;
     if (!host) return;
     const Size hs = host->getContentSize();
-    float x = 0.3f;
+    float x = kFirstSlot;
     for (int k = 0; k < 5; ++k) {
         if (goalOf(k) <= 0) continue;
         char frame[32] = {};
@@ -70,7 +70,7 @@ void MyScore::initMyScore(Sprite* host) {
         Sprite* icon = frameSprite(frame);
         icon->setPosition(hs.width * x, hs.height * 0.775f);
         host->addChild(icon, 3, kSlotIconTag + k);
-        x += 0.15f;
+        x += kSlotStep;
         slotPosition[k] = host->convertToWorldSpace(icon->getPosition());
         const Size is = icon->getContentSize();
 
@@ -146,7 +146,7 @@ void MyScore::displayMyScore3(int count) { displayCollected(3, count); }
 void MyScore::displayMyScore4(int count) { displayCollected(4, count); }
 
 void MyScore::displayMyMovesNumChange(int moves) {
-    log("moves: %d", moves);
+    debug("moves: %d", moves);
     if (!hostSprite) return;
     Node* panel = hostSprite->getChildByTag(kMovesPanelTag);
     if (!panel) return;

@@ -8,6 +8,10 @@
 
 class MyScore : public engine::Layer {
 public:
+    // The goal slots stand from kFirstSlot of the panel's width, kSlotStep apart:
+    // the fifth one's box keeps clear of the options button in the corner.
+    static constexpr float kFirstSlot = 0.26f, kSlotStep = 0.14f;
+
     static MyScore* create();
 
     void initMyScore(engine::Sprite* host);

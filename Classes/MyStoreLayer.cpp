@@ -1,5 +1,6 @@
 #include "MyStoreLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,8 +40,8 @@ constexpr int kDiamondPackCount = 5;
 const int kDiamondsInPack[kDiamondPackCount] = {10, 52, 105, 556, 1257};
 // Shown until the platform's texts arrive.
 const double kDefaultPrices[kDiamondPackCount] = {1.99, 2.99, 3.99, 4.99, 9.99};
-// Heights of the price rows on the diamond page, pack 0 at the top.
-const float kPriceRows[kDiamondPackCount] = {0.775f, 0.63f, 0.485f, 0.34f, 0.2f};
+// Heights of the price rows on the diamond page, pack 0 at the top: level with their buy buttons.
+const float kPriceRows[kDiamondPackCount] = {0.79f, 0.645f, 0.5f, 0.355f, 0.21f};
 
 constexpr int kCloseActionTag = 5301;
 const char* const kPriceWaitKey = "priceWait";
@@ -52,16 +53,37 @@ Label** priceLabel(int pack) {
     return labels[pack];
 }
 
-std::string defaultPriceText(int pack) { return GameTexts::decimal(kDefaultPrices[pack], 2); }
+// In dollars, the currency of the store's own price list, as the language writes a price.
+std::string defaultPriceText(int pack) {
+    return GameTexts::format("store.price", {{"price", GameTexts::decimal(kDefaultPrices[pack], 2)}});
+}
 
 // A price text reads dark on its light plate, left of its buy button, and a
 // long one (the platform's own currency format) shrinks to the plate.
-constexpr float kPricePlateWidth = 76.f;
+constexpr float kPricePlateWidth = 92.f;
 const Color4B kPriceInk(24, 64, 130, 255);
 
 void fitPrice(Label* label) {
     const float w = label->getContentSize().width;
     label->setScale(w > kPricePlateWidth ? kPricePlateWidth / w : 1.f);
+}
+
+// The heart page's line about the next free heart: the time the wallet bar
+// shows, so that the two never read a second apart.
+std::string nextHeartText() {
+    if (PlayerState::readInt("heartNumName") >= MyGoalSchedule::kMaxHearts) return PlayerTexts::heartsFull();
+    int seconds = 29 * 60 + 59;
+    MyGoalSchedule* timer = MyGoalSchedule::m_pSchedule;
+    if (timer && timer->shownSeconds >= 0) {
+        seconds = timer->shownSeconds;
+    } else if (timer) {
+        seconds = timer->minutes * 60 + timer->tens * 10 + std::max(0, timer->units);
+    } else {
+        seconds = PlayerState::readInt("minitStrKey", 29) * 60 + PlayerState::readInt("second1StrKey", 5) * 10 +
+                  std::max(0, PlayerState::readInt("second2StrKey", 9));
+    }
+    seconds = std::clamp(seconds, 0, 29 * 60 + 59);
+    return PlayerTexts::nextFreeHeart(seconds / 60, seconds % 60);
 }
 
 // Store art comes from its own sheet, loaded when a frame is not there yet.
@@ -148,6 +170,8 @@ void MyStoreLayer::onExit() {
     removeAllChildrenWithCleanup(true);
     forgetPriceLabels();
     closeButtonsUnderSuccess.clear();  // they went with the pages
+    onHeartBought = nullptr;
+    heartBought = false;
     MenuHelpers::showCloseButtonsAgain(coveredCloseButtons);
     LayerColor::onExit();
 }
@@ -166,6 +190,8 @@ bool MyStoreLayer::hasPage() const { return !getChildren().empty(); }
 
 void MyStoreLayer::removeStore() {
     RefPtr<MyStoreLayer> keep(this);
+    onHeartBought = nullptr;
+    heartBought = false;
     unschedule(kPriceWaitKey);
     removeAllChildrenWithCleanup(true);
     forgetPriceLabels();
@@ -213,9 +239,16 @@ void MyStoreLayer::buyHeart(int closeMode) {
 
     addCloseButton(page, kHeartCloseTag, closeMode, 1.3f, 1.2f, 3);
 
+    // When the next free heart comes, counted down while the page is up.
+    Label* next = MenuHelpers::inkText(nextHeartText(), 24);
+    next->setPosition(pw * 0.5f, ph * 0.29f);
+    page->addChild(next, 3, kNextHeartTag);
+    next->schedule([next](float) { next->setString(nextHeartText()); }, 1.0f, "nextHeart");
+
     MenuItemSprite* buy = storeItem("buyHeaPri00.png", "buyHeaPri01.png", [this](Ref* item) { buyHeartItem(item); },
-                                    kHeartBuyTag, Size(220, 96));
-    Menu* menu = menuAt({buy}, page, Vec2(pw * 0.5f, ph * 0.13f), 3);
+                                    kHeartBuyTag, Size(240, 96));
+    // Inside the frame, clear of its rim.
+    Menu* menu = menuAt({buy}, page, Vec2(pw * 0.5f, ph * 0.165f), 3);
     if (LabelAtlas* price = MenuHelpers::priceTag(kHeartPriceInDiamonds)) {
         const Size image = buy->getContentSize();
         price->setPosition(menu->getPositionX() - image.width * 0.2f, menu->getPositionY() - image.height * 0.25f);
@@ -228,15 +261,30 @@ void MyStoreLayer::buyHeartItem(Ref*) {
     if (hearts >= MyGoalSchedule::kMaxHearts) return;
     const int diamonds = PlayerState::readInt("diamondNumName");
     if (diamonds < kHeartPriceInDiamonds) {
-        buyDiamond();
+        buyDiamond(PlayerTexts::shortOfDiamonds(kHeartPriceInDiamonds - diamonds, PlayerTexts::ShortFor::Heart));
         return;
     }
+    MenuHelpers::ask(this, kSuccessDialogZ, PlayerTexts::buyAHeart(), PlayerTexts::forDiamonds(kHeartPriceInDiamonds),
+                     "askBuy00.png", "askCancel00.png", [this] { payForAHeart(); });
+}
+
+void MyStoreLayer::payForAHeart() {
+    const int hearts = PlayerState::readInt("heartNumName");
+    const int diamonds = PlayerState::readInt("diamondNumName");
+    // Asked a while ago: what stands now decides.
+    if (hearts >= MyGoalSchedule::kMaxHearts || diamonds < kHeartPriceInDiamonds) return;
     // Both sides of the exchange in one commit: a crash cannot keep one without the other.
     PlayerState::writeIntsTogether({{"heartNumName", hearts + 1}, {"diamondNumName", diamonds - kHeartPriceInDiamonds}});
     if (heartLable) heartLable->setString(number(hearts + 1));
     if (diamondLable) diamondLable->setString(number(diamonds - kHeartPriceInDiamonds));
-    buySuccess();
+    heartBought = true;
+    buySuccess(PlayerTexts::heartBought());
     if (hearts + 1 > MyGoalSchedule::kMaxHearts - 1) MyGoalSchedule::stopRemoveInitCountDownIconAndAddFullIcon();
+}
+
+void MyStoreLayer::buyHeartThen(int closeMode, std::function<void()> afterBought) {
+    buyHeart(closeMode);
+    onHeartBought = std::move(afterBought);
 }
 
 // ---- coins ------------------------------------------------------------------------------
@@ -252,7 +300,7 @@ void MyStoreLayer::buyCorn() {
     for (const CornPack& p : kCornPacks)
         packs.push_back(storeItem("buy00.png", "buy01.png", [this](Ref* item) { buyCornItem(item); }, p.tag,
                                   Size(150, 60)));
-    Menu* menu = menuAt(packs, page, Vec2(pw * 0.78f, ph * 0.49f), 3);
+    Menu* menu = menuAt(packs, page, Vec2(pw * 0.79f, ph * 0.49f), 3);
     menu->alignItemsVerticallyWithPadding(ph * 0.07f);
 }
 
@@ -262,23 +310,35 @@ void MyStoreLayer::buyCornItem(Ref* sender) {
     for (const CornPack& p : kCornPacks)
         if (item && item->getTag() == p.tag) pack = &p;
     if (!pack) return;
-    const int coins = PlayerState::readInt("cornNumName");
     const int diamonds = PlayerState::readInt("diamondNumName");
     if (diamonds < pack->diamonds) {
-        buyDiamond();
-    } else {
-        buySuccess();
-        // Only a purchase writes: an untouched wallet keeps its keys as they are.
-        PlayerState::writeIntsTogether({{"cornNumName", PlayerState::addClamped(coins, pack->coins)},
-                                        {"diamondNumName", diamonds - pack->diamonds}});
+        buyDiamond(PlayerTexts::shortOfDiamonds(pack->diamonds - diamonds, PlayerTexts::ShortFor::Coins, pack->coins));
+        return;
     }
+    const int tag = pack->tag;
+    MenuHelpers::ask(this, kSuccessDialogZ, PlayerTexts::buyCoins(pack->coins), PlayerTexts::forDiamonds(pack->diamonds),
+                     "askBuy00.png", "askCancel00.png", [this, tag] { payForCoins(tag); });
+}
+
+void MyStoreLayer::payForCoins(int tag) {
+    const CornPack* pack = nullptr;
+    for (const CornPack& p : kCornPacks)
+        if (p.tag == tag) pack = &p;
+    if (!pack) return;
+    const int coins = PlayerState::readInt("cornNumName");
+    const int diamonds = PlayerState::readInt("diamondNumName");
+    if (diamonds < pack->diamonds) return;  // spent elsewhere meanwhile
+    // Only a purchase writes: an untouched wallet keeps its keys as they are.
+    PlayerState::writeIntsTogether({{"cornNumName", PlayerState::addClamped(coins, pack->coins)},
+                                    {"diamondNumName", diamonds - pack->diamonds}});
+    buySuccess(PlayerTexts::coinsBought(pack->coins));
     if (cornLable) cornLable->setString(number(PlayerState::readInt("cornNumName")));
     if (diamondLable) diamondLable->setString(number(PlayerState::readInt("diamondNumName")));
 }
 
 // ---- diamonds ---------------------------------------------------------------------------
 
-void MyStoreLayer::buyDiamond() {
+void MyStoreLayer::buyDiamond(const std::string& why) {
     if (getChildByTag(kDiamondPageTag)) return;
     visibleSize = Director::getInstance()->getVisibleSize();
     const float w = visibleSize.width, h = visibleSize.height;
@@ -300,7 +360,7 @@ void MyStoreLayer::buyDiamond() {
         Label* label = Label::createWithSystemFont(defaultPriceText(i), GameTexts::font(), 32);
         label->setTextColor(kPriceInk);
         fitPrice(label);
-        label->setPosition(pw * 0.62f, ph * kPriceRows[i]);
+        label->setPosition(pw * 0.58f, ph * kPriceRows[i]);
         page->addChild(label, 3);
         *priceLabel(i) = label;
     }
@@ -309,9 +369,22 @@ void MyStoreLayer::buyDiamond() {
     for (int i = 0; i < kDiamondPackCount; ++i)
         packs.push_back(storeItem("buy00.png", "buy01.png", [this](Ref* item) { buyDiamondItem(item); }, i,
                                   Size(150, 60)));
-    Menu* menu = menuAt(packs, page, Vec2(pw * 0.78f, ph * 0.5f), 3);
+    Menu* menu = menuAt(packs, page, Vec2(pw * 0.79f, ph * 0.5f), 3);
     menu->alignItemsVerticallyWithPadding(ph * 0.07f);
     addPlatformNotice(page);
+    if (!why.empty()) {
+        // Why the page opened, on a plate above it.
+        Sprite* plate = storeSprite("notePlate.png", Size(580, 100));
+        plate->setPosition(pw * 0.5f, ph + plate->getContentSize().height * 0.5f + 12);
+        page->addChild(plate, 4, kWhyTag);
+        Label* words = Label::createWithSystemFont(why, GameTexts::font(), 26);
+        words->setTextColor(Color4B(255, 255, 255, 255));
+        const Size plateSize = plate->getContentSize();
+        words->setPosition(plateSize.width * 0.5f, plateSize.height * 0.5f);
+        if (words->getContentSize().width > plateSize.width * 0.92f)
+            words->setScale(plateSize.width * 0.92f / words->getContentSize().width);
+        plate->addChild(words, 1);
+    }
     if (!canSellDiamonds()) {
         // Money must not go for diamonds that may be gone at the next start.
         menu->setEnabled(false);
@@ -340,7 +413,7 @@ void MyStoreLayer::buyDiamond() {
     scheduleOnce(
         [this](float) {
             if (!waitingForPrices) return;
-            log("store: no prices from the platform; the diamond page shows its own");
+            debug("store: no prices from the platform; the diamond page shows its own");
             popBuyDiamondAfterPriceLableLoaded();
         },
         kPriceWaitSeconds, kPriceWaitKey);
@@ -505,7 +578,7 @@ void MyStoreLayer::callThisMethonIfBuyHeartInMainLayer() {
 
 // ---- success dialog and glow ------------------------------------------------------------
 
-void MyStoreLayer::buySuccess() {
+void MyStoreLayer::buySuccess(const std::string& what) {
     visibleSize = Director::getInstance()->getVisibleSize();
     const float w = visibleSize.width, h = visibleSize.height;
     Sprite* dialog = storeSprite("gmcgbg.png", Size(w * 0.6f, w * 0.5f));
@@ -518,10 +591,18 @@ void MyStoreLayer::buySuccess() {
     picture->setPosition(dw * 0.5f, dh * 0.7f);
     dialog->addChild(picture, 3);
     buyHeartHaloEffect(dialog, picture->getPosition());
+    // What was bought, between the badge and OK.
+    Label* words = MenuHelpers::inkText(what, 26);
+    words->setPosition(dw * 0.5f, dh * 0.46f);
+    dialog->addChild(words, 3);
 
-    menuAt({storeItem("ok00.png", "ok01.png", [this, dialog](Ref*) { afterBuySuccess(dialog); }, Node::kInvalidTag,
-                      Size(160, 70))},
-           dialog, Vec2(dw * 0.5f, dh * 0.3f), 3);
+    MenuItemSprite* ok = storeItem("ok00.png", "ok01.png", [this, dialog](Ref*) { afterBuySuccess(dialog); },
+                                   Node::kInvalidTag, Size(160, 70));
+    ok->setBackRole(Node::BackRole::ClosesDialog);
+    menuAt({ok}, dialog, Vec2(dw * 0.5f, dh * 0.27f), 3);
+    // It stands alone: the page under it gives way to it.
+    if (Node* under = getChildByTag(kHeartPageTag)) under->setVisible(false);
+    if (Node* under = getChildByTag(kCornPageTag)) under->setVisible(false);
 
     // The page under the dialog takes nothing until OK, nor shows its close button.
     MenuHelpers::hideCloseButtonsBehind(dialog, closeButtonsUnderSuccess);
@@ -535,6 +616,18 @@ void MyStoreLayer::afterBuySuccess(Node* dialog) {
     Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(dialog);
     dialog->removeFromParentAndCleanup(true);
     MenuHelpers::showCloseButtonsAgain(closeButtonsUnderSuccess);
+    // A heart bought to play: on into the level.
+    if (heartBought && onHeartBought) {
+        std::function<void()> then = std::move(onHeartBought);
+        onHeartBought = nullptr;
+        heartBought = false;
+        removeStore();
+        then();
+        return;
+    }
+    heartBought = false;
+    for (int tag : {kHeartPageTag, kCornPageTag})
+        if (Node* under = getChildByTag(tag)) under->setVisible(true);
 }
 
 void MyStoreLayer::buyHeartHaloEffect(Node* sprite, Vec2 position) {

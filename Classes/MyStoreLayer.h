@@ -9,6 +9,7 @@
 // then opens one page; while it is in a running scene it swallows every touch
 // that its pages do not take. Leaving the scene, or closing, takes all its
 // pages with it, so a later showing starts empty.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     static constexpr int kFirstCornPackTag = 10;
     // On the diamond page: what the installed platform tells the player (the sandbox's notice).
     static constexpr int kPlatformNoticeTag = 18;
+    // On the heart page: when the next free heart comes. Above the diamond page: why it opened.
+    static constexpr int kNextHeartTag = 19, kWhyTag = 21;
     // On the diamond page while progress cannot be saved: the band saying so
     // (the packs are disabled and greyed).
     static constexpr int kPurchasesPausedTag = 20;
@@ -48,12 +51,20 @@ public:
     // the scene by the heart count after closing, anything else just closes.
     // Opening a page that is already open does nothing.
     void buyHeart(int closeMode);
+    // The heart page for a player who wanted to play: once a heart is bought and
+    // its thanks are read, the store goes and `afterBought` runs (into the level).
+    void buyHeartThen(int closeMode, std::function<void()> afterBought);
     void buyCorn();
-    void buyDiamond();
+    // `why`, when given, stands on a plate above the page (too few diamonds for
+    // what: PlayerTexts::shortOfDiamonds).
+    void buyDiamond(const std::string& why = std::string());
 
-    // Buy buttons.
+    // Buy buttons: a heart and a coin pack ask first, naming what and for how many diamonds.
     void buyHeartItem(engine::Ref* item);
     void buyCornItem(engine::Ref* item);
+    // The answers' yes: the purchase, if it can still be paid.
+    void payForAHeart();
+    void payForCoins(int packTag);
     void buyDiamondItem(engine::Ref* item);
 
     // Close buttons: the item's page slides out in 0.5 s, then the store goes
@@ -62,7 +73,8 @@ public:
     // Takes every page and the store itself away.
     void removeStore();
 
-    void buySuccess();
+    // The thanks, naming what was bought.
+    void buySuccess(const std::string& what);
     void afterBuySuccess(engine::Node* dialog);
     // The glow ("halo_0.png" .. "halo_54.png" at 18 frames a second, then a
     // second's rest, for ever) on `sprite` at `position`.
@@ -101,6 +113,8 @@ private:
     void removeTouchListener();
 
     bool waitingForPrices = false;
+    bool heartBought = false;
+    std::function<void()> onHeartBought;
     // Close buttons of what the store covers, hidden while it is shown, and of
     // the page under a success dialog, hidden until its OK.
     std::vector<engine::RefPtr<engine::Node>> coveredCloseButtons;

@@ -8,6 +8,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Menu.h"
 
 using namespace engine;
 
@@ -31,8 +32,8 @@ bool MyTeachLayer::init() {
     if (!Layer::init()) return false;
     initMyTeachBackgroundColor();
     selectHighLightRect(teachBegPoi);
-    log("teachBegPoi=(%f,%f)\n", teachBegPoi.x, teachBegPoi.y);
-    log("mapPoint=(%f,%f)\n", mapPoint.x, mapPoint.y);
+    debug("teachBegPoi=(%f,%f)\n", teachBegPoi.x, teachBegPoi.y);
+    debug("mapPoint=(%f,%f)\n", mapPoint.x, mapPoint.y);
     return true;
 }
 
@@ -56,16 +57,27 @@ void MyTeachLayer::selectHighLightRect(Vec2 p) {
     listener->setSwallowTouches(true);
     ClippingNode* veil = clipper;
     listener->onTouchBegan = [veil](Touch* touch) {
-        log("onTouchBegan!");
+        debug("onTouchBegan!");
         const Vec2 at = veil->convertToNodeSpace(touch->getLocation());
         if (teachRect.containsPoint(at)) {
-            log("sprite began... x = %f, y = %f", at.x, at.y);
+            debug("sprite began... x = %f, y = %f", at.x, at.y);
             return false;  // the board gets it
         }
         return true;
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, clipper);
-    log("selectHighLight!");
+    debug("selectHighLight!");
+}
+
+void MyTeachLayer::addSkip(std::function<void()> skip) {
+    MenuHelpers::needFrame("skip00.png", "Guide.plist");
+    MenuItemSprite* item = MenuHelpers::frameItem("skip00.png", "skip01.png", [skip](Ref*) {
+        if (skip) skip();
+    }, Size(196, 60));
+    item->setBackRole(Node::BackRole::ClosesDialog);
+    const Size is = item->getContentSize();
+    // Above the prop bar, in the corner, clear of the board and the card.
+    MenuHelpers::menuOf(item, this, Vec2(visibleSize.width - is.width * 0.5f - 16, visibleSize.height * 0.14f), 5);
 }
 
 void MyTeachLayer::showTaughtSwap(Vec2 from, Vec2 to, const std::string& line, float boardTop) {
@@ -88,8 +100,8 @@ void MyTeachLayer::showTaughtSwap(Vec2 from, Vec2 to, const std::string& line, f
     Label* words = Label::createWithSystemFont(line, GameTexts::font(), 26);
     words->setHorizontalAlignment(Label::HAlign::Center);
     words->setTextColor(Color4B(90, 52, 24, 255));
-    // A long line takes two on the card; only what still does not fit shrinks.
-    words->setDimensions(ts.width * 0.9f, 0);
+    // A long line takes two on the card, clear of its rim; only what still does not fit shrinks.
+    words->setDimensions(ts.width * 0.84f, 0);
     if (words->getContentSize().height > ts.height * 0.84f)
         words->setScale(ts.height * 0.84f / words->getContentSize().height);
     words->setPosition(ts.width * 0.5f, ts.height * 0.5f);

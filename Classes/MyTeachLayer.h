@@ -8,6 +8,7 @@
 // goal banner has left, and takes it down when the first move has settled.
 // Over the veil a card says what the move teaches and a hand drags the piece
 // the way the move goes.
+#include <functional>
 #include <string>
 
 #include "engine/DrawNode.h"
@@ -31,6 +32,8 @@ public:
     // sky between the top panel and `boardTop`, the board's upper edge, when it
     // fits there; else just above the hole, or below it.
     void showTaughtSwap(engine::Vec2 from, engine::Vec2 to, const std::string& line, float boardTop);
+    // A Skip button in the corner above the prop bar (Back presses it): `skip` takes the tutorial away.
+    void addSkip(std::function<void()> skip);
     static constexpr int kTipTag = 361, kHandTag = 362;
     // The hand's finger tip, as a fraction of its picture (the hand points up).
     static constexpr float kFingerX = 0.34f, kFingerY = 0.95f;

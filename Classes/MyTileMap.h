@@ -264,6 +264,34 @@ public:
     // move either.
     void noMoveLevelEnd();
     void loadingMyTeachLayer();
+    // ---- feedback -----------------------------------------------------------------------
+    // A word over the board for a moment, on its ribbon ("praiseBg.png"), taking no touch.
+    void showCheer(const std::string& words, float y);
+    // A move of many passes is praised when it settles ("Sweet!" from 3 passes).
+    void praiseCascade(int passes);
+    // Few moves left and the goals not met: the moves count pulses and says so, once a level.
+    void warnFewMovesLeft();
+    static constexpr int kFewMovesLeft = 5;
+    static constexpr int kCheerTag = 377;
+    int passesThisMove = 0;  // passes since the move's swap; counted by the cascade
+
+    // ---- the bonus moves ------------------------------------------------------------
+    // The goals are met with moves left: a strip over the prop bar says what the
+    // bonus moves are and offers to play them. Once, when the bonus phase begins.
+    void offerToPlayTheBonusMoves();
+    // Plays every move left for the player, each as the hint would show it, at
+    // kBonusSpeed frames of game time per frame (a window's host runs that many);
+    // the moves count as the player's own would, so the reward is the same. The
+    // player's touches on the board wait meanwhile.
+    void playTheBonusMovesForThePlayer();
+    // One step of that: the next move when the board is idle; ends itself with the level.
+    void bonusAutoPlayStep();
+    void stopBonusAutoPlay();
+    static constexpr int kBonusSpeed = 3;
+    bool bonusAutoPlay = false;
+    int speedBeforeBonus = 1;  // the pace to go back to (a replay may be watched fast)
+    engine::Node* bonusOffer = nullptr;  // the strip while it shows (a child of the play layer)
+
     // Score and coin reward of a win at star progress p.
     static int scoreForProgress(float p);
     static int rewardForProgress(float p);
@@ -380,6 +408,12 @@ public:
     // Takes the veil down once the first move of a teaching level has settled;
     // the level goes on as an ordinary one.
     void removeMyTeachLayerWhenTheTaughtMoveIsOver();
+    // The board is at rest: something on it the player has not met yet (the
+    // numbers pieces carry) gets its introduction card now. Called by the play
+    // layer's tick.
+    void explainNewThingsAtRest();
+    // The tutorial's Skip (and Back): the veil goes, the level plays on freely.
+    void skipTheTutorial();
     // The veil's scene on the play layer while it is shown (teachShown is then set), else empty.
     engine::RefPtr<engine::Scene> teachOverlay;
     // After the goal banner: a card for each thing on the board the player has

@@ -14,6 +14,7 @@ bool movable(const MySprite* p) { return isFreeType(p->type) && p->cover != kMyS
 
 void MyTileMap::doMergeSameMySp_RowOrLine() {
     lastSecondBox = nullptr;
+    ++passesThisMove;
     row4Count = line4Count = row5Count = line5Count = 0;
     numberedThisPass.clear();
     // A new pass: reports still to come from an earlier one count for nothing.
@@ -53,7 +54,7 @@ void MyTileMap::callDomergeOver() {
 }
 
 void MyTileMap::changeOver() {
-    log("changeRotOrGreenOver");
+    debug("changeRotOrGreenOver");
     for (int i = 0; i < tileWidthNum; ++i) {
         for (int j = 0; j < tileHeightNum; ++j) {
             MySpTileBox* cell = cellAt(i, j);
@@ -197,6 +198,8 @@ void MyTileMap::doMergeOver() {
         return;
     }
     const unsigned passAtSettle = mergeWaitCount.round();
+    praiseCascade(passesThisMove);
+    passesThisMove = 0;
     // Until the settle is through, its later steps (a mouse's refill, winter, a reshuffle) may
     // still start a pass: the board is not at rest, even where a nested settle hands it back.
     ++m_settling;

@@ -373,7 +373,7 @@ void MyTileMap::eatFlowerEatMySpriteIfAroundMySpExist(int i, int j) {
             }
         }
     }
-    log("domerge.......7::...");
+    debug("domerge.......7::...");
 }
 
 void MyTileMap::eatFlowerAttackAroundMySpriteAnimation(Sprite* sprite, int ti, int tj) {

@@ -321,10 +321,12 @@ void MyTileMap::showNumberBadge(MySprite* piece, int n) {
     node->addChild(badge, 3, kNumberBadgeTag);
     char text[8] = {};
     std::snprintf(text, sizeof text, "%d", n);
-    if (LabelAtlas* label = LabelAtlas::create(text, "MySpNumLable.png", 10, 14, '0')) {
-        // On the badge, whatever the size of the piece.
+    if (LabelAtlas* label = LabelAtlas::create(text, "MySpNumLable.png", 14, 20, '0')) {
+        // In the middle of the badge's disc, whatever the size of the piece; its
+        // digits are tall enough to read at a glance.
         const Size bs = badge->getContentSize();
-        label->setPosition(bs.width * 0.3f, bs.height * 0.25f);
+        label->setAnchorPoint(Vec2(0.5f, 0.5f));
+        label->setPosition(bs.width * 0.5f, bs.height * 0.5f);
         badge->addChild(label, 6);
     }
 }

@@ -123,6 +123,7 @@ void MyTileMap::displayMyMovesNum() {
         if (myScore) myScore->displayMyMovesNumChange(MovesNum);
         moveSpent = 1;
         noMoveCount = 0;
+        warnFewMovesLeft();
     } else {
         judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
     }
@@ -224,6 +225,7 @@ void MyTileMap::GoOnPlayIfLevelDoneButMovesIsNotZero() {
             removeLevelDoneBg(keep.get());
             if (MovesNum > 0) {
                 addMySpNumWithMovesNumReduceOne();
+                offerToPlayTheBonusMoves();
             } else {
                 // Won on the last move, or the last move was played under the banner: the
                 // win dialog comes now, or when that move's cascade has come to rest.
@@ -258,6 +260,11 @@ int MyTileMap::rewardForProgress(float p) {
 
 void MyTileMap::popUpLevelResult() {
     if (dialogShown(myLevelDone) || !mainGame) return;
+    stopBonusAutoPlay();
+    if (bonusOffer) {
+        bonusOffer->removeFromParentAndCleanup(true);
+        bonusOffer = nullptr;
+    }
     mainGame->savePropInf();
     levelActive = false;
     mainGame->addChild(myLevelDone, 9);

@@ -51,7 +51,7 @@ int MyTileMap::checkMergeOrNotInTileMap() {
     if (move.kind == BoardRules::Move::kLine) {
         // A line is already there: clear it now rather than hint at it.
         doMergeSameMySp_RowOrLine();
-        log("domerge.......5::...");
+        debug("domerge.......5::...");
     }
     hintSourceBox = cellAt(move.si, move.sj);
     hintTargetBox = cellAt(move.ti, move.tj);
@@ -90,7 +90,7 @@ void MyTileMap::reminderAniamtion() {
     }
     if (MovesNum > 0) {
         prop3_resetMySpOnTile();
-        log("domerge.......6::...");
+        debug("domerge.......6::...");
         ++noMoveCount;
     }
     // Ends the level on the fourth reshuffle in a row, or at once with no moves left.

@@ -44,16 +44,16 @@ void MyTileMap::removeIce(int i, int j) {
 }
 
 void MyTileMap::addMySpriteToRemoveSpArrAfterIceRupture(int i, int j) {
-    log("step:doMerge4...");
+    debug("step:doMerge4...");
     MySpTileBox* cell = cellAt(i, j);
     if (!cell || !cell->piece) return;
-    log("step:doMerge4...1");
+    debug("step:doMerge4...1");
     MySprite* piece = cell->piece;
     if (piece->type > 4) return;
-    log("step:doMerge4...2");
+    debug("step:doMerge4...2");
     if (piece->marked) return;
     piece->marked = 1;
-    log("step:doMerge4...3");
+    debug("step:doMerge4...3");
     noMoveCount = 0;
     const size_t k = static_cast<size_t>(piece->type);
     removeSpArr[k].push_back(piece);

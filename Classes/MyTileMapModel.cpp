@@ -6,6 +6,7 @@
 #include "CreatureAnimations.h"
 #include "MainGame.h"
 #include "MyTileMap.h"
+#include "engine/Director.h"
 #include "PlayerState.h"
 #include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
@@ -26,6 +27,8 @@ MyTileMap::MyTileMap() {
 }
 
 MyTileMap::~MyTileMap() {
+    // Left while the bonus moves played themselves: the next scene runs at its own pace.
+    if (bonusAutoPlay) engine::Director::getInstance()->setSpeed(speedBeforeBonus);
     releaseBoard();
     if (specialSprite) specialSprite->release();
     specialSprite = nullptr;

@@ -11,6 +11,10 @@
 
 using namespace engine;
 
+namespace {
+constexpr float kRefusedShake = 6.f;  // points either way
+}  // namespace
+
 Sprite* MyTileMap::selectMarker() const {
     return tileMap ? dynamic_cast<Sprite*>(tileMap->getChildByTag(kSelectMarkerTag)) : nullptr;
 }
@@ -98,6 +102,7 @@ void MyTileMap::exchangeMySprite(MySpTileBox* a, MySpTileBox* b) {
     // on its way (a pass a reshuffle started may turn it).
     moveWaitCount.begin();
     if (line) {
+        passesThisMove = 0;
         moveWaitCount.setOnZero([this] {
             displayMyMovesNum();
             doMergeSameMySp_RowOrLine();
@@ -114,10 +119,16 @@ void MyTileMap::exchangeMySprite(MySpTileBox* a, MySpTileBox* b) {
         std::swap(a->piece, b->piece);
         moveWaitCount.setOnZero([this] { TouchEventEnableAgain(); });
         WaitToken backA = moveWaitCount.take(), backB = moveWaitCount.take();
-        a->piece->node()->runAction(Sequence::create({MoveTo::create(0.3, b->centre), MoveTo::create(0.3, a->centre),
-                                                      CallFunc::create([backA]() mutable { backA.complete(); })}));
-        b->piece->node()->runAction(Sequence::create({MoveTo::create(0.3, a->centre), MoveTo::create(0.3, b->centre),
-                                                      CallFunc::create([backB]() mutable { backB.complete(); })}));
+        // There and back with a little shake at the end, in the same 0.6 s: no line,
+        // this swap does not count.
+        auto refused = [](const Vec2& there, const Vec2& home, WaitToken back) {
+            return Sequence::create({MoveTo::create(0.3, there), MoveTo::create(0.18, home),
+                                     MoveTo::create(0.03, home + Vec2(-kRefusedShake, 0)),
+                                     MoveTo::create(0.06, home + Vec2(kRefusedShake, 0)), MoveTo::create(0.03, home),
+                                     CallFunc::create([back = std::move(back)]() mutable { back.complete(); })});
+        };
+        a->piece->node()->runAction(refused(b->centre, a->centre, std::move(backA)));
+        b->piece->node()->runAction(refused(a->centre, b->centre, std::move(backB)));
         lastSecondBox = nullptr;
     }
     firstBox = nullptr;

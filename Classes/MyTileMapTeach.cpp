@@ -8,6 +8,8 @@
 #include "MainGame.h"
 #include "MyIntroCard.h"
 #include "MyTeachLayer.h"
+#include "MyIntroCard.h"
+#include "MyLevelDone.h"
 #include "MyTileMap.h"
 
 using namespace engine;
@@ -25,6 +27,7 @@ void MyTileMap::loadingMyTeachLayer() {
         const float boardTop = mapPosition.y + tileMap->getContentSize().height;
         veil->showTaughtSwap(from->centre + mapPosition, to->centre + mapPosition, taughtLesson(), boardTop);
     }
+    if (veil) veil->addSkip([this] { skipTheTutorial(); });
 }
 
 void MyTileMap::removeMyTeachLayerWhenTheTaughtMoveIsOver() {
@@ -48,6 +51,20 @@ void MyTileMap::showIntroductionsThenTheTutorial(bool tutorial) {
     introCard = card;
     if (card) mainGame->addChild(card, 36);
 }
+
+void MyTileMap::explainNewThingsAtRest() {
+    if (!mainGame || introCard || teachOverlay || m_phase != BoardPhase::Idle || !atRest()) return;
+    // A booster being offered or aimed, or the options, have the player's attention.
+    if (mainGame->isUsingProp || mainGame->isOptionsOpen) return;
+    if (myLevelDone && myLevelDone->getParent()) return;  // the level is over
+    const MyIntroCard::Topic numbers = MyIntroCard::Topic::Numbers;
+    if (MyIntroCard::seen(numbers) || !MyIntroCard::onBoard(*this, numbers)) return;
+    MyIntroCard* card = MyIntroCard::create(numbers, [this] { introCard = nullptr; });
+    introCard = card;
+    if (card) mainGame->addChild(card, 36);
+}
+
+void MyTileMap::skipTheTutorial() { removeMyTeachLayerWhenTheTaughtMoveIsOver(); }
 
 namespace {
 // Runs through (i, j) of the piece there along a row (dx 1) or a column (dy 1).

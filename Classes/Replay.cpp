@@ -321,17 +321,14 @@ const char* const kIntKeys[] = {"heartNumName", "cornNumName", "diamondNumName",
                                 "prop3KeyName", "prop4KeyName", "prop5KeyName"};
 const char* const kFloatKeys[] = {"prop1ProgressKey", "prop2ProgressKey", "prop3ProgressKey", "prop4ProgressKey",
                                   "prop5ProgressKey"};
-const MyIntroCard::Topic kTopics[] = {MyIntroCard::Topic::Ice,      MyIntroCard::Topic::Lawn,
-                                      MyIntroCard::Topic::Bog,      MyIntroCard::Topic::Mouse,
-                                      MyIntroCard::Topic::SandTrap, MyIntroCard::Topic::Winter,
-                                      MyIntroCard::Topic::Flower};
 }  // namespace
 
 bool Replay::isPlayKey(const std::string& name, int level, KeyValueStore::ValueType& type) {
     type = KeyValueStore::ValueType::Integer;
     for (const char* k : kIntKeys)
         if (name == k) return true;
-    for (MyIntroCard::Topic t : kTopics)
+    // Every card the play met or not (one can come mid-level: the numbers').
+    for (MyIntroCard::Topic t : MyIntroCard::allTopics())
         if (name == MyIntroCard::seenKey(t)) return true;
     type = KeyValueStore::ValueType::Float;
     for (const char* k : kFloatKeys)

@@ -57,9 +57,9 @@ SandboxStore::~SandboxStore() {
     if (StorePlatform::installed() == this) StorePlatform::install(nullptr);
 }
 
-void SandboxStore::showAdvert() { log("sandbox: an advert would show here"); }
+void SandboxStore::showAdvert() { debug("sandbox: an advert would show here"); }
 
-void SandboxStore::openBillingStore() { log("sandbox: the platform's own store would open here"); }
+void SandboxStore::openBillingStore() { debug("sandbox: the platform's own store would open here"); }
 
 void SandboxStore::purchase(const std::string& token, int pack) {
     if (token.empty()) {
@@ -177,19 +177,22 @@ void SandboxStore::startPurchase(int pack) {
     parent->addChild(sheet, kSheetZ, kSheetTag);
     MenuHelpers::holdTouches(sheet);
 
-    const float pw = v.width * 0.84f, ph = v.height * 0.3f;
-    LayerColor* panel = LayerColor::create(Color4B(250, 244, 230, 255), pw, ph);
-    panel->setPosition((v.width - pw) / 2, (v.height - ph) / 2);
+    // The game's own question dialog: parchment, the pack and its price, Buy or Cancel (Back cancels).
+    MenuHelpers::needFrame("askBg.png", "MyStore.plist");
+    Sprite* panel = MenuHelpers::frameOrBlank("askBg.png", Size(520, 320));
+    const float pw = panel->getContentSize().width, ph = panel->getContentSize().height;
+    panel->setScale(v.width * 0.84f / pw);
+    panel->setPosition(v.width * 0.5f, v.height * 0.5f);
     sheet->addChild(panel, 1);
-    text(GameTexts::get("sandbox.title"), 40, Color4B(200, 20, 20, 255), Vec2(pw * 0.5f, ph * 0.86f), panel);
+    text(GameTexts::get("sandbox.title"), 30, Color4B(190, 20, 20, 255), Vec2(pw * 0.5f, ph * 0.8f), panel);
     const std::string what = GameTexts::format(
         "sandbox.what", {{"diamonds", GameTexts::count("count.diamonds", diamonds)}, {"price", shownPrice(pack)}});
-    text(what, 34, Color4B(40, 40, 40, 255), Vec2(pw * 0.5f, ph * 0.66f), panel);
-    text(GameTexts::get("sandbox.free"), 28, Color4B(40, 40, 40, 255), Vec2(pw * 0.5f, ph * 0.5f), panel);
+    text(what, 28, Color4B(90, 52, 24, 255), Vec2(pw * 0.5f, ph * 0.62f), panel);
+    text(GameTexts::get("sandbox.free"), 24, Color4B(90, 52, 24, 255), Vec2(pw * 0.5f, ph * 0.46f), panel);
 
-    MenuHelpers::needFrame("ok00.png", "MyStore.plist");
+    MenuHelpers::needFrame("askBuy00.png", "MyStore.plist");
     MenuItemSprite* buy = MenuHelpers::frameItem(
-        "ok00.png", "ok01.png",
+        "askBuy00.png", "askBuy01.png",
         [this, pack](Ref*) {
             closeSheet();
             const std::string token = freshToken();
@@ -199,15 +202,16 @@ void SandboxStore::startPurchase(int pack) {
             }
             purchase(token, pack);
         },
-        Size(160, 70));
+        Size(210, 66));
     MenuItemSprite* cancel = MenuHelpers::frameItem(
-        "close00.png", "close01.png",
+        "askCancel00.png", "askCancel01.png",
         [this](Ref*) {
             log("sandbox: purchase cancelled");
             closeSheet();
         },
-        Size(60, 60));
-    MenuHelpers::menuOf(buy, panel, Vec2(pw * 0.32f, ph * 0.2f), 2);
+        Size(210, 66));
+    cancel->setBackRole(Node::BackRole::ClosesDialog);
+    MenuHelpers::menuOf(buy, panel, Vec2(pw * 0.28f, ph * 0.2f), 2);
     MenuHelpers::menuOf(cancel, panel, Vec2(pw * 0.72f, ph * 0.2f), 2);
 }
 

@@ -121,6 +121,7 @@ bool Stage::stage(const Screen& screen) {
     // As if the game had been launched in that language.
     GameTexts::setForcedLanguage(m_language);
     GameTexts::use(GameTexts::preferredLanguage());
+    readPaintedTexts();
     Director::getInstance()->replaceScene(MyLoading::createScene());
     m_host->advance(0.2);
     if (!screen.show(*this)) {
@@ -128,6 +129,17 @@ bool Stage::stage(const Screen& screen) {
         return false;
     }
     return true;
+}
+
+void Stage::readPaintedTexts() {
+    if (m_paintedRead && m_paintedLanguage == m_language) return;
+    // The language's own table comes first on the search paths, English's after it.
+    m_painted.clear();
+    m_paintedLanguage = m_language;
+    const std::string painted = FileUtils::instance().getStringFromFile("paintedTexts.json");
+    m_paintedRead = !painted.empty() && layout::readPaintedTexts(painted, &m_painted);
+    if (!m_paintedRead)
+        log("gallery: no table of the texts painted into the art in %s (paintedTexts.json)", m_language.c_str());
 }
 
 void Stage::wait(double seconds) { m_host->advance(seconds); }
@@ -208,10 +220,14 @@ Image Stage::picture() {
 
 std::vector<layout::Fault> Stage::check() {
     Director* d = Director::getInstance();
-    return layout::check(d->getRunningScene(), m_host->renderer()->letterbox(), [this](Image& img) {
-        img = picture();
-        return img.width() > 0;
-    });
+    std::vector<layout::Fault> faults =
+        layout::check(d->getRunningScene(), m_host->renderer()->letterbox(), [this](Image& img) {
+            img = picture();
+            return img.width() > 0;
+        }, &m_painted);
+    // Without the table the painted texts would pass unmeasured.
+    if (!m_paintedRead) faults.push_back({"", "the painted texts cannot be measured: paintedTexts.json is missing"});
+    return faults;
 }
 
 // ---- writing the gallery ----------------------------------------------------------

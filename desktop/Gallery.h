@@ -94,6 +94,8 @@ public:
 
 private:
     void reset();
+    // The painted texts of the language being staged, once per language.
+    void readPaintedTexts();
     engine::HostOptions m_options;
     std::string m_scratch;
     int m_count = 0;
@@ -103,6 +105,11 @@ private:
     std::vector<std::string> m_paths;  // the search paths the game was given
     std::string m_screenDir;
     std::string m_language = "en";
+    // What the art of m_paintedLanguage has painted into it (its language's
+    // "paintedTexts.json", read when a screen is staged in another language).
+    layout::PaintedTexts m_painted;
+    std::string m_paintedLanguage;
+    bool m_paintedRead = false;
 };
 
 // `meadow --gallery DIR`: every screen in each of `languages` into

@@ -28,7 +28,7 @@ constexpr int kPlainLevel = 2;  // one goal, no tutorial, nothing new
 void seeAllIntroductions(Stage& s, MyIntroCard::Topic except) {
     for (MyIntroCard::Topic t : {MyIntroCard::Topic::Ice, MyIntroCard::Topic::Lawn, MyIntroCard::Topic::Bog,
                                  MyIntroCard::Topic::Mouse, MyIntroCard::Topic::SandTrap, MyIntroCard::Topic::Winter,
-                                 MyIntroCard::Topic::Flower})
+                                 MyIntroCard::Topic::Flower, MyIntroCard::Topic::Numbers})
         if (t != except) s.setInt(MyIntroCard::seenKey(t), 1);
 }
 void seeAllIntroductions(Stage& s) {
@@ -136,6 +136,8 @@ bool watching(Stage& s, double seconds) {
 
 bool retry(Stage& s) {
     if (!outOfMoves(s) || !s.press("giveup00.png")) return false;
+    s.wait(0.2);
+    if (!s.press("askGiveUp00.png")) return false;
     s.wait(1.2);
     return true;
 }
@@ -271,6 +273,68 @@ std::vector<Screen> makeScreens() {
         s.wait(0.1);
         return true;
     });
+    // Pieces carrying numbers, as lines of four and the bonus moves leave them.
+    add("play-numbered-pieces", [](Stage& s) {
+        MainGame* game = playReplay(s, kPlainLevel);
+        if (!game || !game->board) return false;
+        int numbered = 0;
+        for (int j = 0; j < tileHeightNum; ++j)
+            for (int i = 0; i < tileWidthNum; ++i)
+                if ((i + 2 * j) % 5 == 0 && game->board->couldAddNumberOrNotForMySprite(i, j, 1 + (i + j) % 7))
+                    ++numbered;
+        s.wait(0.5);
+        return numbered > 0;
+    });
+    // The first numbered piece on the board: its card says what the number does.
+    add("intro-numbers", [](Stage& s) {
+        seeAllIntroductions(s, MyIntroCard::Topic::Numbers);
+        s.setFloat(PlayerState::KeyName<32>("MyLevel%dStar", kPlainLevel), 0.f);
+        MainGame* game = s.play(kPlainLevel);
+        if (!game || !game->board) return false;
+        game->board->couldAddNumberOrNotForMySprite(3, 3, 3);
+        s.wait(1.5);
+        auto* card = dynamic_cast<MyIntroCard*>(game->board->introCard.get());
+        return card && card->topic == MyIntroCard::Topic::Numbers;
+    });
+    // A booster in hand tapped in the pre-level popup: what it is and does.
+    add("popup-booster-tip", [](Stage& s) {
+        s.setInt("prop1KeyName", 2);
+        if (!popup(s, 2) || !s.press("prop1.png")) return false;
+        s.wait(0.2);
+        return true;
+    });
+    // A long cascade praised, and a word when few moves are left.
+    add("play-cascade-praise", [](Stage& s) {
+        MainGame* game = playReplay(s, kPlainLevel);
+        if (!game || !game->board) return false;
+        game->board->praiseCascade(4);
+        s.wait(0.4);
+        return game->getChildByTag(MyTileMap::kCheerTag) != nullptr;
+    });
+    add("play-few-moves-left", [](Stage& s) {
+        MainGame* game = playReplay(s, kPlainLevel);
+        if (!game || !game->board) return false;
+        MovesNum = MyTileMap::kFewMovesLeft + 1;
+        game->board->displayMyMovesNum();
+        s.wait(0.4);
+        return game->getChildByTag(MyTileMap::kCheerTag) != nullptr;
+    });
+    // Goals met with moves left: the bonus moves and their offer.
+    add("play-bonus-moves", [](Stage& s) {
+        MainGame* game = playReplay(s, kPlainLevel);
+        if (!game || !game->board) return false;
+        MyTileMap* board = game->board;
+        board->collectedCount[1] = MySpGoal1;
+        board->collectedCount[4] = MySpGoal4;
+        // The slots show the goals met, as they would be when the strip comes.
+        if (board->myScore) {
+            board->myScore->displayMyScore1(MySpGoal1);
+            board->myScore->displayMyScore4(MySpGoal4);
+        }
+        board->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+        s.wait(3.2);
+        return board->bonusOffer != nullptr;
+    });
     add("play-booster-shovel", [](Stage& s) { return booster(s, "prop10.png"); });
     add("play-booster-wind", [](Stage& s) { return booster(s, "prop20.png"); });
     add("play-booster-reshuffle", [](Stage& s) { return booster(s, "prop30.png"); });
@@ -290,13 +354,38 @@ std::vector<Screen> makeScreens() {
         s.hearts(2);
         return storePage(s, 1, 0.4);
     });
-    add("store-bought", [](Stage& s) {
+    add("store-heart-asked", [](Stage& s) {
         s.hearts(2);
         if (!storePage(s, 1, 0.4) || !s.press("buyHeaPri00.png")) return false;
         s.wait(0.3);
         return true;
     });
+    add("store-bought", [](Stage& s) {
+        s.hearts(2);
+        if (!storePage(s, 1, 0.4) || !s.press("buyHeaPri00.png")) return false;
+        s.wait(0.3);
+        if (!s.press("askBuy00.png")) return false;
+        s.wait(0.3);
+        return true;
+    });
     add("store-coins", [](Stage& s) { return storePage(s, 2, 0.4); });
+    add("store-coins-asked", [](Stage& s) {
+        if (!storePage(s, 2, 0.4) || !s.press("buy00.png")) return false;
+        s.wait(0.3);
+        return true;
+    });
+    add("store-coins-bought", [](Stage& s) {
+        if (!storePage(s, 2, 0.4) || !s.press("buy00.png")) return false;
+        s.wait(0.3);
+        if (!s.press("askBuy00.png")) return false;
+        s.wait(0.3);
+        return true;
+    });
+    add("store-coins-short-of-diamonds", [](Stage& s) {
+        if (!storePage(s, 2, 0.4) || !s.press("buy00.png", 5)) return false;
+        s.wait(4.5);
+        return true;
+    });
     add("store-diamonds-opening", [](Stage& s) { return storePage(s, 3, 0.5); });
     add("store-diamonds", [](Stage& s) { return storePage(s, 3, 4.5); });
     // The desktop's diamond page, and the sheet a pack's Buy opens there.
@@ -344,6 +433,11 @@ std::vector<Screen> makeScreens() {
         s.wait(0.8);
         return true;
     });
+    add("out-of-moves-give-up-asked", [](Stage& s) {
+        if (!outOfMoves(s) || !s.press("giveup00.png")) return false;
+        s.wait(0.3);
+        return true;
+    });
     add("retry", [](Stage& s) { return retry(s); });
     add("retry-no-hearts", [](Stage& s) {
         s.hearts(1);
@@ -374,6 +468,14 @@ std::vector<Screen> makeScreens() {
         if (!s.press("quitlevel00.png")) return false;
         s.wait(1.7);
         return true;
+    });
+    add("tutorial-skipped", [](Stage& s) {
+        seeAllIntroductions(s);
+        s.play(1);
+        s.wait(1.0);
+        if (!s.press("skip00.png")) return false;
+        s.wait(0.5);
+        return mainGameLayerGoal != nullptr && mainGameLayerGoal->board && !mainGameLayerGoal->board->teachOverlay;
     });
     for (int level : {1, 3, 5, 6, 9}) {
         char name[32];

@@ -1,11 +1,15 @@
 #include "LayoutCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
+#include <rapidjson/document.h>
+
 #include "SceneQueries.h"
 #include "engine/DrawNode.h"
+#include "engine/Log.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Node.h"
@@ -25,6 +29,13 @@ constexpr float kMinPanelWidth = 96, kMinPanelHeight = 44;
 constexpr float kRunTogetherGap = 0.25f;
 // A colour layer at least this opaque dims what lies under it.
 constexpr uint8_t kVeilOpacity = 40;
+// The game's font (DejaVu Sans) draws capitals and digits this share of its size high.
+constexpr float kCapShare = 0.73f;
+// A painted text is seen where this share of its box shows its picture.
+constexpr float kPaintedSeenShare = 0.5f;
+// A painted text seen, on its picture's own ground, but with less than this
+// share of its box showing: a button or a badge in front cuts into its words.
+constexpr float kPaintedWholeShare = 0.97f;
 
 // One text of the scene and what the check learns about it.
 struct Text {
@@ -38,7 +49,25 @@ struct Text {
     bool hidden = false;           // drawn over by something else, or clipped away
     bool veiled = false;           // behind a dimming layer: it is meant to recede
     size_t order = 0;              // place in the drawing order
+    float height = 0;              // its capitals and digits, world points
 };
+
+// A picture with texts painted into it, and where it stands in the drawing order.
+struct PaintedPicture {
+    Node* node = nullptr;
+    const std::vector<PaintedText>* texts = nullptr;
+    std::string name;
+    size_t order = 0;
+};
+
+// How much a transform scales upright lengths.
+float scaleY(const AffineTransform& t) { return std::sqrt(t.c * t.c + t.d * t.d); }
+
+std::string points(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    return text;
+}
 
 float luminance(const Color4B& c) {
     auto lin = [](uint8_t v) {
@@ -113,6 +142,27 @@ Rect atlasInkLocal(const LabelAtlas& l) {
         ink = unite(ink, Rect(lx, ly, static_cast<float>(x1 - x0 + 1), static_cast<float>(y1 - y0 + 1)));
     }
     return ink;
+}
+
+// The height of the tallest digit or letter the number label draws, in its own space.
+float atlasGlyphHeight(const LabelAtlas& l) {
+    const Texture2D* t = l.getTexture();
+    if (!t) return 0;
+    int tallest = 0;
+    for (char c : l.getString()) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) continue;  // a sign or a colon is no digit
+        Rect cell;
+        if (!l.glyphRect(c, &cell)) continue;
+        int y0 = 1 << 30, y1 = -1;
+        for (int y = static_cast<int>(cell.minY()); y < static_cast<int>(cell.maxY()); ++y)
+            for (int x = static_cast<int>(cell.minX()); x < static_cast<int>(cell.maxX()); ++x)
+                if (alphaAt(*t, x, y) > 40) {
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                    break;
+                }
+        if (y1 >= y0) tallest = std::max(tallest, y1 - y0 + 1);
+    }
+    return static_cast<float>(tallest);
 }
 
 // Whether the atlas label draws solid ink at a point of its own space.
@@ -193,13 +243,18 @@ struct Veil {
     const ClippingNode* clip;  // the stencil that cuts holes into it, if any
 };
 
-std::vector<Text> collectTexts(Node* root, std::vector<Veil>& veils) {
+std::vector<Text> collectTexts(Node* root, std::vector<Veil>& veils, const PaintedTexts* painted,
+                               std::vector<PaintedPicture>& pictures) {
     std::vector<Text> texts;
     size_t order = 0;
     root->walkInDrawOrder(
         [&](Node* n) {
             ++order;
             if (!visibleInTree(n) || n->getOpacity() == 0) return;
+            if (auto* sprite = dynamic_cast<Sprite*>(n); sprite && painted && sprite->getTexture()) {
+                auto it = painted->find(sprite->getDisplayName());
+                if (it != painted->end()) pictures.push_back({n, &it->second, it->first, order});
+            }
             if (dynamic_cast<LayerColor*>(n) && n->getOpacity() >= kVeilOpacity) {
                 const ClippingNode* clip = nullptr;
                 for (Node* p = n->getParent(); p && !clip; p = p->getParent()) clip = dynamic_cast<ClippingNode*>(p);
@@ -226,6 +281,8 @@ std::vector<Text> collectTexts(Node* root, std::vector<Veil>& veils) {
             }
             t.shown = t.atlas ? t.atlas->getString() : t.label->getString();
             if (t.shown.find_first_not_of(" \n") == std::string::npos) return;
+            t.height = t.atlas ? atlasGlyphHeight(*t.atlas) * scaleY(t.world)
+                               : t.label->getFontSize() * kCapShare * scaleY(t.world);
             texts.push_back(t);
         },
         true);
@@ -296,15 +353,116 @@ float contrastRatio(const Color4B& a, const Color4B& b) {
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-std::vector<Fault> check(Node* root, const Letterbox& box, const Draw& draw) {
+bool readPaintedTexts(const std::string& json, PaintedTexts* out) {
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        log("layout: the table of painted texts is not a JSON object");
+        return false;
+    }
+    PaintedTexts table;
+    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+        if (!it->value.IsArray()) {
+            log("layout: the painted texts of %s are not a list", it->name.GetString());
+            return false;
+        }
+        std::vector<PaintedText>& list = table[it->name.GetString()];
+        for (const auto& e : it->value.GetArray()) {
+            const char* keys[] = {"x", "y", "w", "h", "cap", "contrast"};
+            bool ok = e.IsObject() && e.HasMember("text") && e["text"].IsString();
+            for (const char* k : keys) ok = ok && e.HasMember(k) && e[k].IsNumber();
+            if (!ok) {
+                log("layout: a painted text of %s lacks its text, box, height or contrast", it->name.GetString());
+                return false;
+            }
+            PaintedText t;
+            t.text = e["text"].GetString();
+            t.box = Rect(e["x"].GetFloat(), e["y"].GetFloat(), e["w"].GetFloat(), e["h"].GetFloat());
+            t.capHeight = e["cap"].GetFloat();
+            t.contrast = e["contrast"].GetFloat();
+            list.push_back(t);
+        }
+    }
+    *out = std::move(table);
+    return true;
+}
+
+std::vector<Fault> check(Node* root, const Letterbox& box, const Draw& draw, const PaintedTexts* painted) {
     std::vector<Fault> faults;
     if (!root || !(box.scale > 0)) return faults;
     std::vector<Veil> veils;
-    std::vector<Text> texts = collectTexts(root, veils);
-    if (texts.empty()) return faults;
+    std::vector<PaintedPicture> pictures;
+    std::vector<Text> texts = collectTexts(root, veils, painted, pictures);
+    std::vector<std::pair<std::string, Rect>> paintedSeen;  // painted texts the player sees, world ink
+    if (texts.empty() && pictures.empty()) return faults;
 
     Image shown, bare, white, black, dark;
     if (!draw(shown)) return {{"", "the screen could not be drawn"}};
+    const Rect screen(0, 0, box.visible.width, box.visible.height);
+    auto veiledAt = [&](size_t order, const Vec2& p) {
+        for (const Veil& v : veils)
+            if (v.order > order && v.box.containsPoint(p) && (!v.clip || v.clip->isPointVisible(p))) return true;
+        return false;
+    };
+    // Painted texts: seen where hiding their picture (alone: another may cover it)
+    // changes what is drawn.
+    for (const PaintedPicture& p : pictures) {
+        p.node->setVisible(false);
+        Image unpainted;
+        const bool drew = draw(unpainted);
+        p.node->setVisible(true);
+        if (!drew) return {{"", "the screen could not be drawn"}};
+        const AffineTransform world = p.node->getNodeToWorldTransform();
+        const float h = p.node->getContentSize().height;
+        // The picture drawn black, once a text of it may be covered: what stays
+        // as shown then is what stands in front (hidden, a look-alike behind it
+        // would pass for the picture itself).
+        Image blackened;
+        bool drewBlackened = false;
+        auto coveredShare = [&](const Rect& ink) {
+            if (!drewBlackened) {
+                const Color3B tint = p.node->getColor();
+                p.node->setColor(Color3B(0, 0, 0));
+                drewBlackened = draw(blackened);
+                p.node->setColor(tint);
+                if (!drewBlackened) return 0.f;
+            }
+            size_t all = 0, same = 0;
+            forPixelsIn(box, shown, ink, [&](int x, int y) {
+                ++all;
+                const Color4B a = shown.pixelAt(x, y), b = blackened.pixelAt(x, y);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 6) ++same;
+            });
+            return all ? static_cast<float>(same) / all : 0.f;
+        };
+        for (const PaintedText& t : *p.texts) {
+            const Rect ink = world.applyToRect(Rect(t.box.minX(), h - t.box.maxY(), t.box.size.width, t.box.size.height));
+            if (empty(ink) || !ink.intersectsRect(screen)) continue;
+            size_t all = 0, seen = 0;
+            forPixelsIn(box, shown, ink, [&](int x, int y) {
+                ++all;
+                const Color4B a = shown.pixelAt(x, y), b = unpainted.pixelAt(x, y);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6) ++seen;
+            });
+            if (all == 0 || seen < kPaintedSeenShare * all || veiledAt(p.order, Vec2(ink.midX(), ink.midY())))
+                continue;
+            paintedSeen.push_back({t.text, ink});
+            const std::string where = " (painted on \"" + p.name + "\") at " + describe(ink);
+            // Where the words stand on their picture's own ground (not on a
+            // see-through part), every pixel of their box is the picture's.
+            if (t.contrast > 0 && seen < kPaintedWholeShare * all && coveredShare(ink) > 1.f - kPaintedWholeShare)
+                faults.push_back({t.text, "is partly covered by a picture in front of it" + where});
+            const float cap = t.capHeight * scaleY(world);
+            if (cap < kMinTextHeight)
+                faults.push_back({t.text, "is too small to read: capitals " + points(cap) + " points high, " +
+                                              points(kMinTextHeight) + " wanted" + where});
+            const float need = cap >= kLargeTextHeight ? kMinContrastLarge : kMinContrastSmall;
+            if (t.contrast > 0 && t.contrast < need)
+                faults.push_back({t.text, "does not stand out from the picture under it: contrast " +
+                                              points(t.contrast) + ":1, " + points(need) + ":1 wanted" + where});
+        }
+    }
+    if (texts.empty()) return faults;
     // The picture under the texts: the same scene without them.
     for (Text& t : texts) t.node->setVisible(false);
     const bool drewBare = draw(bare);
@@ -344,7 +502,6 @@ std::vector<Fault> check(Node* root, const Letterbox& box, const Draw& draw) {
         return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
     };
 
-    const Rect screen(0, 0, box.visible.width, box.visible.height);
     auto labelBox = [](const Text& t) {
         const Size s = t.label->getContentSize();
         return t.world.applyToRect(Rect(-2, -2, s.width + 4, s.height + 4));
@@ -420,10 +577,7 @@ std::vector<Fault> check(Node* root, const Letterbox& box, const Draw& draw) {
             std::min(t.ink.maxX(), clip.maxX()) - std::max(t.ink.minX(), clip.minX()) <= kEdgeTolerance ||
             std::min(t.ink.maxY(), clip.maxY()) - std::max(t.ink.minY(), clip.minY()) <= kEdgeTolerance)
             t.hidden = true;
-        const Vec2 centre(t.ink.midX(), t.ink.midY());
-        for (const Veil& v : veils)
-            if (v.order > t.order && v.box.containsPoint(centre) && (!v.clip || v.clip->isPointVisible(centre)))
-                t.veiled = true;
+        t.veiled = veiledAt(t.order, Vec2(t.ink.midX(), t.ink.midY()));
     }
 
     for (const Text& t : texts) {
@@ -440,20 +594,35 @@ std::vector<Fault> check(Node* root, const Letterbox& box, const Draw& draw) {
         std::string name;
         if (panelOf(t, &panel, &name) && overhang(t.ink, panel) > kEdgeTolerance)
             faults.push_back({t.shown, "leaves its panel \"" + name + "\" " + describe(panel) + where});
+        if (t.veiled) continue;  // receding behind a dialog: not for reading now
+        if (t.height > 0 && t.height < kMinTextHeight)
+            faults.push_back({t.shown, "is too small to read: capitals and digits " + points(t.height) +
+                                           " points high, " + points(kMinTextHeight) + " wanted" + where});
         // Contrast, ink pixel by ink pixel.
-        if (!t.pixels.empty() && !t.veiled) {
-            size_t standing = 0;
+        if (!t.pixels.empty()) {
+            const float need = t.height >= kLargeTextHeight ? kMinContrastLarge : kMinContrastSmall;
+            std::vector<float> ratios;
+            ratios.reserve(t.pixels.size());
             for (size_t i : t.pixels) {
                 const int x = static_cast<int>(i % shown.width()), y = static_cast<int>(i / shown.width());
-                if (contrastRatio(shown.pixelAt(x, y), bare.pixelAt(x, y)) >= kMinContrast) ++standing;
+                ratios.push_back(contrastRatio(shown.pixelAt(x, y), bare.pixelAt(x, y)));
             }
-            const float share = static_cast<float>(standing) / t.pixels.size();
-            if (share < kMinContrastShare) {
-                char text[96];
-                std::snprintf(text, sizeof text, "does not stand out from the picture under it (%.0f%% of its ink)",
-                              share * 100);
-                faults.push_back({t.shown, text + where});
-            }
+            // What the clearest share of its ink reaches.
+            const size_t k = static_cast<size_t>((1.f - kMinContrastShare) * (ratios.size() - 1));
+            std::nth_element(ratios.begin(), ratios.begin() + k, ratios.end());
+            if (ratios[k] < need)
+                faults.push_back({t.shown, "does not stand out from the picture under it: contrast " +
+                                               points(ratios[k]) + ":1, " + points(need) + ":1 wanted" + where});
+        }
+    }
+    // A text over one painted into the picture under it: neither reads.
+    for (const Text& t : texts) {
+        if (t.hidden || t.veiled) continue;
+        for (const auto& p : paintedSeen) {
+            const float w = std::min(t.ink.maxX(), p.second.maxX()) - std::max(t.ink.minX(), p.second.minX());
+            const float h = std::min(t.ink.maxY(), p.second.maxY()) - std::max(t.ink.minY(), p.second.minY());
+            if (w > kOverlapTolerance && h > kOverlapTolerance)
+                faults.push_back({t.shown, "overlaps the painted \"" + p.first + "\" at " + describe(t.ink)});
         }
     }
     for (size_t a = 0; a < texts.size(); ++a)

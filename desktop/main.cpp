@@ -14,6 +14,7 @@
 #include "Gallery.h"
 #include "GameInfo.h"
 #include "Start.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -37,9 +38,30 @@ std::vector<std::string> shippedAssets() {
     return paths;
 }
 
+// "--verbose" anywhere turns the game's debug lines on; the other flags are read without it.
+std::vector<char*> withoutVerbose(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && argv[i] && std::strcmp(argv[i], "--verbose") == 0) {
+            engine::setDebugLines(true);
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    rest.push_back(nullptr);
+    return rest;
+}
+
+const char* verboseUsage() {
+    return "  --verbose              also print the game's debug lines (its steps, touches and dialogs)\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<char*> args = withoutVerbose(argc, argv);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
     if (hasArg(argc, argv, "--gallery")) return gallery::main(argc, argv, shippedAssets());
 
     meadow::StartOptions options;
@@ -49,8 +71,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.host.help) {
-        std::printf("%s %s\n%s%s", meadow::kGameName, meadow::kGameVersion, meadow::startUsage().c_str(),
-                    gallery::usage());
+        std::printf("%s %s\n%s%s%s", meadow::kGameName, meadow::kGameVersion, meadow::startUsage().c_str(),
+                    gallery::usage(), verboseUsage());
         return 0;
     }
     options.shippedAssetDirs = shippedAssets();

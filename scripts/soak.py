@@ -9,7 +9,10 @@ crash, a non-zero exit status, or a sanitizer report on its standard error (at
 exit, too).
 
     scripts/soak.py [--levels 1-114] [--seeds 1,2] [--props] [--vary] [--jobs N]
-                    [--binary build/meadow] [--report DIR] [-v]
+                    [--binary build/meadow] [--report DIR] [-v] [--debug-lines]
+
+--debug-lines runs the runner with --verbose, so the standard error kept for a
+finding holds the game's debug lines (its steps) too.
 
 Each play runs in a data directory of its own, removed afterwards. A finding
 names the level, seed and move; its replay script, the runner's standard error
@@ -46,12 +49,13 @@ PLAY_TIMEOUT = 900
 
 
 class Runner:
-    def __init__(self, binary, seed, data):
+    def __init__(self, binary, seed, data, debug_lines=False):
         self.data = data
         self.stderr_path = os.path.join(data, "stderr.txt")
         self.stderr_file = open(self.stderr_path, "w")
         self.proc = subprocess.Popen(
-            [binary, "--headless", "--seed", str(seed), "--data", os.path.join(data, "store")],
+            [binary, "--headless", "--seed", str(seed), "--data", os.path.join(data, "store")]
+            + (["--verbose"] if debug_lines else []),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.stderr_file, text=True, bufsize=1)
         self.script = []
         self.outcome = None
@@ -166,12 +170,15 @@ def outcome_finding(r, level):
 
 def dismiss_introductions(runner):
     """Presses OK on each card that introduces what the level brings (a fresh
-    store meets them all)."""
+    store meets them all); whether there was one."""
+    dismissed = False
     for _ in range(8):
         if "introCard.png" not in frames_in(runner.tree()["tree"], set()):
-            return
+            return dismissed
         runner.send("press ok00.png")
         runner.send("wait 0.3")
+        dismissed = True
+    return dismissed
 
 
 def movable(c):
@@ -232,7 +239,10 @@ def best_swap(cells, refused=(), pick=None):
 
 def use_prop(r, k, cells, move):
     """Offers prop k, aims it at a cell with a piece and confirms it."""
-    if "prop%d0.png" % k not in frames_in(r.tree()["tree"], set()):
+    shown = frames_in(r.tree()["tree"], set())
+    # The bonus moves' strip lies over the boosters (they wait for the next
+    # level): a press there is its offer to play the moves, no booster.
+    if "prop%d0.png" % k not in shown or "bonusBg.png" in shown:
         return
     r.send("press prop%d0.png" % k)
     r.send("wait 0.6")
@@ -258,6 +268,9 @@ def play_level(r, level, seed, props, vary):
     dismiss_introductions(r)
     refused = set()  # swaps the board did not take (a teaching veil, say)
     for move in range(200):
+        # A card can come mid-level too (the first numbered piece); a swap it held was no refusal.
+        if dismiss_introductions(r):
+            refused.clear()
         b = r.board()
         waited = 0
         while not b["input"] and waited < 30:
@@ -313,14 +326,14 @@ def keep(report_dir, name, text):
     return path
 
 
-def play(binary, level, seed, report_dir, props=False, vary=False):
+def play(binary, level, seed, report_dir, props=False, vary=False, debug_lines=False):
     """Plays one level in a data directory of its own and removes it afterwards.
     Keeps the replay script and the standard error in report_dir when anything
     was found."""
     data = tempfile.mkdtemp(prefix="soak-play-")
     try:
         os.mkdir(os.path.join(data, "store"))
-        r = Runner(binary, seed, data)
+        r = Runner(binary, seed, data, debug_lines)
         findings = []
         try:
             f = play_level(r, level, seed, props, vary)
@@ -397,6 +410,7 @@ def main():
     ap.add_argument("--props", action="store_true", help="use a booster every fourth turn")
     ap.add_argument("--vary", action="store_true", help="play any line-making swap, not the longest")
     ap.add_argument("--jobs", type=int, default=1, help="plays run at the same time")
+    ap.add_argument("--debug-lines", action="store_true", help="the runner prints the game's debug lines too")
     ap.add_argument("--report", help="where findings are kept (default: a new temporary directory)")
     args = ap.parse_args()
     ensure_validating(args.binary)
@@ -407,7 +421,7 @@ def main():
     plays = [(level, seed) for level in parse_range(args.levels) for seed in parse_range(args.seeds)]
     results = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(play, args.binary, level, seed, report_dir, args.props, args.vary)
+        futures = [pool.submit(play, args.binary, level, seed, report_dir, args.props, args.vary, args.debug_lines)
                    for level, seed in plays]
         for fut in concurrent.futures.as_completed(futures):
             p = fut.result()

@@ -93,7 +93,7 @@ bool Jni::getStaticMethodInfo(JniMethodInfo& info, const char* className, const 
     }
     JNIEnv* env = Jni::env();
     if (!env) {
-        log("jni: no Java VM; not calling %s.%s%s", className, methodName, signature);
+        debug("jni: no Java VM; not calling %s.%s%s", className, methodName, signature);
         return false;
     }
     jclass cls = env->FindClass(className);

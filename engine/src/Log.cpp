@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -36,16 +37,14 @@ void oneLine(std::string& line) {
     }
     line.swap(joined);
 }
-}  // namespace
 
-void log(const char* format, ...) {
+std::atomic<bool> g_debugLines{false};
+
+void vlog(const char* format, va_list args) {
     char stackBuf[512];
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(stackBuf, sizeof stackBuf, format, args);
-    va_end(args);
     std::string line;
     if (n < 0) {
         line = format;
@@ -70,6 +69,26 @@ void log(const char* format, ...) {
 #endif
     }
 }
+
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vlog(format, args);
+    va_end(args);
+}
+
+void debug(const char* format, ...) {
+    if (!g_debugLines.load(std::memory_order_relaxed)) return;
+    va_list args;
+    va_start(args, format);
+    vlog(format, args);
+    va_end(args);
+}
+
+void setDebugLines(bool on) { g_debugLines = on; }
+bool debugLines() { return g_debugLines; }
 
 LogSink setLogSink(LogSink sink) {
     std::lock_guard<std::mutex> lock(sinkMutex());

@@ -3,6 +3,8 @@
 // shown once; and, on the shipped levels, each on the first level that has it.
 #include <gtest/gtest.h>
 
+#include "engine/Director.h"
+
 #include <map>
 #include <vector>
 
@@ -74,7 +76,7 @@ TEST_F(IntroductionsTest, EachNewThingGetsOneCardThatHoldsTheScreenUntilOk) {
     EXPECT_TRUE(board()->hintBoxes.empty()) << "no piece pulses a hint";
 
     // The three cards come in order, each stored as seen by its OK.
-    for (Topic t : {Topic::Ice, Topic::Lawn, Topic::Bog}) {
+    for (Topic t : {Topic::Ice, Topic::Bog, Topic::Lawn}) {  // bog's rot before the lawn that heals it
         ASSERT_NE(card(), nullptr);
         EXPECT_EQ(card()->topic, t);
         EXPECT_EQ(sentence(), MyIntroCard::sentence(t));
@@ -135,6 +137,37 @@ TEST_F(IntroductionsOnShippedLevelsTest, TheFirstLevelOfEachNewThingIntroducesIt
         {Topic::SandTrap, {40}}, {Topic::Winter, {50}}, {Topic::Flower, {60}},
     };
     EXPECT_EQ(shownOn, expected);
+}
+
+// Back on a card reads it as OK does; the next one comes.
+TEST_F(IntroductionsTest, BackReadsACardAsOkDoes) {
+    play(kRows, "[1, 20, 10, 10, 0, 0, 0, 1, 0]", iceLawnAndBog());
+    ASSERT_NE(card(), nullptr);
+    const MyIntroCard::Topic first = card()->topic;
+    ASSERT_TRUE(Director::getInstance()->getEventDispatcher()->pressBack());
+    host.step();
+    EXPECT_TRUE(MyIntroCard::seen(first));
+    ASSERT_NE(card(), nullptr) << "the next card";
+    EXPECT_NE(card()->topic, first);
+    EXPECT_FALSE(game->isOptionsOpen) << "Back answered the card, not the scene";
+}
+
+// The numbers pieces carry get their card the first time one shows, at rest.
+TEST_F(IntroductionsTest, TheFirstNumberedPieceGetsItsCardAtRest) {
+    for (MyIntroCard::Topic t : kAllIntroTopics)
+        if (t != MyIntroCard::Topic::Numbers) PlayerState::writeInt(MyIntroCard::seenKey(t), 1);
+    play(kRows);
+    host.advance(2.0);
+    EXPECT_EQ(card(), nullptr) << "no number on the board yet";
+    ASSERT_TRUE(board()->couldAddNumberOrNotForMySprite(2, 2, 3));
+    host.advance(1.1);  // the play layer's next tick
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(card()->topic, MyIntroCard::Topic::Numbers);
+    pressOk();
+    EXPECT_TRUE(MyIntroCard::seen(MyIntroCard::Topic::Numbers));
+    ASSERT_TRUE(board()->couldAddNumberOrNotForMySprite(3, 3, 2));
+    host.advance(1.1);
+    EXPECT_EQ(card(), nullptr) << "once only";
 }
 
 }  // namespace

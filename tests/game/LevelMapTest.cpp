@@ -176,16 +176,36 @@ TEST_F(LevelMapTest, LevelsMarkedHardCarryABadgeInTheTopRightCornerOfTheirButton
     HardLevels::forget();
 }
 
-TEST_F(LevelMapTest, OpenLevelsShowTheirBestStarAsTheWholePercent) {
-    const float stars[] = {12.9f, 100.f, 33.3f};
-    for (int i = 0; i < 3; ++i) passLevels(i + 1, i + 1, stars[i]);
+// A won level shows the stars it earned where its bar was (one for every
+// goal met in full, as the win dialog gave them); the open level still to win
+// keeps its empty bar.
+TEST_F(LevelMapTest, WonLevelsShowTheStarsTheyEarnedAndTheNextOneItsBar) {
+    const struct {
+        float star;
+        int lit;
+    } levels[] = {{12.9f, 1}, {100.f, 3}, {69.7f, 2}};
+    for (int i = 0; i < 3; ++i) passLevels(i + 1, i + 1, levels[i].star);
     ASSERT_NE(openMap(), nullptr);
     for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
         auto* bar = static_cast<ui::LoadingBar*>(child(openButton(i + 1), "ProgressBar_1"));
-        EXPECT_TRUE(bar->isVisible());
-        EXPECT_EQ(bar->getPercent(), std::trunc(stars[i])) << i + 1;
+        EXPECT_EQ(bar->getPercent(), std::trunc(levels[i].star));
+        EXPECT_FALSE(bar->isVisible()) << "stars instead of the bar";
+        Node* open = openButton(i + 1)->getParent();
+        int lit = 0, shown = 0;
+        for (int k = 0; k < 3; ++k) {
+            auto* star = dynamic_cast<Sprite*>(open->getChildByTag(MyLevel::kMapStarTag + k));
+            ASSERT_NE(star, nullptr);
+            ++shown;
+            lit += star->getDisplayName() == "winStar.png";
+        }
+        EXPECT_EQ(shown, 3);
+        EXPECT_EQ(lit, levels[i].lit);
     }
-    EXPECT_EQ(static_cast<ui::LoadingBar*>(child(openButton(4), "ProgressBar_1"))->getPercent(), 0.f);
+    auto* next = static_cast<ui::LoadingBar*>(child(openButton(4), "ProgressBar_1"));
+    EXPECT_EQ(next->getPercent(), 0.f);
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_EQ(openButton(4)->getParent()->getChildByTag(MyLevel::kMapStarTag), nullptr);
 }
 
 TEST_F(LevelMapTest, StoredLatestLevelsOutsideTheMapFallBackToALevelOnIt) {

@@ -9,7 +9,9 @@
 #include "MyTileMap.h"
 #include "PlayerState.h"
 #include "engine/Audio.h"
+#include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Menu.h"
 #include "engine/ParticleDef.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ProgressTimer.h"
@@ -136,6 +138,70 @@ TEST_F(LevelOutcomeTest, GoalsMetWithMovesLeftRunTheBonusPhaseThenTheWinDialog) 
     MovesNum = 0;
     board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
     EXPECT_TRUE(shown(MyLevelDone::kWinTag));
+}
+
+// The bonus moves say what they are and offer to play themselves; played so,
+// every move left is a real move (the hint's), the level ends with its win
+// dialog, and the reward is the rules' one for the progress reached.
+TEST_F(LevelOutcomeTest, TheBonusMovesPlayThemselvesOnRequestToTheRulesReward) {
+    oneGoalLevel(6);
+    host.tap(cellInView(2, 2));  // the player has played: what is cleared counts
+    board()->collectedCount[1] = 10;
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    host.advance(2.6);
+    ASSERT_TRUE(board()->bonusPhase);
+    ASSERT_NE(board()->bonusOffer, nullptr) << "the strip tells of the bonus moves";
+    Node* strip = board()->bonusOffer;
+    MenuItemSprite* button = nullptr;
+    for (Node* menu : strip->getChildren())
+        for (Node* item : menu->getChildren())
+            if (auto* b = dynamic_cast<MenuItemSprite*>(item)) button = b;
+    ASSERT_NE(button, nullptr);
+    host.advance(0.4);  // slid in
+    const Size bs = button->getContentSize();
+    const Rect box = button->getNodeToWorldTransform().applyToRect(Rect(0, 0, bs.width, bs.height));
+    host.tap(host.sceneToView(Vec2(box.midX(), box.midY())));
+    host.step();
+    EXPECT_TRUE(board()->bonusAutoPlay);
+    EXPECT_EQ(board()->bonusOffer, nullptr) << "the offer is taken";
+    EXPECT_EQ(Director::getInstance()->getSpeed(), MyTileMap::kBonusSpeed);
+    // The player's own swap waits while the moves play themselves.
+    const int before = MovesNum;
+    swap(0, 0, 1, 0);
+    EXPECT_EQ(MovesNum, before) << "a touch on the board does nothing meanwhile";
+    ASSERT_TRUE(runUntil([&] { return shown(MyLevelDone::kWinTag); }, 60.0)) << "the moves left were played out";
+    EXPECT_EQ(MovesNum, 0);
+    EXPECT_FALSE(board()->bonusAutoPlay);
+    EXPECT_EQ(Director::getInstance()->getSpeed(), 1) << "the dialog comes at its own pace";
+    EXPECT_GT(board()->collectedCount[1], 10) << "the bonus moves collected more";
+    // The rules' reward for the progress the moves reached, credited once.
+    const float best = PlayerState::readFloat("MyLevel1Star");
+    EXPECT_FLOAT_EQ(best, board()->starProgress);
+    EXPECT_EQ(PlayerState::readInt("cornNumName"), 500 + MyTileMap::rewardForProgress(board()->starProgress));
+}
+
+// After giving up, "So close!" only for a player who collected most of the
+// goals; the rows read goal first, as the play screen's slots do.
+TEST_F(LevelOutcomeTest, TheRetryDialogSaysSoCloseOnlyWhenThePlayerWasClose) {
+    const struct {
+        int collected;  // of a goal of 10
+        const char* words;
+    } cases[] = {{0, "Your goals:"}, {6, "Your goals:"}, {7, "So close! Your goals:"}, {9, "So close! Your goals:"}};
+    oneGoalLevel(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.collected);
+        dialog()->removeAllChildrenWithCleanup(true);
+        dialog()->levelFailedForRetry(0, c.collected, 0, 0, 0);
+        Node* retry = dialog()->getChildByTag(MyLevelDone::kRetryTag);
+        ASSERT_NE(retry, nullptr);
+        auto* words = dynamic_cast<Label*>(retry->getChildByTag(MyLevelDone::kRetryWordsTag));
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->getString(), c.words);
+        bool row = false;
+        for (Node* n : retry->getChildren())
+            if (auto* l = dynamic_cast<Label*>(n)) row |= l->getString() == "10/" + std::to_string(c.collected);
+        EXPECT_TRUE(row) << "goal, then collected";
+    }
 }
 
 TEST_F(LevelOutcomeTest, ALastMovePlayedDuringTheCompletionBannerStillWinsTheLevel) {

@@ -192,19 +192,18 @@ TEST_F(GoalPanelTest, SlotsFollowKindOrderWithoutGaps) {
     ASSERT_NE(one, nullptr);
     ASSERT_NE(three, nullptr);
     EXPECT_EQ(host_->getChildByTag(60), nullptr);
-    EXPECT_FLOAT_EQ(one->getPositionX(), 0.3f * w);
-    EXPECT_FLOAT_EQ(three->getPositionX(), 0.45f * w);
+    EXPECT_FLOAT_EQ(one->getPositionX(), MyScore::kFirstSlot * w);
+    EXPECT_FLOAT_EQ(three->getPositionX(), (MyScore::kFirstSlot + MyScore::kSlotStep) * w);
     EXPECT_FLOAT_EQ(one->getPositionY(), 0.775f * host_->getContentSize().height);
 }
 
 TEST_F(GoalPanelTest, AllFiveSlots) {
     MyScore* s = panel(1, 1, 1, 1, 1);
     const float w = host_->getContentSize().width;
-    const float xs[5] = {0.3f, 0.45f, 0.6f, 0.75f, 0.9f};
     for (int k = 0; k < 5; ++k) {
         Node* icon = host_->getChildByTag(60 + k);
         ASSERT_NE(icon, nullptr);
-        EXPECT_NEAR(icon->getPositionX(), xs[k] * w, 1e-3);
+        EXPECT_NEAR(icon->getPositionX(), (MyScore::kFirstSlot + MyScore::kSlotStep * k) * w, 1e-3);
         EXPECT_EQ(s->slotPosition[k], host_->convertToWorldSpace(icon->getPosition()));
     }
 }

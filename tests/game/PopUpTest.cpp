@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HardLevels.h"
+#include "MyBuyPropLayer.h"
 #include "MainGame.h"
 #include "engine/Label.h"
 #include "engine/ProgressTimer.h"
@@ -138,7 +139,7 @@ TEST_F(PopUpTest, TheStarStripShowsTheBestStarProgress) {
     }
 }
 
-TEST_F(PopUpTest, BoostersShowTheirCountsAndOnlyAnEmptyOneCanBeTouched) {
+TEST_F(PopUpTest, BoostersShowTheirCountsAndEveryOneTakesATouch) {
     struct Case {
         const char* what;
         int stored;  // -1: never stored
@@ -147,8 +148,8 @@ TEST_F(PopUpTest, BoostersShowTheirCountsAndOnlyAnEmptyOneCanBeTouched) {
         int after;
     };
     const Case cases[] = {
-        {"fresh installation", -1, "1", false, 1},
-        {"two left", 2, "2", false, 2},
+        {"fresh installation", -1, "1", true, 1},
+        {"two left", 2, "2", true, 2},
         {"none left", 0, "buy", true, 0},
     };
     const struct {
@@ -176,19 +177,34 @@ TEST_F(PopUpTest, BoostersShowTheirCountsAndOnlyAnEmptyOneCanBeTouched) {
     }
 }
 
-TEST_F(PopUpTest, ABoosterWithACountIgnoresItsTouchAndOnlyPropsOneAndTwoStopTakingThem) {
+// A booster in hand answers its tap with what it is, what it does and how many
+// there are, for a moment; nothing is bought and it stays touchable.
+TEST_F(PopUpTest, ABoosterInHandTappedSaysWhatItDoesForAMoment) {
+    PlayerState::writeInt("prop1KeyName", 2);
     ASSERT_NE(show(1), nullptr);
-    struct Case {
+    const struct {
         const char* image;
-        bool enabledAfter;
-    };
-    for (Case c : {Case{"prop5.png", true}, Case{"prop1.png", false}, Case{"prop2.png", false}}) {
+        std::string words;
+    } cases[] = {{"prop5.png", "Five moves: adds five moves. You have 1."},
+                 {"prop1.png", "Shovel: clears the piece you tap. You have 2."},
+                 {"prop2.png", "Wind: clears a whole row. You have 1."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
         MenuItemSprite* item = itemShowing(c.image);
         tap(item->getNormalImage());
-        EXPECT_TRUE(item->isEnabled()) << c.image << ": its menu is off, the touch does not reach it";
-        popup()->buyMyProp(item);
-        EXPECT_EQ(item->isEnabled(), c.enabledAfter) << c.image;
+        Node* tip = background()->getChildByTag(MyPopUp::kTipTag);
+        ASSERT_NE(tip, nullptr) << "the tap is answered";
+        ASSERT_FALSE(tip->getChildren().empty());
+        auto* label = dynamic_cast<Label*>(tip->getChildren()[0]);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), c.words);
+        EXPECT_TRUE(item->isEnabled());
+        bool panel = false;
+        for (Node* n : popup()->getChildren()) panel |= dynamic_cast<MyBuyPropLayer*>(n) != nullptr;
+        EXPECT_FALSE(panel) << "nothing to buy: no purchase panel";
     }
+    host.advance(3.0);
+    EXPECT_EQ(background()->getChildByTag(MyPopUp::kTipTag), nullptr) << "the tip goes by itself";
 }
 
 TEST_F(PopUpTest, PlayStartsTheLevelWithAHeartAndOtherwiseTheLevelWaits) {

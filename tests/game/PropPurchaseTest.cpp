@@ -166,6 +166,7 @@ TEST_F(PropPurchaseTest, CoinsBoughtInTheStoreOverThePanelPayForTheProps) {
     Node* coins = page(MyStoreLayer::kCornPageTag);
     ASSERT_NE(coins, nullptr);
     press(itemBelow(coins, 10));  // 1000 coins for 10 diamonds
+    answer(store(), true);
     press(itemBelow(successDialogOn(store()), Node::kInvalidTag));
     press(itemBelow(coins, MyStoreLayer::kCornCloseTag));
     host.advance(0.6);
@@ -270,7 +271,7 @@ TEST_F(PopUpPurchaseTest, ABoosterAtZeroIsBoughtUpToThree) {
         MenuItemSprite* now = booster(c.image);
         ASSERT_NE(now, nullptr);
         EXPECT_EQ(badgeNumber(now), "3");
-        EXPECT_FALSE(static_cast<Menu*>(now->getParent())->isEnabled());
+        EXPECT_TRUE(static_cast<Menu*>(now->getParent())->isEnabled()) << "in hand, a tap on it says what it does";
         popup()->removePopUpLayerFromParent();
     }
 }

@@ -494,6 +494,25 @@ TEST_F(PropsTest, TouchesWhileArmedMoveTheTargetButNeverSwapAndBlockedCellsKeepI
     EXPECT_EQ(board()->firstBox, board()->cellAt(2, 1));
 }
 
+// The goals met while a booster is asked about: the bonus strip comes over the
+// question, which is answered No; the booster waits for the next level.
+TEST_F(PropsTest, ABoosterStillAskedAboutWhenTheBonusMovesBeginIsAnsweredNo) {
+    play(kOpen5, kGoals);
+    setPieces(kOneMove);
+    offer(2);
+    ASSERT_TRUE(game->propQuestionOpen());
+    for (int& c : board()->collectedCount) c = 10;
+    board()->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+    host.advance(2.6);
+    ASSERT_NE(board()->bonusOffer, nullptr);
+    EXPECT_FALSE(game->propQuestionOpen());
+    EXPECT_EQ(arrow(), nullptr);
+    host.advance(0.6);
+    EXPECT_EQ(game->usePropPopup, nullptr) << "the question has gone";
+    EXPECT_FALSE(game->isUsingProp);
+    expectOwned(2, 1);
+}
+
 TEST_F(PropsTest, DecliningRemovesArrowAndMarkerAtOnceAndTheBoardPlaysOnUnchanged) {
     play(kOpen5, kGoals);
     setPieces(kOneMove);

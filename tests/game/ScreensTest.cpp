@@ -154,6 +154,7 @@ TEST_F(ScreensTest, OnlyTheFrontDialogShowsACloseButton) {
     press(walletItem(MyLifeCornDiamond::kHeartAddTag));
     ASSERT_EQ(visibleCloseButtons().size(), 1u);
     press(itemBelow(page(MyStoreLayer::kHeartPageTag), MyStoreLayer::kHeartBuyTag));
+    answer(store(), true);
     Node* thanks = successDialogOn(store());
     ASSERT_NE(thanks, nullptr);
     EXPECT_TRUE(visibleCloseButtons().empty());

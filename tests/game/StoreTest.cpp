@@ -4,6 +4,8 @@
 // closing, the success dialog, the wait sign and the glow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <cmath>
 #include <string>
@@ -13,6 +15,7 @@
 #include "MyTileMap.h"
 #include "MenuHelpers.h"
 #include "MyWaitting.h"
+#include "PlayerTexts.h"
 #include "SandboxStore.h"
 #include "engine/Clock.h"
 #include "engine/SpriteFrameCache.h"
@@ -25,7 +28,7 @@ using namespace engine;
 namespace {
 
 const std::vector<std::string> kFivePrices = {"US$1.99", "US$2.99", "US$3.99", "US$4.99", "US$9.99"};
-const std::vector<std::string> kDefaultPrices = {"1.99", "2.99", "3.99", "4.99", "9.99"};
+const std::vector<std::string> kDefaultPrices = {"$1.99", "$2.99", "$3.99", "$4.99", "$9.99"};
 
 std::string jsonList(const std::vector<std::string>& texts) {
     std::string json = "[";
@@ -152,6 +155,11 @@ TEST_F(StoreTest, AHeartCostsTwelveDiamondsAndOnlyBelowFiveHearts) {
         ASSERT_NE(MyGoalSchedule::m_pSchedule, nullptr);
         press(walletItem(MyLifeCornDiamond::kHeartAddTag));
         press(itemBelow(page(MyStoreLayer::kHeartPageTag), MyStoreLayer::kHeartBuyTag));
+        EXPECT_EQ(questionOn(store()) != nullptr, c.success) << "a heart that can be paid asks first";
+        if (c.success) {
+            EXPECT_EQ(stored("diamondNumName"), c.diamonds) << "nothing is spent before the answer";
+            answer(store(), true);
+        }
         EXPECT_EQ(stored("heartNumName"), c.heartsAfter);
         EXPECT_EQ(stored("diamondNumName"), c.diamondsAfter);
         EXPECT_EQ(text(heartLable), std::to_string(c.heartsAfter));
@@ -170,11 +178,47 @@ TEST_F(StoreTest, AHeartCostsTwelveDiamondsAndOnlyBelowFiveHearts) {
     }
 }
 
+// The heart page tells when the next free heart comes and counts it down; the
+// thanks for a bought heart say what it was, and Back reads them as OK does.
+TEST_F(StoreTest, TheHeartPageCountsDownToTheNextFreeHeartAndBackReadsTheThanks) {
+    walletOf(2, 500, 30);
+    press(walletItem(MyLifeCornDiamond::kHeartAddTag));
+    auto* next = dynamic_cast<Label*>(page(MyStoreLayer::kHeartPageTag)->getChildByTag(MyStoreLayer::kNextHeartTag));
+    ASSERT_NE(next, nullptr);
+    const std::string before = next->getString();
+    EXPECT_EQ(before.rfind("Next free heart in 29:5", 0), 0u) << before;
+    // The page and the wallet bar above it read the same time, tick after tick.
+    auto barTime = [] {
+        auto* l = dynamic_cast<LabelAtlas*>(onBar(MyLifeCornDiamond::kCountDownTag));
+        return l ? l->getString() : std::string("(none)");
+    };
+    for (int tick = 0; tick < 12; ++tick) {
+        host.advance(tick == 0 ? 2.0 : 1.0);
+        const std::string text = next->getString();
+        EXPECT_EQ(text.substr(text.rfind(' ') + 1), barTime()) << text;
+    }
+    EXPECT_NE(next->getString(), before) << "it counts down while the page is up";
+    press(itemBelow(page(MyStoreLayer::kHeartPageTag), MyStoreLayer::kHeartBuyTag));
+    answer(store(), true);
+    Node* thanks = successDialogOn(store());
+    ASSERT_NE(thanks, nullptr);
+    bool named = false;
+    for (Node* n : nodesBelow(thanks, [](Node* n) { return dynamic_cast<Label*>(n) != nullptr; }))
+        named |= static_cast<Label*>(n)->getString() == "One more heart is yours";
+    EXPECT_TRUE(named) << "the thanks name what was bought";
+    EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->pressBack());
+    host.step();
+    EXPECT_EQ(successDialogOn(store()), nullptr) << "Back is the thanks' OK";
+    EXPECT_NE(page(MyStoreLayer::kHeartPageTag), nullptr) << "the page is there again";
+    EXPECT_TRUE(page(MyStoreLayer::kHeartPageTag)->isVisible());
+}
+
 TEST_F(StoreTest, TheHeartButtonDoesNothingAtFiveHearts) {
     walletOf(4, 500, 40);
     press(walletItem(MyLifeCornDiamond::kHeartAddTag));
     MyStoreLayer* s = store();
     s->buyHeartItem(itemBelow(page(MyStoreLayer::kHeartPageTag), MyStoreLayer::kHeartBuyTag));
+    answer(s, true);
     ASSERT_EQ(stored("heartNumName"), 5);
     Node* dialog = successDialogOn(s);
     ASSERT_NE(dialog, nullptr);
@@ -200,6 +244,8 @@ TEST_F(StoreTest, CoinPacksCostTheirDiamondsOrOpenTheDiamondPage) {
             walletOf(5, 700, diamonds);
             press(walletItem(MyLifeCornDiamond::kCornAddTag));
             press(itemBelow(page(MyStoreLayer::kCornPageTag), p.tag));
+            EXPECT_EQ(questionOn(store()) != nullptr, enough);
+            if (enough) answer(store(), true);
             EXPECT_EQ(stored("cornNumName"), enough ? 700 + p.coins : 700);
             EXPECT_EQ(stored("diamondNumName"), enough ? 0 : diamonds);
             EXPECT_EQ(text(cornLable), std::to_string(stored("cornNumName")));
@@ -210,11 +256,55 @@ TEST_F(StoreTest, CoinPacksCostTheirDiamondsOrOpenTheDiamondPage) {
     }
 }
 
+// The question names the pack and its price; no, or Back, spends nothing.
+TEST_F(StoreTest, ACoinPackAsksBeforeItSpendsAndNoOrBackSpendsNothing) {
+    for (bool byBack : {false, true}) {
+        SCOPED_TRACE(byBack ? "Back" : "Cancel");
+        walletOf(5, 700, 30);
+        press(walletItem(MyLifeCornDiamond::kCornAddTag));
+        press(itemBelow(page(MyStoreLayer::kCornPageTag), 11));
+        Node* q = questionOn(store());
+        ASSERT_NE(q, nullptr);
+        std::vector<std::string> words;
+        for (Node* n : nodesBelow(q, [](Node* n) { return dynamic_cast<Label*>(n) != nullptr; }))
+            words.push_back(static_cast<Label*>(n)->getString());
+        EXPECT_NE(std::find(words.begin(), words.end(), "Buy 3000 coins?"), words.end());
+        EXPECT_NE(std::find(words.begin(), words.end(), "for 28 diamonds"), words.end());
+        if (byBack) {
+            EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->pressBack());
+            host.step();
+        } else {
+            answer(store(), false);
+        }
+        EXPECT_EQ(questionOn(store()), nullptr);
+        EXPECT_EQ(successDialogOn(store()), nullptr);
+        EXPECT_EQ(stored("diamondNumName"), 30);
+        EXPECT_EQ(stored("cornNumName"), 700);
+        EXPECT_NE(page(MyStoreLayer::kCornPageTag), nullptr) << "the page stays";
+        store()->removeStore();
+    }
+}
+
+// Too few diamonds: the diamond page says why it opened.
+TEST_F(StoreTest, ShortOfDiamondsTheDiamondPageSaysHowManyMoreAndWhatFor) {
+    walletOf(5, 700, 25);
+    press(walletItem(MyLifeCornDiamond::kCornAddTag));
+    press(itemBelow(page(MyStoreLayer::kCornPageTag), 11));
+    Node* diamonds = page(MyStoreLayer::kDiamondPageTag);
+    ASSERT_NE(diamonds, nullptr);
+    Node* why = diamonds->getChildByTag(MyStoreLayer::kWhyTag);
+    ASSERT_NE(why, nullptr);
+    auto found = nodesBelow(why, [](Node* n) { return dynamic_cast<Label*>(n) != nullptr; });
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(static_cast<Label*>(found.front())->getString(), "You need 3 more diamonds for 3000 coins");
+}
+
 TEST_F(StoreTest, ASuccessDialogHoldsThePageUntilItsOk) {
     walletOf(5, 0, 100);
     press(walletItem(MyLifeCornDiamond::kCornAddTag));
     Node* coins = page(MyStoreLayer::kCornPageTag);
     press(itemBelow(coins, 12));
+    answer(store(), true);
     Node* dialog = successDialogOn(store());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getLocalZOrder(), MyStoreLayer::kSuccessDialogZ);
@@ -300,14 +390,19 @@ TEST_F(StoreTest, TheHeartPageOfTheRetryDialogReloadsTheSceneByTheHeartsWhenClos
         Node* hearts = page(MyStoreLayer::kHeartPageTag);
         ASSERT_NE(hearts, nullptr);
         if (c.buy) {
+            // Bought to play on: once its thanks are read, the level starts again.
             press(itemBelow(hearts, MyStoreLayer::kHeartBuyTag));
+            answer(store(), true);
             ASSERT_EQ(stored("heartNumName"), 1);
+            EXPECT_EQ(runningPlayLayer(), game);
             press(itemBelow(successDialogOn(store()), Node::kInvalidTag));
+            host.step();
+        } else {
+            EXPECT_EQ(runningPlayLayer(), game);
+            press(itemBelow(hearts, MyStoreLayer::kHeartCloseTag));
+            host.advance(0.6);
+            host.step();
         }
-        EXPECT_EQ(runningPlayLayer(), game);
-        press(itemBelow(hearts, MyStoreLayer::kHeartCloseTag));
-        host.advance(0.6);
-        host.step();
         EXPECT_EQ(runningPlayLayer() != nullptr && runningPlayLayer() != game, c.play);
         EXPECT_EQ(runningMap() != nullptr, !c.play);
         EXPECT_EQ(store()->getParent(), nullptr);
@@ -333,15 +428,13 @@ TEST_F(StoreTest, ThePopupOpensTheHeartPageWhenNoHeartIsLeft) {
     Node* hearts = page(MyStoreLayer::kHeartPageTag);
     ASSERT_NE(hearts, nullptr);
     press(itemBelow(hearts, MyStoreLayer::kHeartBuyTag));
+    answer(store(), true);
     EXPECT_EQ(stored("heartNumName"), 1);
+    EXPECT_EQ(runningPlayLayer(), nullptr) << "the thanks come first";
     press(itemBelow(successDialogOn(store()), Node::kInvalidTag));
-    press(itemBelow(hearts, MyStoreLayer::kHeartCloseTag));
-    host.advance(0.6);
-    EXPECT_EQ(store()->getParent(), nullptr);
-    EXPECT_EQ(popup->getParent(), map) << "close mode 1 only closes";
-    press(play);
     host.step();
-    EXPECT_NE(runningPlayLayer(), nullptr) << "with the bought heart the level starts";
+    EXPECT_EQ(store()->getParent(), nullptr);
+    EXPECT_NE(runningPlayLayer(), nullptr) << "the heart was bought to play: the level starts, Play is not asked again";
 }
 
 TEST_F(StoreTest, TooFewDiamondsForALevelBarOpenTheDiamondPage) {
@@ -372,6 +465,7 @@ TEST_F(StoreTest, BuyingMovesWithoutCoinsOpensTheCoinPageOnce) {
     EXPECT_EQ(stored("cornNumName"), 599);
     // A coin pack, then the moves.
     press(itemBelow(coins, 10));
+    answer(store(), true);
     EXPECT_EQ(stored("cornNumName"), 1599);
     press(itemBelow(successDialogOn(store()), Node::kInvalidTag));
     press(itemBelow(coins, MyStoreLayer::kCornCloseTag));
@@ -570,7 +664,7 @@ TEST_F(StoreTest, OnTheDesktopTheSandboxSellsDiamondsForNothingAndSaysSo) {
         });
         return found.empty() ? nullptr : found.front();
     };
-    for (const char* answer : {"close00.png", "ok00.png"}) {
+    for (const char* answer : {"back", "askCancel00.png", "askBuy00.png"}) {
         SCOPED_TRACE(answer);
         press(itemBelow(page(MyStoreLayer::kDiamondPageTag), 1));
         Node* sheet = store()->getChildByTag(SandboxStore::kSheetTag);
@@ -580,7 +674,12 @@ TEST_F(StoreTest, OnTheDesktopTheSandboxSellsDiamondsForNothingAndSaysSo) {
             return l && l->getString() == "52 diamonds for US$2.99";
         });
         EXPECT_EQ(texts.size(), 1u);
-        press(sheetButton(answer));
+        if (std::string(answer) == "back") {
+            EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->pressBack()) << "Back cancels the sheet";
+            host.step();
+        } else {
+            press(sheetButton(answer));
+        }
         EXPECT_EQ(store()->getChildByTag(SandboxStore::kSheetTag), nullptr);
     }
     EXPECT_EQ(stored("diamondNumName"), 82) << "once, for the purchase that went through";
@@ -657,10 +756,13 @@ TEST_F(StoreTest, EveryPageAndDialogFindsAllItsArt) {
     test::LogCapture logs;
     press(walletItem(MyLifeCornDiamond::kHeartAddTag));
     press(itemBelow(page(MyStoreLayer::kHeartPageTag), MyStoreLayer::kHeartBuyTag));
+    answer(store(), true);
     press(itemBelow(successDialogOn(store()), Node::kInvalidTag));
     store()->buyCorn();
     press(itemBelow(page(MyStoreLayer::kCornPageTag), 10));
-    store()->buyDiamond();
+    answer(store(), true);
+    press(itemBelow(successDialogOn(store()), Node::kInvalidTag));
+    store()->buyDiamond(PlayerTexts::shortOfDiamonds(1, PlayerTexts::ShortFor::Heart));  // with the line saying why
     host.advance(MyStoreLayer::kPriceWaitSeconds + 1.5);
     SpriteFrameCache::getInstance()->setStrict(false);
     TextureCache::getInstance()->setStrict(false);

@@ -14,6 +14,8 @@
 #include "MyTeachLayer.h"
 #include "MyTileMap.h"
 #include "PlayerState.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -131,6 +133,19 @@ TEST_F(TutorialTest, VeilFollowsTheGoalBannerOnAFirstAttemptOnly) {
         EXPECT_EQ(board()->teachOverlay->getLocalZOrder(), 36);
         EXPECT_EQ(starStored(), 0.f);
     }
+}
+
+// The veil has a way out: its Skip, which Back presses; the level then plays freely.
+TEST_F(TutorialTest, BackSkipsTheTutorial) {
+    KeyValueStore::shared().removeKey("MyLevel1Star");
+    enter("1");
+    host.advance(2.9);
+    ASSERT_NE(veil(), nullptr);
+    ASSERT_TRUE(Director::getInstance()->getEventDispatcher()->pressBack());
+    host.step();
+    EXPECT_EQ(board()->teachOverlay, nullptr) << "the veil went";
+    EXPECT_EQ(board()->teachLevel, 0) << "no move is held to the taught one";
+    EXPECT_EQ(game->isOptionsOpen, false) << "Back answered the tutorial, not the scene";
 }
 
 TEST_F(TutorialTest, VeilDarkensTheScreenExceptTheTaughtCells) {

@@ -79,7 +79,8 @@ TEST_F(ReplayRunnerTest, APlayRecordedThroughTheWindowsEventsReplaysHeadlessAndI
     // through three cells before it comes back to a neighbour.
     test::writeSmallLevel(assets.path(), 9);
     const std::string file = data.file("window.replay");
-    Result w = run("record " + file +
+    // A player who has met the numbers on pieces: no card comes between the swaps.
+    Result w = run("set MyIntroSeenNumbers int 1\nrecord " + file +
                        "\nlevel 1\nwait 3\nswap 0 1 0 0\nwait 2\ndrag 100 700 300 700\nwait 2\nswap 3 3 3 4\nwait 0.3\n"
                        "swap 1 2 2 2\nwait 3\nbackground\nwait 1\nforeground\nswap 4 0 4 1\nwait 3\nboard\n",
                    "28", " --window");

@@ -297,7 +297,7 @@ TEST_F(RunnerTest, AKillAtAnyStepOfAPurchaseEndsWithItsDiamondsCreditedExactlyOn
 TEST_F(RunnerTest, TheDesktopStoreSellsDiamondsThroughTheSandboxSheet) {
     // Prices delivered as the platform would, the store opened from the wallet bar's diamond button.
     Result r = run("prices US$1 US$2 US$3 US$4 US$5\npress play1.png\nwait 0.1\npress add00.png 3\nwait 1.5\n"
-                   "press buy00.png 3\nwait 0.1\ntree\npress ok00.png\nwait 0.1\nkeys\nconsumed\n");
+                   "press buy00.png 3\nwait 0.1\ntree\npress askBuy00.png\nwait 0.1\nkeys\nconsumed\n");
     ASSERT_EQ(r.status, 0);
     ASSERT_EQ(r.lines.size(), 3u);
     const std::string& tree = r.lines[0];
@@ -328,16 +328,22 @@ TEST_F(RunnerTest, BackClosesTheTopDialogElseOpensTheOptionsAndLeavesFromTheTitl
 
     smallLevel(1);
     Result play = run("level 1\nwait 3\nback\nwait 1\ntree\nback\nwait 1.5\ntree\n" + knownBoard() +
-                      "swap 0 1 0 0\nback\nwait 3\ntree\nback\nwait 2\ntree\n");
+                      "swap 0 1 0 0\nback\nwait 3\ntree\nback\nwait 0.5\ntree\nback\nwait 0.5\ntree\n"
+                      "back\nwait 0.5\npress askGiveUp00.png\nwait 2\ntree\n");
     ASSERT_EQ(play.status, 0);
-    ASSERT_EQ(play.lines.size(), 4u);
+    ASSERT_EQ(play.lines.size(), 6u);
     EXPECT_TRUE(shows(play.lines[0], "Backtogame00.png")) << "the play scene's options panel";
     EXPECT_FALSE(shows(play.lines[1], "Backtogame00.png"));
     EXPECT_TRUE(shows(play.lines[2], "buyMovesBg.png")) << "out of moves";
     EXPECT_FALSE(shows(play.lines[2], "Backtogame00.png")) << "Back during the move did nothing";
-    EXPECT_FALSE(shows(play.lines[3], "buyMovesBg.png")) << "Back declined to buy moves";
+    // Back declines to buy moves, but giving up costs a heart: it asks first.
+    EXPECT_TRUE(shows(play.lines[3], "askGiveUp00.png")) << "Back asks before giving up";
+    EXPECT_TRUE(shows(play.lines[3], "buyMovesBg.png"));
     EXPECT_FALSE(shows(play.lines[3], "Backtogame00.png")) << "the dialog's answer, not the scene's options";
-    EXPECT_TRUE(shows(play.lines[3], "retry00.png")) << "the level is given up";
+    EXPECT_FALSE(shows(play.lines[4], "askGiveUp00.png")) << "Back again keeps playing";
+    EXPECT_TRUE(shows(play.lines[4], "buyMovesBg.png"));
+    EXPECT_FALSE(shows(play.lines[5], "buyMovesBg.png"));
+    EXPECT_TRUE(shows(play.lines[5], "retry00.png")) << "given up once the question was answered";
 
     Result title = run("back\ntree\n");
     EXPECT_EQ(title.status, 0);

@@ -1,12 +1,14 @@
 // The art of the player's language, drawn by assetgen into build/assets/lang:
 // once the language changes, sheets and images load from its folder, even
 // while a picture of the language before is still on screen; English comes
-// from the folder above.
+// from the folder above. Each language's table of the texts painted into its
+// art stands beside that art.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include "GameTexts.h"
+#include "LayoutCheck.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
@@ -93,6 +95,32 @@ TEST_F(LanguageArtTest, AnImageWithWordsComesFromTheLanguageInUse) {
     Texture2D* russian = TextureCache::getInstance()->addImage("mapStart.png");
     ASSERT_NE(russian, nullptr);
     EXPECT_NE(russian->getData(), ja) << "スタート is not Старт";
+}
+
+TEST_F(LanguageArtTest, EachLanguagesPaintedTextsAreItsOwnWhereItsArtHasWords) {
+    auto table = [](const std::string& file) {
+        layout::PaintedTexts t;
+        EXPECT_TRUE(layout::readPaintedTexts(FileUtils::instance().getStringFromFile(file), &t)) << file;
+        return t;
+    };
+    const layout::PaintedTexts english = table(built + "/paintedTexts.json");
+    const layout::PaintedTexts german = table(built + "/lang/de/paintedTexts.json");
+    const layout::PaintedTexts japanese = table(built + "/lang/ja/paintedTexts.json");
+    auto words = [](const layout::PaintedTexts& t, const char* picture) {
+        std::vector<std::string> out;
+        auto it = t.find(picture);
+        if (it != t.end())
+            for (const layout::PaintedText& p : it->second) out.push_back(p.text);
+        return out;
+    };
+    EXPECT_EQ(words(english, "bonusBg.png"), (std::vector<std::string>{"Bonus moves!", "Every line you clear now scores extra"}));
+    EXPECT_EQ(words(german, "bonusBg.png"), (std::vector<std::string>{"Bonuszüge!", "Jede Reihe bringt jetzt Extrapunkte"}));
+    EXPECT_EQ(words(japanese, "askCancel00.png"), std::vector<std::string>{"キャンセル"});
+    // Every picture is in every table; one without words, such as a speed's "2x", reads the same.
+    ASSERT_EQ(german.size(), english.size());
+    for (const auto& e : english) EXPECT_TRUE(german.count(e.first)) << e.first;
+    EXPECT_EQ(words(german, "speed2x00.png"), words(english, "speed2x00.png"));
+    EXPECT_FALSE(words(english, "speed2x00.png").empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
 #include "sdl/SdlFixture.h"
 #include "support/TempDir.h"
 
@@ -52,12 +53,12 @@ protected:
         if (l) scene->addChild(l);
         return l;
     }
-    std::vector<layout::Fault> check() {
+    std::vector<layout::Fault> check(const layout::PaintedTexts* painted = nullptr) {
         draw();  // the letterbox of the picture
         return layout::check(scene, canvas->renderer->letterbox(), [this](Image& img) {
             img = canvas->draw();
             return img.width() > 0;
-        });
+        }, painted);
     }
     static std::string all(const std::vector<layout::Fault>& faults) {
         std::string s;
@@ -136,6 +137,123 @@ TEST_F(LayoutCheckTest, EachFaultIsFoundOnItsText) {
     }
 }
 
+// Small texts need more contrast than large ones, and none may be too small:
+// light blue on a pale plate, and a piece's number whose digits are 8 points high.
+TEST_F(LayoutCheckTest, SmallTextsNeedMoreContrastAndEnoughHeight) {
+    const Color4B grey(130, 130, 130, 255);  // 3.8:1 on white
+    struct Case {
+        const char* what;
+        std::function<void()> build;
+        const char* text;
+        const char* problem;  // null: no fault at all
+    };
+    const Case cases[] = {
+        {"light blue on a pale plate, 15 points",
+         [this] {
+             backdrop(Color4B(220, 235, 250, 255));
+             text(scene, "1257", Vec2(360, 640), Color4B(90, 140, 210, 255), 20);
+         },
+         "1257", "contrast"},
+        {"grey at 20 points: small, so 3.8:1 is too little",
+         [this, grey] {
+             backdrop(kWhite);
+             text(scene, "Buy", Vec2(360, 640), grey, 24);
+         },
+         "Buy", "4.5:1 wanted"},
+        {"the same grey at 44 points: large, 3.8:1 is enough",
+         [this, grey] {
+             backdrop(kWhite);
+             text(scene, "Buy", Vec2(360, 640), grey, 44);
+         },
+         "Buy", nullptr},
+        {"a text label of 16 points: capitals under 14",
+         [this] {
+             backdrop(kWhite);
+             text(scene, "moves", Vec2(360, 640), kInk, 16);
+         },
+         "moves", "too small to read"},
+        {"digits 8 points high",
+         [this] {
+             backdrop(kWhite);
+             LabelAtlas* n = digits("3");
+             n->setScale(8.f / 23.f);
+             n->setPosition(360, 640);
+         },
+         "3", "too small to read"},
+        {"the same digits 23 points high",
+         [this] {
+             backdrop(kWhite);
+             digits("3")->setPosition(360, 640);
+         },
+         "3", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->removeAllChildren();
+        c.build();
+        const std::vector<layout::Fault> faults = check();
+        if (c.problem) {
+            EXPECT_TRUE(found(faults, c.text, c.problem)) << all(faults);
+        } else {
+            EXPECT_TRUE(faults.empty()) << all(faults);
+        }
+    }
+}
+
+// Texts painted into a picture are measured where the picture is shown, at the
+// size it is shown, unless something covers them.
+TEST_F(LayoutCheckTest, PaintedTextsAreMeasuredWhereTheirPictureShows) {
+    const std::string json = R"({"plate.png": [
+        {"text": "52", "x": 20, "y": 10, "w": 60, "h": 20, "cap": 20, "contrast": 1.9},
+        {"text": "Coins", "x": 20, "y": 50, "w": 120, "h": 30, "cap": 30, "contrast": 9.0}]})";
+    layout::PaintedTexts painted;
+    ASSERT_TRUE(layout::readPaintedTexts(json, &painted));
+    auto plate = [this] {
+        backdrop(kWhite);
+        Sprite* p = panel(scene, Rect(200, 500, 200, 100), Color4B(200, 220, 240, 255));
+        p->getSpriteFrame()->setName("plate.png");
+        return p;
+    };
+    // As painted: "52" is faint; "Coins" is fine.
+    Sprite* p = plate();
+    std::vector<layout::Fault> faults = check(&painted);
+    EXPECT_TRUE(found(faults, "52", "contrast 1.9:1")) << all(faults);
+    EXPECT_FALSE(found(faults, "Coins", "")) << all(faults);
+    // Shown at 0.6: "Coins" now has capitals of 18 points (fine), "52" of 12 (too small).
+    p->setScale(0.6f);
+    faults = check(&painted);
+    EXPECT_TRUE(found(faults, "52", "too small to read")) << all(faults);
+    EXPECT_FALSE(found(faults, "Coins", "too small")) << all(faults);
+    // A text of the game's own laid over a painted one.
+    p->setScale(1.f);
+    text(p, "Next free heart", Vec2(80, 80), Color4B(20, 20, 20, 255), 24);
+    faults = check(&painted);
+    EXPECT_TRUE(found(faults, "Next free heart", "overlaps the painted \"52\"")) << all(faults);
+    // A badge laid over a third of "Coins": it shows, but not whole.
+    scene->removeAllChildren();
+    plate();
+    panel(scene, Rect(300, 510, 40, 40), Color4B(40, 90, 200, 255));
+    faults = check(&painted);
+    EXPECT_TRUE(found(faults, "Coins", "partly covered by a picture in front of it")) << all(faults);
+    EXPECT_FALSE(found(faults, "52", "partly covered")) << all(faults);
+    // A dialog in front: nothing of the plate is seen, nothing is judged.
+    scene->removeAllChildren();
+    plate();
+    panel(scene, Rect(150, 450, 300, 200), kParchment);
+    faults = check(&painted);
+    EXPECT_TRUE(faults.empty()) << all(faults);
+}
+
+TEST_F(LayoutCheckTest, ATableOfPaintedTextsThatIsNotOneIsRefused) {
+    layout::PaintedTexts painted;
+    for (const char* bad : {"", "[]", R"({"a.png": 3})", R"({"a.png": [{"text": "x", "x": 1}]})",
+                            R"({"a.png": [{"x": 1, "y": 1, "w": 1, "h": 1, "cap": 1, "contrast": 1}]})"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(layout::readPaintedTexts(bad, &painted));
+    }
+    EXPECT_TRUE(painted.empty()) << "a refused table leaves nothing behind";
+}
+
 // What the player cannot see is not judged: a text under a dialog, one waiting
 // above the screen to slide in, and the faint text behind a dimming veil.
 TEST_F(LayoutCheckTest, TextsTheDialogsCoverOrTheVeilDimsAreLeftAlone) {
@@ -146,7 +264,7 @@ TEST_F(LayoutCheckTest, TextsTheDialogsCoverOrTheVeilDimsAreLeftAlone) {
     text(scene, "faint", Vec2(360, 300), Color4B(225, 225, 225, 255));
     LayerColor* veil = LayerColor::create(Color4B(16, 22, 12, 150), 720, 1280);
     scene->addChild(veil);
-    text(scene, "on top", Vec2(360, 900), kWhite);
+    text(scene, "on top", Vec2(360, 900), kWhite, 44);  // a large title on the veil: 3:1 is enough
     EXPECT_TRUE(check().empty()) << all(check());
     // A dialog's own text over one it covers: the covered one is not seen, so
     // nothing overlaps (it must not borrow the dialog text's ink).

@@ -1,5 +1,6 @@
 #pragma once
-// Collects engine log lines for the lifetime of the object.
+// Collects engine log lines for the lifetime of the object, the game's debug
+// lines included (tests watch the game's steps through them).
 #include <string>
 #include <vector>
 
@@ -9,10 +10,14 @@ namespace test {
 
 class LogCapture {
 public:
-    LogCapture() {
+    LogCapture() : m_debug(engine::debugLines()) {
         m_previous = engine::setLogSink([this](const std::string& line) { m_lines.push_back(line); });
+        engine::setDebugLines(true);
     }
-    ~LogCapture() { engine::setLogSink(m_previous); }
+    ~LogCapture() {
+        engine::setDebugLines(m_debug);
+        engine::setLogSink(m_previous);
+    }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -29,6 +34,7 @@ public:
 private:
     std::vector<std::string> m_lines;
     engine::LogSink m_previous;
+    bool m_debug;
 };
 
 }  // namespace test

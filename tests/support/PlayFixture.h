@@ -81,7 +81,7 @@ protected:
     static constexpr MyIntroCard::Topic kAllIntroTopics[] = {
         MyIntroCard::Topic::Ice,      MyIntroCard::Topic::Lawn,   MyIntroCard::Topic::Bog,
         MyIntroCard::Topic::Mouse,    MyIntroCard::Topic::SandTrap, MyIntroCard::Topic::Winter,
-        MyIntroCard::Topic::Flower};
+        MyIntroCard::Topic::Flower,   MyIntroCard::Topic::Numbers};
     void TearDown() override {
         engine::Director::getInstance()->getEventDispatcher()->setEnabled(true);
         // The result dialog and the hearts timer outlive a play scene; the next test starts clean.

@@ -11,6 +11,7 @@
 #include "MainGame.h"
 #include "MyBuyPropLayer.h"
 #include "MyLevelDone.h"
+#include "MenuHelpers.h"
 #include "MyStoreLayer.h"
 #include "PlayerState.h"
 #include "engine/Director.h"
@@ -79,6 +80,16 @@ protected:
         for (engine::Node* c : parent->getChildren())
             if (auto* s = dynamic_cast<engine::Sprite*>(c); s && s->getDisplayName() == "gmcgbg.png") return s;
         return nullptr;
+    }
+    // The question asked before a purchase or a give-up on `parent`, or null.
+    static engine::Node* questionOn(engine::Node* parent) {
+        return parent ? parent->getChildByTag(MenuHelpers::kAskDialogTag) : nullptr;
+    }
+    // Answers that question: yes (buy, give up) or no (cancel, keep playing).
+    void answer(engine::Node* parent, bool yes) {
+        engine::Node* q = questionOn(parent);
+        ASSERT_NE(q, nullptr) << "no question was asked";
+        press(itemBelow(q, yes ? MenuHelpers::kAskYesTag : MenuHelpers::kAskNoTag));
     }
     // A wallet bar item (heart, coin or diamond icon or plus button) by tag.
     static engine::MenuItem* walletItem(int tag) { return itemBelow(wallet()->getBar(), tag); }

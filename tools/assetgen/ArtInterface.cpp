@@ -19,6 +19,7 @@ constexpr double kLevelNumberRoom = 52;
 
 const RGB kWood = hex(0xb07238), kWoodDark = hex(0x6e4420), kParch = hex(0xfff1cf), kGreen = hex(0x5cba3a),
           kOrange = hex(0xf5a020), kRed = hex(0xe8503a), kBlue = hex(0x3a9ae8), kInk = hex(0x5a3418),
+          kInkDark = hex(0x3e200c), kBlueInk = hex(0x0c2c5c),
           kWhite = {1, 1, 1}, kGold = hex(0xffd23a);
 
 // Title ribbon across the top of a dialog.
@@ -84,7 +85,7 @@ void labelButton(ArtBook& book, const std::string& base, int w, int h, const RGB
             // Long words keep the button to themselves: the icon goes before
             // they would have to shrink much.
             const double is = h * 0.52;
-            const bool withIcon = icon && fittedSize(cr, words(label), h * 0.36, w - 36 - is) >= h * 0.36 * 0.8;
+            const bool withIcon = icon && fittedSize(cr, words(label), h * 0.36, w - 36 - is) >= h * 0.36 * 0.9;
             const double room = w - 28 - (withIcon ? is + 8 : 0);
             const double size = fittedSize(cr, words(label), h * 0.36, room);
             if (withIcon) {
@@ -128,18 +129,6 @@ void iconHome(cairo_t* cr, double cx, double cy, double s) {
     cairo_rectangle(cr, cx - s * 0.08, cy + s * 0.12, s * 0.16, s * 0.28);
     setColor(cr, hex(0x8a5a2a));
     cairo_fill(cr);
-}
-void iconMap(cairo_t* cr, double cx, double cy, double s) {
-    const double m[] = {cx - s * 0.45, cy - s * 0.3, cx - s * 0.15, cy - s * 0.4, cx + s * 0.15, cy - s * 0.3,
-                        cx + s * 0.45, cy - s * 0.4, cx + s * 0.45, cy + s * 0.3, cx + s * 0.15, cy + s * 0.4,
-                        cx - s * 0.15, cy + s * 0.3, cx - s * 0.45, cy + s * 0.4};
-    polygon(cr, m, 8);
-    setColor(cr, kWhite);
-    cairo_fill(cr);
-    cairo_move_to(cr, cx - s * 0.3, cy + s * 0.1);
-    cairo_curve_to(cr, cx - s * 0.1, cy - s * 0.2, cx + s * 0.1, cy + s * 0.2, cx + s * 0.3, cy - s * 0.15);
-    strokeWith(cr, kRed, s * 0.07);
-    cairo_new_path(cr);
 }
 // A globe with its meridians: the language button.
 void iconGlobe(cairo_t* cr, double cx, double cy, double s) {
@@ -304,7 +293,8 @@ void propIcon(cairo_t* cr, int prop, double cx, double cy, double s) {
         cairo_line_to(cr, cx + s * 0.16, cy + s * 0.06);
         strokeWith(cr, kInk, s * 0.06);
         cairo_new_path(cr);
-        text(cr, "+5", cx + s * 0.22, cy + s * 0.26, s * 0.34, kGreen, hex(0x1a4a10), 2.5);
+        // Bottom left: the count badge takes the bottom right corner.
+        text(cr, "+5", cx - s * 0.2, cy + s * 0.26, s * 0.42, kGreen, hex(0x0e2a06), 2.5);
         break;
     }
     }
@@ -395,8 +385,9 @@ void addInterfaceArt(ArtBook& book) {
     book.add("OptionsMenuBg.png", 440, 800, [](cairo_t* cr) {
         panel(cr, 14, 150, 412, 450, 40, hex(0xf6e2b8), kWood);
         ribbon(cr, 220, 152, 300, 60, "options.title", kOrange);
-        say(cr, "options.sound", 440 * 0.34, 800 - 800 * 0.65 - 56, 22, 140, kInk, kParch, 0);
-        say(cr, "options.music", 440 * 0.66, 800 - 800 * 0.65 - 56, 22, 140, kInk, kParch, 0);
+        // Dark ink: on a tablet the panel shows smaller and small words need more contrast.
+        say(cr, "options.sound", 440 * 0.34, 800 - 800 * 0.65 - 56, 22, 140, kInkDark, kParch, 0);
+        say(cr, "options.music", 440 * 0.66, 800 - 800 * 0.65 - 56, 22, 140, kInkDark, kParch, 0);
         for (int i = 0; i < 6; ++i) {
             circle(cr, 60 + i * 64, 566, 8);
             setColor(cr, i % 2 ? hex(0xffe26a) : hex(0xff9ab0));
@@ -404,7 +395,7 @@ void addInterfaceArt(ArtBook& book) {
         }
     });
     labelButton(book, "mainmenu", 220, 64, kOrange, "button.title", iconHome);
-    labelButton(book, "backtomap", 220, 64, kGreen, "button.map", iconMap);
+    labelButton(book, "backtomap", 220, 64, kGreen, "button.close", iconCheck);  // closes the options, back on the map
     labelButton(book, "quitlevel", 220, 64, kRed, "button.quit", iconDoor);
     labelButton(book, "Backtogame", 220, 64, kGreen, "button.resume", iconPlay);
     labelButton(book, "language", 220, 64, kBlue, "options.language", iconGlobe);
@@ -472,7 +463,7 @@ void addInterfaceArt(ArtBook& book) {
     book.add("MainGameTopBg.png", 720, 360, [](cairo_t* cr) {
         panelHud(cr, 720, 0, 128);
         roundRect(cr, 168, 58, 546, 70, 18);
-        setColor(cr, hex(0x2a5a14), 0.35);
+        setColor(cr, hex(0x2a5a14), 0.82);  // dark enough under the counts for their light digits
         cairo_fill_preserve(cr);
         strokeWith(cr, hex(0xc8f0a0), 2, 0.6);
         cairo_new_path(cr);
@@ -508,13 +499,18 @@ void addInterfaceArt(ArtBook& book) {
         cairo_new_path(cr);
         circle(cr, 36, 28, 26);
         glossy(cr, hex(0x3a8ae8), 10, 2, 52, 52, 3);
-        say(cr, "hud.moves", 106, 28, 17, 88, kWhite, kWoodDark, 2.5);
+        say(cr, "hud.moves", 106, 28, 20, 88, kWhite, kWoodDark, 2.5);
         circle(cr, 180, 28, 25);
         setColor(cr, hex(0x4a2a10));
         cairo_fill(cr);
         paintStar(cr, 180, 29, 12, true);
-        say(cr, "hud.stars", 250, 28, 17, 80, kWhite, kWoodDark, 2.5);
-        for (int i = 0; i < 3; ++i) paintStar(cr, 300 + i * 16, 28, 7, true);
+        // A long word takes the little stars' room rather than shrink.
+        if (textWidth(cr, words("hud.stars"), 20) <= 80) {
+            say(cr, "hud.stars", 250, 28, 20, 80, kWhite, kWoodDark, 2.5);
+            for (int i = 0; i < 3; ++i) paintStar(cr, 300 + i * 16, 28, 7, true);
+        } else {
+            say(cr, "hud.stars", 276, 28, 20, 132, kWhite, kWoodDark, 2.5);
+        }
     });
     book.add("starPercentInMain01.png", 52, 52, [](cairo_t* cr) {
         circle(cr, 26, 26, 24);
@@ -616,28 +612,27 @@ void addInterfaceArt(ArtBook& book) {
     // It stands on the middle of the prop bar's band (150 points high): no taller,
     // so that it does not run off the screen's bottom edge.
     book.add("usePropBg.png", 620, 150, [](cairo_t* cr) {
+        // The game writes which booster and what it does at 0.79 of the height.
         panel(cr, 6, 4, 608, 142, 28, kParch, kWood);
-        say(cr, "prop.use", 310, 32, 26, 560, kInk, kParch, 0);
     });
     labelButton(book, "UseProp", 150, 64, kGreen, "button.use", iconCheck);
     labelButton(book, "noUseProp", 150, 64, kRed, "button.no",
                 [](cairo_t* cr, double x, double y, double s) { iconCross(cr, x, y, s); });
-    // The prop picture stands at 0.6 of the height and the buy button at 0.3:
-    // the line about the three goes above the picture, clear of the button.
+    // The prop picture stands at 0.56 of the height and the buy button at 0.3;
+    // the game writes what the three are and do above the picture (0.745).
     book.add("buyPropBg.png", 480, 420, [](cairo_t* cr) {
         dialog(cr, 480, 420, "prop.title");
-        circle(cr, 240, 420 - 420 * 0.6, 60);
-        fillRadial(cr, hex(0xffffff), hex(0xf0dca0), 240, 150, 66);
+        circle(cr, 240, 420 - 420 * 0.56, 58);
+        fillRadial(cr, hex(0xffffff), hex(0xf0dca0), 240, 420 - 420 * 0.56, 64);
         cairo_new_path(cr);
-        say(cr, "prop.three", 240, 94, 22, 400, kInk, kParch, 0);
     });
-    book.add("MySpNumBg.png", 40, 40, [](cairo_t* cr) {
-        // The game centres the number at (0.3, 0.25) of this frame, from its lower-left corner.
-        const double cx = 40 * 0.3, cy = 40 - 40 * 0.25;
-        circle(cr, cx, cy, 10.5);
-        glossy(cr, hex(0xff7a2a), cx - 10.5, cy - 10.5, 21, 21, 2);
-        circle(cr, cx, cy, 11.5);
-        strokeWith(cr, kWhite, 1.8);
+    book.add("MySpNumBg.png", 48, 48, [](cairo_t* cr) {
+        // The game centres the number on the disc, the frame's middle.
+        const double cx = 24, cy = 24;
+        circle(cr, cx, cy, 15.5);
+        glossy(cr, hex(0xe8621a), cx - 15.5, cy - 15.5, 31, 31, 2);
+        circle(cr, cx, cy, 16.5);
+        strokeWith(cr, kWhite, 2);
         cairo_new_path(cr);
     });
 
@@ -694,10 +689,10 @@ void addInterfaceArt(ArtBook& book) {
             roundButton(cr, 32, 30, 27, kRed, p == 1);
             iconCross(cr, 32, 30 + (p ? 2 : 0), 28);
         });
-        book.add(p ? "propUseCornBuy1.png" : "propUseCornBuy0.png", 220, 96,
-                 [p](cairo_t* cr) { priceButton(cr, 220, 96, kGreen, p == 1, 0); });
-        book.add(p ? "buyHeaPri01.png" : "buyHeaPri00.png", 220, 96,
-                 [p](cairo_t* cr) { priceButton(cr, 220, 96, kGreen, p == 1, 1); });
+        book.add(p ? "propUseCornBuy1.png" : "propUseCornBuy0.png", 240, 96,
+                 [p](cairo_t* cr) { priceButton(cr, 240, 96, kGreen, p == 1, 0); });
+        book.add(p ? "buyHeaPri01.png" : "buyHeaPri00.png", 240, 96,
+                 [p](cairo_t* cr) { priceButton(cr, 240, 96, kGreen, p == 1, 1); });
     }
     // Win: level number at (0.56, 0.85), bar at 0.75, percent at (0.3, 0.5),
     // reward at 0.38, score at 0.27, buttons at 0.165 (fractions from the bottom).
@@ -707,17 +702,21 @@ void addInterfaceArt(ArtBook& book) {
         // The word ends clear of the level's number, which the game centres at 0.56 of the width.
         say(cr, "dialog.level", W * 0.56 - kLevelNumberRoom, H - H * 0.85, 34, W * 0.56 - kLevelNumberRoom - 44, kInk,
             kParch, 0, true, 1.0);
-        say(cr, "win.collected", W * 0.66, H - H * 0.5, 28, W * 0.36, kInk, kParch, 0);
+        // What the percent counts, and what the stars mean, clear of the percent
+        // (which the game centres at 0.3 of the width and reaches 0.45 with four
+        // characters); a language whose words would shrink breaks their line.
+        say(cr, "win.ofgoal", W * 0.68, H - H * 0.5 - 14, 26, W * 0.42, kInk, kParch, 0);
+        say(cr, "win.starper", W * 0.7, H - H * 0.5 + 20, 19, W * 0.44, kInk, kParch, 0);
         roundRect(cr, W * 0.18, H - H * 0.38 - 24, W * 0.64, 48, 18);
         setColor(cr, hex(0xf0dcaa));
         cairo_fill(cr);
         paintCoin(cr, W * 0.26, H - H * 0.38, 17);
-        say(cr, "win.coins", W * 0.7, H - H * 0.38, 22, W * 0.2, kInk, kParch, 0);
+        say(cr, "win.coins", W * 0.7, H - H * 0.38, 22, W * 0.2, kInkDark, kParch, 0);
         roundRect(cr, W * 0.18, H - H * 0.27 - 24, W * 0.64, 48, 18);
         setColor(cr, hex(0xf0dcaa));
         cairo_fill(cr);
         paintStar(cr, W * 0.26, H - H * 0.27, 17, true);
-        say(cr, "win.score", W * 0.7, H - H * 0.27, 22, W * 0.2, kInk, kParch, 0);
+        say(cr, "win.score", W * 0.7, H - H * 0.27, 22, W * 0.2, kInkDark, kParch, 0);
     });
     book.add("LevelPassPer01.png", 440, 44, [](cairo_t* cr) {
         roundRect(cr, 2, 6, 436, 32, 16);
@@ -735,17 +734,18 @@ void addInterfaceArt(ArtBook& book) {
         cairo_fill(cr);
         for (int i = 1; i <= 3; ++i) paintStar(cr, 2 + 436 * i / 3.3, 22, 14, true);
     });
-    // Out of moves: goal rows at 0.7, give up at 0.4, buy at 0.2.
+    // Out of moves: goal rows at 0.7, the offer to play on (its question at 0.46,
+    // buy at 0.34) above giving up (0.14).
     book.add("buyMovesBg.png", 560, 600, [](cairo_t* cr) {
         dialog(cr, 560, 600, "moves.title", kOrange);
-        say(cr, "moves.offer", 280, 600 - 600 * 0.3, 22, 470, kInk, kParch, 0);
+        say(cr, "moves.offer", 280, 600 - 600 * 0.46, 24, 470, kInk, kParch, 0);
     });
     // Retry: level number at (0.6, 0.85), goal rows at 0.38, retry at 0.13.
     book.add("levelFailBg.png", 560, 600, [](cairo_t* cr) {
         dialog(cr, 560, 600, "fail.title", kBlue);
         say(cr, "dialog.level", 560 * 0.6 - kLevelNumberRoom, 600 - 600 * 0.85, 34, 560 * 0.6 - kLevelNumberRoom - 44,
             kInk, kParch, 0, true, 1.0);
-        say(cr, "fail.goals", 280, 600 - 600 * 0.6, 24, 470, kInk, kParch, 0);
+        // The game writes what stands above the goals (at 0.6), as close as the player came.
     });
 
     // ---- store, wallet, popup ---------------------------------------------------
@@ -780,18 +780,20 @@ void addInterfaceArt(ArtBook& book) {
     // The icon sits at the left end of its item, on the end of its slot in the bar.
     book.add("corn.png", 88, 48, [](cairo_t* cr) { paintCoin(cr, 24, 24, 19); });
     book.add("diamond.png", 88, 48, [](cairo_t* cr) { paintDiamond(cr, 24, 24, 19); });
-    book.add("full.png", 72, 30, [](cairo_t* cr) {
-        roundRect(cr, 2, 2, 68, 26, 12);
-        glossy(cr, kOrange, 2, 2, 68, 26, 2);
-        say(cr, "wallet.full", 36, 15, 16, 62, kWhite, hex(0x8a4a10), 2);
+    // As wide as the countdown's slot allows: the longer languages' word keeps its size.
+    book.add("full.png", 88, 30, [](cairo_t* cr) {
+        roundRect(cr, 2, 2, 84, 26, 12);
+        glossy(cr, kOrange, 2, 2, 84, 26, 2);
+        say(cr, "wallet.full", 44, 15, 20, 78, kWhite, hex(0x6a3008), 2);
     });
     book.add("buyHeartBg.png", 560, 600, [](cairo_t* cr) {
         dialog(cr, 560, 600, "hearts.title", kRed);
         circle(cr, 280, 600 - 600 * 0.68, 110);
         fillRadial(cr, hex(0xfff8e8), hex(0xf6e0b0), 280, 190, 110);
         cairo_new_path(cr);
-        say(cr, "hearts.refill", 280, 600 - 600 * 0.38, 26, 470, kInk, kParch, 0);
-        say(cr, "hearts.playon", 280, 600 - 600 * 0.31, 22, 470, kInk, kParch, 0);
+        // Above the game's line about the next free heart (0.29) and the buy button (0.165).
+        say(cr, "hearts.refill", 280, 600 - 600 * 0.45, 26, 470, kInk, kParch, 0);
+        say(cr, "hearts.playon", 280, 600 - 600 * 0.385, 22, 470, kInk, kParch, 0);
     });
     book.add("bigHeart.png", 150, 140, [](cairo_t* cr) { paintHeart(cr, 75, 72, 130); });
     // Coin and diamond pages: five rows beside the buy buttons (which the game
@@ -805,9 +807,10 @@ void addInterfaceArt(ArtBook& book) {
             setColor(cr, i % 2 ? hex(0xf6e4b8) : hex(0xf0d8a0));
             cairo_fill(cr);
             for (int c = 0; c <= i; ++c) paintCoin(cr, 78 + c * 9, y - c * 3, 20);
-            text(cr, coinRows[i][0], 210, y - 12, 26, hex(0xb8741a), kParch, 0);
-            paintDiamond(cr, 168, y + 20, 10);
-            text(cr, coinRows[i][1], 210, y + 20, 20, kBlue, kParch, 0);
+            // Dark enough to read on the row's tan plate.
+            text(cr, coinRows[i][0], 214, y - 13, 28, kInkDark, kParch, 0);
+            paintDiamond(cr, 166, y + 22, 11);
+            text(cr, coinRows[i][1], 214, y + 22, 22, kBlueInk, kParch, 0);
         }
     });
     book.add("buyDiamondBg.png", 600, 800, [](cairo_t* cr) {
@@ -819,17 +822,32 @@ void addInterfaceArt(ArtBook& book) {
             setColor(cr, i % 2 ? hex(0xe4eef8) : hex(0xd4e4f4));
             cairo_fill(cr);
             for (int c = 0; c <= i; ++c) paintDiamond(cr, 78 + c * 9, y - c * 3, 20);
-            text(cr, amounts[i], 200, y, 28, kBlue, kParch, 0);
-            // The price (dark text centred at 0.62 of the width, 12 points under the
-            // row's middle) on its plate, clear of the buy button that starts at 0.69.
-            roundRect(cr, 600 * 0.62 - 42, y - 20 + 12, 84, 40, 14);
+            text(cr, amounts[i], 200, y, 30, kBlueInk, kParch, 0);
+            // The price (dark text centred at 0.58 of the width, level with the row's
+            // middle and its buy button) on its plate, clear of the button.
+            roundRect(cr, 600 * 0.58 - 52, y - 21, 104, 42, 14);
             setColor(cr, kWhite, 0.85);
             cairo_fill_preserve(cr);
             strokeWith(cr, hex(0x8ab0d8), 2);
             cairo_new_path(cr);
         }
     });
-    labelButton(book, "buy", 110, 60, kGreen, "button.buy");
+    labelButton(book, "buy", 130, 60, kGreen, "button.buy");
+    // A question before something is spent or lost: the game writes the title
+    // (at 0.74 of the height) and the line (0.52); the two buttons stand at 0.22.
+    book.add("askBg.png", 520, 320, [](cairo_t* cr) { panel(cr, 6, 6, 508, 308, 30, kParch, kWood); });
+    labelButton(book, "askBuy", 210, 66, kGreen, "button.buy", iconCheck);
+    labelButton(book, "askCancel", 210, 66, kRed, "button.cancel");
+    labelButton(book, "askGiveUp", 210, 66, kRed, "button.giveup", iconDoor);
+    labelButton(book, "askKeep", 210, 66, kGreen, "button.keepplaying");
+    // Why a page opened (too few diamonds): white words on a dark plate above it.
+    book.add("notePlate.png", 580, 100, [](cairo_t* cr) {
+        roundRect(cr, 3, 3, 574, 94, 34);
+        setColor(cr, hex(0x1e3e0e));
+        cairo_fill_preserve(cr);
+        strokeWith(cr, hex(0xc8f0a0), 2, 0.7);
+        cairo_new_path(cr);
+    });
     // The badge stands at 0.7 of the height and the OK button at 0.3: tall
     // enough that the badge and its glow keep below the title.
     book.add("gmcgbg.png", 480, 500, [](cairo_t* cr) {
@@ -849,7 +867,7 @@ void addInterfaceArt(ArtBook& book) {
     book.add("gmgkbg.png", 480, 430, [](cairo_t* cr) {
         dialog(cr, 480, 430, "gate.title");
         say(cr, "gate.text", 240, 137, 24, 400, kInk, kParch, 0);
-        text(cr, "20", 218, 196, 34, kBlue, kWhite, 2);
+        text(cr, "20", 218, 196, 34, kBlueInk, kParch, 0);
         paintDiamond(cr, 262, 196, 16);
     });
     // Pre-level popup: level number at (0.56, 0.85), stars at 0.75, goals at 0.55,
@@ -867,13 +885,15 @@ void addInterfaceArt(ArtBook& book) {
         say(cr, "popup.boosters", W / 2, H - H * 0.36 - 62, 22, W * 0.7, kInk, kParch, 0);
     });
     // Between the popup's stars and its goals, on hard levels only.
-    book.add("hardLevel.png", 230, 38, [](cairo_t* cr) {
-        roundRect(cr, 3, 3, 224, 31, 15.5);
+    book.add("hardLevel.png", 320, 32, [](cairo_t* cr) {
+        // Low enough to keep clear of the stars above and "Goals" below it, and
+        // wide enough for the longer languages' words between its flames.
+        roundRect(cr, 3, 2, 314, 28, 14);
         shadow(cr, 0, 2, 0.3);
-        glossy(cr, hex(0x7a2a8a), 3, 3, 224, 31, 2.5);
-        paintFlame(cr, 28, 19, 24);
-        paintFlame(cr, 202, 19, 24);
-        say(cr, "popup.hard", 115, 19, 20, 140, kWhite, hex(0x4a1050), 3);
+        glossy(cr, hex(0x7a2a8a), 3, 2, 314, 28, 2.5);
+        paintFlame(cr, 28, 16, 22);
+        paintFlame(cr, 292, 16, 22);
+        say(cr, "popup.hard", 160, 16, 21, 230, kWhite, hex(0x4a1050), 3);
     });
     book.add("star_0.png", 300, 64, [](cairo_t* cr) {
         roundRect(cr, 4, 8, 292, 48, 24);
@@ -884,6 +904,16 @@ void addInterfaceArt(ArtBook& book) {
     book.add("star_1.png", 300, 64, [](cairo_t* cr) {
         for (int i = 0; i < 3; ++i) paintStar(cr, 50 + i * 100, 32, 26, true);
     });
+    // The ribbon of a word over the board ("Great!", "5 moves left!"); the game writes the word in white.
+    book.add("praiseBg.png", 440, 110, [](cairo_t* cr) { ribbon(cr, 220, 55, 310, 84, "", hex(0x6a1a7a)); });
+    // The bonus moves' strip over the prop bar: what they are above, the offer to
+    // play them (its button at 0.3 of the height) below.
+    book.add("bonusBg.png", 680, 170, [](cairo_t* cr) {
+        panel(cr, 4, 4, 672, 162, 30, kParch, kWood);
+        say(cr, "bonus.title", 340, 38, 30, 620, kOrange, hex(0x4a2004), 3);
+        say(cr, "bonus.text", 340, 76, 22, 630, kInk, kParch, 0);
+    });
+    labelButton(book, "bonusPlay", 320, 64, kGreen, "bonus.play", iconPlay);
     book.add("completed.png", 560, 200, [](cairo_t* cr) {
         ribbon(cr, 280, 100, 440, 110, "", kOrange);
         say(cr, "banner.complete", 280, 100, 60, 400, kWhite, hex(0x8a4a10), 5);
@@ -950,6 +980,18 @@ void addInterfaceArt(ArtBook& book) {
         rotten.rotten = true;
         paintPiece(cr, 0, 100, 104, 48, rotten);
     });
+    // A piece with its number: what it counts for more.
+    book.add("introNumbers.png", 200, 200, [](cairo_t* cr) {
+        paintPiece(cr, 1, 92, 108, 62);
+        circle(cr, 146, 150, 30);
+        glossy(cr, hex(0xe8621a), 116, 120, 60, 60, 2.5);
+        circle(cr, 146, 150, 32);
+        strokeWith(cr, kWhite, 3);
+        cairo_new_path(cr);
+        text(cr, "3", 146, 150, 40, kWhite, hex(0x3a1004), 3);
+    });
+    // The tutorial's way out.
+    labelButton(book, "skip", 196, 60, kOrange, "button.skip");
     book.add("introMouse.png", 200, 200, [](cairo_t* cr) { paintMouse(cr, 100, 104, 150, 0.2, 0.5); });
     book.add("introSand.png", 200, 200, [](cairo_t* cr) { paintQuicksand(cr, 30, 30, 140, 0.4); });
     book.add("introWinter.png", 200, 200, [](cairo_t* cr) {

@@ -575,7 +575,8 @@ void addSceneArt(ArtBook& book) {
     });
 
     // Number atlases.
-    const AtlasStyle white{{1, 1, 1}, hex(0x3a2a1a), 2.0};
+    // Light digits read on any picture by a dark, wide rim.
+    const AtlasStyle white{{1, 1, 1}, hex(0x1e140a), 2.5};
     for (const AtlasSpec& a : atlasInventory()) {
         AtlasStyle st = white;
         if (a.name == "moves.png") st = {{1, 1, 1}, hex(0x1a4a8a), 3.0};
@@ -583,8 +584,8 @@ void addSceneArt(ArtBook& book) {
         else if (a.name == "MyScore.png") st = {hex(0xffb040), hex(0x6a3a10), 2.5};
         else if (a.name == "percent.png" || a.name == "percent1.png") st = {hex(0xffd040), hex(0x8a4a10), 4.0};
         else if (a.name == "countDown.png") st = {{1, 1, 1}, hex(0x8a1a2a), 2.0};
-        else if (a.name == "MySpNumLable.png") st = {{1, 1, 1}, hex(0x6a2a0a), 1.5};
-        else if (a.name == "MySpNum.png") st = {{1, 1, 1}, hex(0x1a4a0a), 2.0};
+        else if (a.name == "MySpNumLable.png") st = {{1, 1, 1}, hex(0x3a1004), 2.0};
+        else if (a.name == "MySpNum.png") st = {{1, 1, 1}, hex(0x0c2404), 2.5};
         const int cells = a.last - a.first + 1;
         book.add(a.name, cells * a.itemWidth, a.itemHeight, [a, st](cairo_t* cr) { atlas(cr, a, st); });
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -235,6 +236,54 @@ double textWidth(cairo_t* cr, const std::string& s, double size, bool bold) {
     return e.x_advance;
 }
 
+namespace {
+
+thread_local std::vector<PaintedText>* t_paintedTexts = nullptr;
+
+double luminance(const RGB& c) {
+    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double contrast(const RGB& a, const RGB& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The picture under a device-space box as it stands, by its median luminance;
+// false when most of it is see-through (what shows there is not this picture's).
+bool backgroundUnder(cairo_t* cr, double x0, double y0, double x1, double y1, RGB* out) {
+    cairo_surface_t* s = cairo_get_target(cr);
+    if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<std::pair<double, RGB>> px;
+    int seeThrough = 0;
+    for (int y = std::max(0, int(y0)); y < std::min(h, int(std::ceil(y1))); ++y)
+        for (int x = std::max(0, int(x0)); x < std::min(w, int(std::ceil(x1))); ++x) {
+            uint32_t v;
+            std::memcpy(&v, data + y * stride + x * 4, 4);
+            const double a = ((v >> 24) & 0xff) / 255.0;
+            if (a < 0.9) {
+                ++seeThrough;
+                continue;
+            }
+            const RGB c{((v >> 16) & 0xff) / 255.0 / a, ((v >> 8) & 0xff) / 255.0 / a, (v & 0xff) / 255.0 / a};
+            px.push_back({luminance(c), c});
+        }
+    if (px.empty() || seeThrough > int(px.size())) return false;
+    std::nth_element(px.begin(), px.begin() + px.size() / 2, px.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    *out = px[px.size() / 2].second;
+    return true;
+}
+
+}  // namespace
+
+void recordPaintedTexts(std::vector<PaintedText>* sink) { t_paintedTexts = sink; }
+
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, const RGB& fill,
           const RGB& outline, double outlineWidth, bool bold) {
     cairo_save(cr);
@@ -245,6 +294,34 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, 
     cairo_font_extents(cr, &fe);
     const double x = cx - e.x_advance / 2;
     const double y = cy + (fe.ascent - fe.descent) / 2 - size * 0.04;
+    if (t_paintedTexts && s.find_first_not_of(' ') != std::string::npos) {
+        // The ink's box in the picture's pixels, and what it is painted on.
+        double bx[4] = {x + e.x_bearing, x + e.x_bearing + e.width, x + e.x_bearing, x + e.x_bearing + e.width};
+        double by[4] = {y + e.y_bearing, y + e.y_bearing, y + e.y_bearing + e.height, y + e.y_bearing + e.height};
+        for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &bx[i], &by[i]);
+        const double x0 = *std::min_element(bx, bx + 4), x1 = *std::max_element(bx, bx + 4);
+        const double y0 = *std::min_element(by, by + 4), y1 = *std::max_element(by, by + 4);
+        cairo_text_extents_t cap;
+        cairo_text_extents(cr, "H", &cap);
+        double capW = 0, capH = cap.height;
+        cairo_user_to_device_distance(cr, &capW, &capH);
+        PaintedText t;
+        t.text = s;
+        t.x = x0, t.y = y0, t.w = x1 - x0, t.h = y1 - y0;
+        t.capHeight = std::fabs(capH);
+        RGB under;
+        if (backgroundUnder(cr, x0, y0, x1, y1, &under)) {
+            // The fill runs from a lighter top to its own colour; a wide enough
+            // outline is what the fill reads against.
+            t.contrast = 21;
+            for (const RGB& f : {fill, lighter(fill, 0.25)}) {
+                double c = contrast(f, under);
+                if (outlineWidth >= 1.5) c = std::max(c, contrast(f, outline));
+                t.contrast = std::min(t.contrast, c);
+            }
+        }
+        t_paintedTexts->push_back(t);
+    }
     cairo_new_path(cr);
     cairo_move_to(cr, x, y);
     cairo_text_path(cr, s.c_str());

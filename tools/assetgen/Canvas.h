@@ -82,6 +82,18 @@ double fittedSize(cairo_t* cr, const std::string& s, double size, double maxWidt
 // Text in the current words' font, centred on (cx, cy), with an outline.
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, const RGB& fill,
           const RGB& outline, double outlineWidth = 3.0, bool bold = true);
+// What text() painted into the picture being drawn, for the gallery's check:
+// where (frame pixels from the top-left corner), how tall its capitals and
+// digits are, and how well it stands out from what it was painted on.
+struct PaintedText {
+    std::string text;
+    double x = 0, y = 0, w = 0, h = 0;  // the ink's box
+    double capHeight = 0;               // frame pixels
+    double contrast = 0;                // luminance ratio; 0 when painted on a see-through part
+};
+// Every text() on this thread goes into `sink` until it is set to null.
+void recordPaintedTexts(std::vector<PaintedText>* sink);
+
 // Width of the text as text() would draw it.
 double textWidth(cairo_t* cr, const std::string& s, double size, bool bold = true);
 

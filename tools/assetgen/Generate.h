@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Canvas.h"
 #include "engine/Image.h"
 
 namespace assetgen {
@@ -13,6 +14,10 @@ namespace assetgen {
 bool writeParticles(const std::string& dir);
 bool writeLayouts(const std::string& dir);
 bool writeSounds(const std::string& dir, int jobs);
+// "paintedTexts.json": the texts painted into each picture (names[i] holds
+// texts[i]), which the gallery's layout check measures where the game shows them.
+bool writePaintedTexts(const std::string& dir, const std::vector<std::string>& names,
+                       const std::vector<std::vector<PaintedText>>& texts);
 
 // Pages of every drawn picture with its name, for looking at the art:
 // FILE.png, then FILE_2.png, ... Returns the files written.

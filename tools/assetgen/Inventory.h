@@ -118,7 +118,8 @@ inline std::vector<SheetSpec> sheetInventory() {
                                   "propNum_Bg.png", "disable.png", "usePropBg.png", "UseProp00.png", "UseProp01.png",
                                   "noUseProp00.png", "noUseProp01.png", "buyPropBg.png", "Goal.png", "GoalDone.png",
                                   "GoalFail.png", "slash.png", "starPercentInMain00.png", "starPercentInMain01.png",
-                                  "goalBg.png", "seleGoal.png", "LevelPassPer00.png", "LevelPassPer01.png"}};
+                                  "goalBg.png", "seleGoal.png", "LevelPassPer00.png", "LevelPassPer01.png",
+                                  "bonusBg.png", "bonusPlay00.png", "bonusPlay01.png", "praiseBg.png"}};
         append(sh.frames, frameRun("MySp%dRot.png", 0, 4));
         append(sh.frames, frameRun("stjz_000%d.png", 0, 13));
         for (int k = 1; k <= 5; ++k) append(sh.frames, frameRun2("prop%d%d.png", k, 0, 1));
@@ -177,7 +178,8 @@ inline std::vector<SheetSpec> sheetInventory() {
     s.push_back({"halo", frameRun("halo_%d.png", 0, 54)});
     // The tutorial's hand and card, and the cards that introduce what is new on a board.
     s.push_back({"Guide", {"teachHand.png", "teachTip.png", "introCard.png", "introIce.png", "introLawn.png",
-                           "introBog.png", "introMouse.png", "introSand.png", "introWinter.png", "introFlower.png"}});
+                           "introBog.png", "introMouse.png", "introSand.png", "introWinter.png", "introFlower.png",
+                           "introNumbers.png", "skip00.png", "skip01.png"}});
     // Wallet bar, store, pre-level popup, prop purchase panel, level-bar dialog.
     {
         SheetSpec sh{"MyStore", {"gmgkbg.png", "buyHeaPri00.png", "buyHeaPri01.png", "readyPlayBg.png", "play00.png",
@@ -185,7 +187,10 @@ inline std::vector<SheetSpec> sheetInventory() {
                                  "star_0.png", "star_1.png", "BuyMenuBg.png", "heart00.png", "heart01.png", "add00.png",
                                  "add01.png", "corn.png", "diamond.png", "full.png", "buyHeartBg.png", "bigHeart.png",
                                  "buyCornBg.png", "buy00.png", "buy01.png", "buyDiamondBg.png", "gmcgbg.png", "dh_00.png",
-                                 "ok00.png", "ok01.png", "buyPropBg.png", "hardLevel.png"}};
+                                 "ok00.png", "ok01.png", "buyPropBg.png", "hardLevel.png", "askBg.png",
+                                 "askBuy00.png", "askBuy01.png", "askCancel00.png", "askCancel01.png",
+                                 "askGiveUp00.png", "askGiveUp01.png", "askKeep00.png", "askKeep01.png",
+                                 "notePlate.png"}};
         append(sh.frames, smallPieceFrames());
         for (int k = 1; k <= 5; ++k) sh.frames.push_back("prop" + std::to_string(k) + "0.png");
         append(sh.frames, resultDialogFrames());
@@ -254,7 +259,7 @@ inline std::vector<AtlasSpec> atlasInventory() {
         {"propNumLable.png", 18, 26, '0', '9', digits},
         {"MySpNum.png", 16, 23, '0', '9', digits},
         {"moves.png", 27, 48, '0', '9', digits},
-        {"MySpNumLable.png", 10, 14, '0', '9', digits},
+        {"MySpNumLable.png", 14, 20, '0', '9', digits},  // a piece's number: digits 14 points high
         {"levelNum.png", 27, 48, '0', '9', digits},
         {"MyScore.png", 18, 31, '0', '9', digits},
         // Two labels at one place show "30%": this one draws the digits, the

@@ -8,7 +8,9 @@
 // into DIR/lang/<code>/: a patch of each texture that holds pictures with
 // words ("<texture>.patch", laid over it when it loads), and each image with
 // words whole; DIR/lang/<code>.chars lists every character the language's
-// table uses, for cutting its font down.
+// table uses, for cutting its font down. "paintedTexts.json" (in DIR for
+// English, in DIR/lang/<code>/ for each other language) tells the gallery's
+// layout check what every picture has painted into it.
 //
 // The output depends on nothing but this program and the tables: no clock,
 // fixed seeds.
@@ -65,12 +67,15 @@ void parallelFor(int count, int jobs, const std::function<void(int)>& fn) {
 
 using namespace assetgen;
 
-// Draws one picture; `worded` tells whether it painted any words.
-static engine::Image drawArt(const FrameArt& art, bool* worded = nullptr) {
+// Draws one picture; `worded` tells whether it painted any words, `texts`
+// gets every text it painted.
+static engine::Image drawArt(const FrameArt& art, bool* worded = nullptr, std::vector<PaintedText>* texts = nullptr) {
     resetWordsUsed();
     cairo_surface_t* s = newSurface(art.width, art.height);
     cairo_t* cr = cairo_create(s);
+    recordPaintedTexts(texts);
     art.paint(cr);
+    recordPaintedTexts(nullptr);
     cairo_destroy(cr);
     engine::Image img = toImage(s, true);
     cairo_surface_destroy(s);
@@ -312,10 +317,11 @@ int main(int argc, char** argv) {
     // Draw every picture once, in English, and learn which carry words.
     std::vector<engine::Image> drawn(names.size());
     std::vector<char> worded(names.size(), 0);
+    std::vector<std::vector<PaintedText>> painted(names.size());
     parallelFor(int(names.size()), jobs, [&](int i) {
         useWords(english);
         bool w = false;
-        drawn[i] = drawArt(*book.find(names[i]), &w);
+        drawn[i] = drawArt(*book.find(names[i]), &w, &painted[i]);
         worded[i] = w;
     });
     std::map<std::string, engine::Image> pictures;
@@ -324,6 +330,11 @@ int main(int argc, char** argv) {
         pictures[names[i]] = std::move(drawn[i]);
         if (worded[i]) wordedNames.push_back(names[i]);
     }
+    // A number atlas's digits are measured where a label draws them.
+    for (size_t i = 0; i < names.size(); ++i)
+        for (const auto& at : atlases)
+            if (names[i] == at.name) painted[i].clear();
+    if (!writePaintedTexts(outDir, names, painted)) return 1;
 
     std::atomic<bool> failed{false};
     // Image files and atlases.
@@ -404,12 +415,24 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::vector<engine::Image> local(wordedNames.size());
+        std::vector<std::vector<PaintedText>> localTexts(wordedNames.size());
         parallelFor(int(wordedNames.size()), jobs, [&](int i) {
             useWords(&lang.words);
-            local[i] = drawArt(*book.find(wordedNames[i]));
+            local[i] = drawArt(*book.find(wordedNames[i]), nullptr, &localTexts[i]);
         });
         std::map<std::string, const engine::Image*> theirs;
         for (size_t i = 0; i < wordedNames.size(); ++i) theirs[wordedNames[i]] = &local[i];
+        // The language's table of painted texts: its own words where a picture has words, English's elsewhere.
+        {
+            std::map<std::string, const std::vector<PaintedText>*> ownTexts;
+            for (size_t i = 0; i < wordedNames.size(); ++i) ownTexts[wordedNames[i]] = &localTexts[i];
+            std::vector<std::vector<PaintedText>> texts(names.size());
+            for (size_t i = 0; i < names.size(); ++i) {
+                auto it = ownTexts.find(names[i]);
+                texts[i] = it != ownTexts.end() && !painted[i].empty() ? *it->second : painted[i];
+            }
+            if (!writePaintedTexts(dir, names, texts)) return 1;
+        }
         const std::function<const engine::Image&(const std::string&)> pictureOf =
             [&](const std::string& name) -> const engine::Image& {
             auto it = theirs.find(name);

@@ -11,6 +11,12 @@ namespace engine {
 // the line's own end is added. Safe to call from any thread.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The fixed lines that trace the game's steps ("step:doMerge4...") for whoever
+// debugs it: dropped unless turned on (`meadow --verbose`).
+void debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void setDebugLines(bool on);
+bool debugLines();
+
 // Replaces where log lines go; an empty function restores standard error.
 // Returns the previous sink so that a test can put it back.
 using LogSink = std::function<void(const std::string& line)>;

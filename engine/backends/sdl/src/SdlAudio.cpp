@@ -5,13 +5,54 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace engine {
 
+namespace {
+
+// Whether a Linux desktop has anything to play on: a sound server's socket or
+// an ALSA card. Without either, opening audio only has ALSA print its failed
+// search for a card to standard error, line after line.
+bool soundOutputHere() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (SDL_GetHint(SDL_HINT_AUDIODRIVER) || SDL_getenv("PULSE_SERVER")) return true;  // asked for by name
+    auto exists = [](const std::string& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0;
+    };
+    if (const char* run = SDL_getenv("XDG_RUNTIME_DIR")) {
+        const std::string dir = run;
+        if (exists(dir + "/pulse/native") || exists(dir + "/pipewire-0")) return true;
+    }
+    if (DIR* snd = ::opendir("/dev/snd")) {
+        bool card = false;
+        while (dirent* e = ::readdir(snd)) card |= std::strncmp(e->d_name, "pcm", 3) == 0;
+        ::closedir(snd);
+        if (card) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
 SdlAudio::SdlAudio() : m_channelEffect(kChannels, 0) {
+    if (!soundOutputHere()) {
+        log("audio: no sound card or sound server here; playing silently");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("audio: SDL audio did not start (%s); playing silently", SDL_GetError());
         return;
