@@ -76,9 +76,13 @@ void FileUtils::setFileSource(std::unique_ptr<FileSource> source) {
     m_source = source ? std::move(source) : std::make_unique<PlainFileSource>();
 }
 
-void FileUtils::setSearchPaths(std::vector<std::string> paths) { m_searchPaths = std::move(paths); }
+void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+    std::unique_lock<std::shared_mutex> lock(m_pathsLock);
+    m_searchPaths = std::move(paths);
+}
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+    std::unique_lock<std::shared_mutex> lock(m_pathsLock);
     if (front) {
         m_searchPaths.insert(m_searchPaths.begin(), path);
     } else {
@@ -86,12 +90,20 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     }
 }
 
+std::vector<std::string> FileUtils::searchPaths() const {
+    std::shared_lock<std::shared_mutex> lock(m_pathsLock);
+    return m_searchPaths;
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
     if (isAbsolute(name)) return m_source->isFile(name) ? name : "";
-    for (const std::string& dir : m_searchPaths) {
-        std::string candidate = join(dir, name);
-        if (m_source->isFile(candidate)) return candidate;
+    {
+        std::shared_lock<std::shared_mutex> lock(m_pathsLock);
+        for (const std::string& dir : m_searchPaths) {
+            std::string candidate = join(dir, name);
+            if (m_source->isFile(candidate)) return candidate;
+        }
     }
     if (m_source->isFile(name)) return name;
     return "";

@@ -191,7 +191,9 @@ void TextureCache::addImageAsync(const std::string& fileName, std::function<void
                         loader.jobs.pop_front();
                     }
                     auto img = std::make_shared<DecodedImage>(decode(job.name, job.format, job.pvrPremultiplied, job.pixels));
-                    scheduler->performInMainThread([this, job, img] {
+                    // Moved, not copied: the job's callback may hold a reference to a node, and a
+                    // node's count is only ever touched on the main thread.
+                    scheduler->performInMainThread([this, job = std::move(job), img] {
                         {
                             std::lock_guard<std::mutex> lock(m_loader->mutex);
                             --m_loader->inFlight;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/FileUtils.h"
@@ -40,6 +42,31 @@ TEST_F(FileUtilsTest, FirstSearchPathHoldingTheNameWins) {
     EXPECT_EQ(FileUtils::instance().getStringFromFile("level.txt"), "first");
     EXPECT_EQ(FileUtils::instance().getStringFromFile("only.txt"), "only");
     EXPECT_EQ(FileUtils::instance().fullPathForFilename("only.txt"), second.path() + "/only.txt");
+}
+
+// A language change sets new search paths while the loader thread finds its
+// files: every lookup sees the old list or the new one, never a torn one.
+TEST_F(FileUtilsTest, SearchPathsChangeWhileAnotherThreadLooksFilesUp) {
+    writeFile(first.path() + "/sheet.txt", "first");
+    writeFile(second.path() + "/sheet.txt", "second");
+    // Lists of different lengths, so that each change moves the vector's storage.
+    std::vector<std::string> one{first.path()}, many;
+    for (int i = 0; i < 40; ++i) many.push_back(second.path() + "/nothing-here-" + std::to_string(i));
+    many.push_back(second.path());
+    FileUtils& files = FileUtils::instance();
+    files.setSearchPaths(one);
+    std::atomic<bool> done{false};
+    std::atomic<int> strange{0};
+    std::thread loader([&] {
+        while (!done) {
+            const std::string found = files.fullPathForFilename("sheet.txt");
+            if (found != first.path() + "/sheet.txt" && found != second.path() + "/sheet.txt") ++strange;
+        }
+    });
+    for (int i = 0; i < 20000; ++i) files.setSearchPaths(i % 2 ? one : many);
+    done = true;
+    loader.join();
+    EXPECT_EQ(strange, 0);
 }
 
 TEST_F(FileUtilsTest, MissingFileFailsWithOneLogLine) {

@@ -8,6 +8,8 @@
 // Android app (relative paths there name packed assets, "" is their root).
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -46,10 +48,12 @@ public:
     void setFileSource(std::unique_ptr<FileSource> source);
     const FileSource& fileSource() const { return *m_source; }
 
+    // The search paths may change (a new language) while the loader thread looks
+    // files up: both sides go through a lock, and readers get a copy.
     void setSearchPaths(std::vector<std::string> paths);
     // front = true puts the path before the others (the runner and tests do this).
     void addSearchPath(const std::string& path, bool front = false);
-    const std::vector<std::string>& searchPaths() const { return m_searchPaths; }
+    std::vector<std::string> searchPaths() const;
 
     // Full path of an existing file, or "" when no search path holds it.
     std::string fullPathForFilename(const std::string& name) const;
@@ -78,6 +82,7 @@ public:
 
 private:
     FileUtils();
+    mutable std::shared_mutex m_pathsLock;
     std::vector<std::string> m_searchPaths;
     std::string m_writablePath;
     std::unique_ptr<FileSource> m_source;
