@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -486,11 +485,6 @@ TEST_F(OptionsTest, TheLanguageListStoresTheChoiceAndShowsTheMapAgainInIt) {
 // it, between the language and the close button; every button of the column
 // stands apart, below the switches and inside the panel's frame.
 TEST_F(OptionsTest, TheMapPanelShowsThePrivacyButtonOnlyWhileTheHostAsksForIt) {
-    auto onScreen = [](Node* n) {
-        const Size s = n->getContentSize();
-        const Vec2 a = n->convertToWorldSpace(Vec2()), b = n->convertToWorldSpace(Vec2(s.width, s.height));
-        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-    };
     struct Case {
         bool required;
         std::vector<std::string> column;  // top to bottom
@@ -509,14 +503,14 @@ TEST_F(OptionsTest, TheMapPanelShowsThePrivacyButtonOnlyWhileTheHostAsksForIt) {
             EXPECT_EQ(privacy->getTag(), MyOptions::kPrivacyTag);
         }
 
-        const Rect frame = onScreen(panel());
-        const Rect lowestSwitch = onScreen(shownState(switchOf("voice00.png")));
+        const Rect frame = sceneBox(panel());
+        const Rect lowestSwitch = sceneBox(shownState(switchOf("voice00.png")));
         float above = lowestSwitch.minY();
         for (const std::string& name : c.column) {
             SCOPED_TRACE(name);
             Node* item = itemShowing(panel(), name);
             ASSERT_NE(item, nullptr);
-            const Rect r = onScreen(item);
+            const Rect r = sceneBox(item);
             EXPECT_LT(r.maxY(), above) << "below the one above it, apart";
             // The frame's wood ends a tenth of the panel's height above its foot.
             EXPECT_GT(r.minY(), frame.minY() + frame.size.height * 0.1f);
