@@ -31,6 +31,16 @@ void AdmobHelper::clickBuyPropsStoreButton() {
     Jni::callStaticVoidMethod(NativeActivityClassName, "clickStoreButton");
 }
 
+namespace {
+bool g_privacyOptionsRequired = false;
+}  // namespace
+
+void AdmobHelper::showPrivacyOptions() { Jni::callStaticVoidMethod(NativeActivityClassName, "showPrivacyOptions"); }
+
+void AdmobHelper::setPrivacyOptionsRequired(bool required) { g_privacyOptionsRequired = required; }
+
+bool AdmobHelper::privacyOptionsRequired() { return g_privacyOptionsRequired; }
+
 bool AdmobHelper::buyPropSuccessedChangePropsNum(int pack) {
     // A pack bought while a replay plays is the player's, not the replay's.
     ReplayPlayer::PlayersOwnStore own;

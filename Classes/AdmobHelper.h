@@ -25,6 +25,17 @@ public:
     static void clickBuyPropsOkButton(int pack);
     // "clickStoreButton" ()V: the platform's own store (no game screen uses it).
     static void clickBuyPropsStoreButton();
+    // "showPrivacyOptions" ()V: the advert consent's privacy options, where the
+    // player can change the answer given to the consent form. Always through the
+    // Java side: the desktop has no consent to change.
+    static void showPrivacyOptions();
+
+    // Whether the host says the player must be able to reach those privacy
+    // options (where the law asks for it); the map's options show a "Privacy"
+    // button only while it holds. Off until the host says so, and so always off
+    // on the desktop.
+    static void setPrivacyOptionsRequired(bool required);
+    static bool privacyOptionsRequired();
 
     // A diamond pack was bought: credits its diamonds (an unknown pack number is
     // logged and credits nothing). True only when the diamonds reached the

@@ -1,5 +1,7 @@
 #include "MyOptions.h"
 
+#include <vector>
+
 #include "AdmobHelper.h"
 #include "MainGame.h"
 #include "MenuHelpers.h"
@@ -19,6 +21,10 @@ using MenuHelpers::frameItem;
 
 namespace {
 constexpr int kSlideInTag = 41, kSlideOutTag = 42;
+
+// The panel's buttons stand in one column between the switches and the foot of
+// its frame (fractions of the panel's height); the map's may hold four.
+constexpr float kColumnCentre = 0.3675f, kMapPadding = 0.025f, kPlayPadding = 0.05f;
 
 // A switch's stored state; a key never written becomes 1 (on) first.
 int switchValue(const char* name) {
@@ -139,13 +145,21 @@ void MyOptions::initMyOptionsForMyLevelChoose(MyLevel* map) {
     close->setBackRole(Node::BackRole::ClosesDialog);
     MenuItemSprite* language = frameItem("language00.png", "language01.png", [this](Ref*) { showLanguages(); });
     language->setTag(kLanguageTag);
-    Menu* menu = Menu::create({
+    std::vector<MenuItem*> items = {
         frameItem("mainmenu00.png", "mainmenu01.png", [this](Ref*) { backToMyLoadingScene(); }),
         language,
-        close,
-    });
-    menu->setPosition(w * 0.5f, h * 0.42f);
-    menu->alignItemsVerticallyWithPadding(h * 0.025f);
+    };
+    // Where the law lets the player change the advert consent, the way to it is here.
+    if (AdmobHelper::privacyOptionsRequired()) {
+        MenuItemSprite* privacy =
+            frameItem("privacy00.png", "privacy01.png", [](Ref*) { AdmobHelper::showPrivacyOptions(); });
+        privacy->setTag(kPrivacyTag);
+        items.push_back(privacy);
+    }
+    items.push_back(close);
+    Menu* menu = Menu::createWithArray(items);
+    menu->setPosition(w * 0.5f, h * kColumnCentre);
+    menu->alignItemsVerticallyWithPadding(h * kMapPadding);
     panel->addChild(menu);
 
     slidePanelIn([map] { map->isOptionsShown = true; });
@@ -195,8 +209,8 @@ void MyOptions::initMyOptionsForMainGame(MainGame* game) {
         frameItem("quitlevel00.png", "quitlevel01.png", [this, game](Ref*) { backToMapForMainGame(game, true); }),
         close,
     });
-    menu->setPosition(w * 0.5f, h * 0.5f);
-    menu->alignItemsVertically();
+    menu->setPosition(w * 0.5f, h * kColumnCentre);
+    menu->alignItemsVerticallyWithPadding(h * kPlayPadding);
     panel->addChild(menu);
 
     slidePanelIn([game] { game->isOptionsShown = true; });

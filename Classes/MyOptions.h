@@ -7,7 +7,8 @@
 // close; in the play scene, quit the level (after a warning that a heart will be
 // lost) or back to the game. One process-wide overlay, never freed; each opening
 // adds it to the host and each closing takes it off again. The map's panel also
-// opens the language list.
+// opens the language list and, where the host asks for it, the advert consent's
+// privacy options.
 //
 // The two stored switches are named crosswise: "VoiceKey" gates the background
 // music, "MusicKey" the sound effects; 1 on, 0 off, an absent key counts as off
@@ -57,6 +58,9 @@ public:
     // shows the map again in it.
     void showLanguages();
     static constexpr int kLanguageTag = 335, kLanguagesTag = 336, kLanguagesZ = 30;
+    // The map panel's "Privacy" button, shown only while the host says the
+    // advert consent must be open to change (AdmobHelper::privacyOptionsRequired).
+    static constexpr int kPrivacyTag = 337;
 
     // The play scene's panel: quit the level, or back to the game. Closing with
     // `quit` shows the warning once the panel is out.

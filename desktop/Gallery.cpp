@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AdmobHelper.h"
 #include "AppDelegate.h"
 #include "GameGlobals.h"
 #include "GameTexts.h"
@@ -103,6 +104,8 @@ void Stage::reset() {
     MyStoreLayer* store = MyStoreLayer::sharedMyStoreLayer();
     if (store->getParent()) store->removeStore();
     MyGoalSchedule::stop();
+    // Only the screen that shows the privacy button has a host that asks for it.
+    AdmobHelper::setPrivacyOptionsRequired(false);
     m_sandbox.reset();
     Director::getInstance()->getEventDispatcher()->setEnabled(true);
     FileUtils::instance().setSearchPaths(m_paths);

@@ -3,6 +3,7 @@
 // the game's own level-end calls where a level would have to be played out.
 #include <cstdio>
 
+#include "AdmobHelper.h"
 #include "BoardRules.h"
 #include "Gallery.h"
 #include "GameGlobals.h"
@@ -446,6 +447,13 @@ std::vector<Screen> makeScreens() {
         return true;
     });
     add("options-map", [](Stage& s) {
+        if (!s.map() || !s.press("MusicMenu00.png")) return false;
+        s.wait(0.7);
+        return true;
+    });
+    // As an Android host shows it where the advert consent must be open to change.
+    add("options-map-privacy", [](Stage& s) {
+        AdmobHelper::setPrivacyOptionsRequired(true);
         if (!s.map() || !s.press("MusicMenu00.png")) return false;
         s.wait(0.7);
         return true;

@@ -1,7 +1,8 @@
 // The native side of org.meadow.game.GameBridge and GameThread, linked into the
 // game's library on Android: the load hook that hands the engine its Java VM,
-// the native methods through which the host reports a bought diamond pack and
-// the price list (the host calls them on the game's thread: GameBridge does),
+// the native methods through which the host reports a bought diamond pack, the
+// price list and whether the advert consent's privacy options must be offered
+// (the host calls them on the game's thread: GameBridge does),
 // and the wake-up that lets the host's threads hand work to the game's thread.
 #include <jni.h>
 
@@ -117,6 +118,15 @@ JNIEXPORT void JNICALL Java_org_meadow_game_GameBridge_keepClearOfEdges(JNIEnv*,
             return 0;
         }
         view->setSafeInsets(engine::EdgeInsets{left, top, right, bottom});
+        return 0;
+    });
+}
+
+// Whether the advert consent's privacy options must be offered: the map's
+// options show their button while it holds.
+JNIEXPORT void JNICALL Java_org_meadow_game_GameBridge_privacyOptionsRequired(JNIEnv*, jclass, jboolean required) {
+    guarded("privacyOptionsRequired", 0, [&] {
+        AdmobHelper::setPrivacyOptionsRequired(required != JNI_FALSE);
         return 0;
     });
 }

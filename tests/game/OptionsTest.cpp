@@ -1,13 +1,16 @@
 // The options overlay: opening and closing by the options buttons of the play
 // scene and the map, the two sound switches with their stored keys, quitting a
-// level (a heart, then the map) or thinking better of it, back to the title, and
-// the language list.
+// level (a heart, then the map) or thinking better of it, back to the title, the
+// language list, and the advert consent's privacy options where the host asks
+// for them.
 // Everything through real touches on the generated art.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "AdmobHelper.h"
 #include "GameTexts.h"
 #include "MainGame.h"
 #include "MyLanguageLayer.h"
@@ -33,6 +36,7 @@ protected:
         storeHearts(5);
     }
     void TearDown() override {
+        AdmobHelper::setPrivacyOptionsRequired(false);
         MyOptions* o = overlay();
         o->removeAllChildrenWithCleanup(true);
         if (o->getParent()) o->removeFromParentAndCleanup(true);
@@ -475,6 +479,56 @@ TEST_F(OptionsTest, TheLanguageListStoresTheChoiceAndShowsTheMapAgainInIt) {
     tap(row(MyLanguageLayer::kPlatformRowTag));
     EXPECT_EQ(stored(GameTexts::kChoiceKey), -1);
     EXPECT_EQ(GameTexts::current(), GameTexts::indexOf("it"));
+}
+
+// The privacy button shows only while the host says the player's law asks for
+// it, between the language and the close button; every button of the column
+// stands apart, below the switches and inside the panel's frame.
+TEST_F(OptionsTest, TheMapPanelShowsThePrivacyButtonOnlyWhileTheHostAsksForIt) {
+    struct Case {
+        bool required;
+        std::vector<std::string> column;  // top to bottom
+    };
+    for (const Case& c : {Case{false, {"mainmenu00.png", "language00.png", "backtomap00.png"}},
+                          Case{true, {"mainmenu00.png", "language00.png", "privacy00.png", "backtomap00.png"}}}) {
+        SCOPED_TRACE(c.required ? "asked for" : "not asked for");
+        AdmobHelper::setPrivacyOptionsRequired(c.required);
+        ASSERT_NE(openMap(), nullptr);
+        tap(itemShowing(MyLifeCornDiamond::sharedMyLifeCornDiamond(), "MusicMenu00.png"));
+        host.advance(0.6);
+        ASSERT_NE(panel(), nullptr);
+        Node* privacy = itemShowing(panel(), "privacy00.png");
+        EXPECT_EQ(privacy != nullptr, c.required);
+        if (privacy) {
+            EXPECT_EQ(privacy->getTag(), MyOptions::kPrivacyTag);
+        }
+
+        const Rect frame = sceneBox(panel());
+        const Rect lowestSwitch = sceneBox(shownState(switchOf("voice00.png")));
+        float above = lowestSwitch.minY();
+        for (const std::string& name : c.column) {
+            SCOPED_TRACE(name);
+            Node* item = itemShowing(panel(), name);
+            ASSERT_NE(item, nullptr);
+            const Rect r = sceneBox(item);
+            EXPECT_LT(r.maxY(), above) << "below the one above it, apart";
+            // The frame's wood ends a tenth of the panel's height above its foot.
+            EXPECT_GT(r.minY(), frame.minY() + frame.size.height * 0.1f);
+            EXPECT_GT(r.minX(), frame.minX());
+            EXPECT_LT(r.maxX(), frame.maxX());
+            above = r.minY();
+        }
+        // The tap asks the host for the options; the desktop has none, and the panel stays.
+        if (c.required) {
+            tap(itemShowing(panel(), "privacy00.png"));
+            host.advance(0.6);
+            EXPECT_NE(panel(), nullptr);
+            EXPECT_TRUE(map->isOptionsShown);
+        }
+        tap(itemShowing(panel(), "backtomap00.png"));
+        host.advance(0.6);
+        EXPECT_EQ(overlay()->getParent(), nullptr);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The Java host's bridge in a real JVM: the game's static calls reach the host,
-// the host's purchase reports and price lists reach the game through the real
-// native methods, a purchase reported twice is credited once, a purchase is
+// the host's purchase reports, price lists and privacy answer reach the game
+// through the real native methods, a purchase reported twice is credited once, a purchase is
 // consumed only after its diamonds are in the store's file, and a host killed at
 // any step of a purchase credits it exactly once after its restart.
 #include <gtest/gtest.h>
@@ -18,6 +18,8 @@
 #include "AdmobHelper.h"
 #include "GameGlobals.h"
 #include "MyReplayWatch.h"
+#include "MyLevel.h"
+#include "MyOptions.h"
 #include "MyStoreLayer.h"
 #include "PlayerState.h"
 #include "Replay.h"
@@ -30,6 +32,7 @@
 #include "engine/Jni.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
+#include "engine/Menu.h"
 #include "jni/Jvm.h"
 #include "support/GameFixture.h"
 #include "support/PlayFixture.h"
@@ -136,6 +139,10 @@ protected:
         PlayerState::writeInt("diamondNumName", 30);
     }
     void TearDown() override {
+        AdmobHelper::setPrivacyOptionsRequired(false);
+        MyOptions* options = MyOptions::sharedMyOptions();
+        options->removeAllChildrenWithCleanup(true);
+        if (options->getParent()) options->removeFromParentAndCleanup(true);
         MyStoreLayer* store = MyStoreLayer::sharedMyStoreLayer();
         if (store->getParent()) store->removeStore();
         if (Jni::javaVM()) callProbe("uninstall");
@@ -422,6 +429,63 @@ TEST_F(GameBridgeJvmTest, AHostKilledAtAnyStepOfAPurchaseCreditsItExactlyOnceAft
         EXPECT_EQ(takeCalls(), std::string("consume ") + kKilledToken);
         engine::KeyValueStore::setSharedDirectory(data.path());
     }
+}
+
+// The consent library's answer reaches the game on its next frame; while it
+// asks for privacy options the map's options show their button, and its tap
+// reaches the host. Taken back, the button is gone at the next opening.
+TEST_F(GameBridgeJvmTest, ThePrivacyReportShowsTheMapsButtonAndItsTapReachesTheHost) {
+    // The map's layouts and art as the build generates them.
+    engine::FileUtils::instance().setSearchPaths(
+        {assets.path(), std::string(MEADOW_BINARY_DIR) + "/assets", std::string(MEADOW_SOURCE_DIR) + "/assets"});
+    callProbe("installWithGameThread");
+    auto report = [](bool required) {
+        JNIEnv* env = Jni::env();
+        jclass cls = probe(env);
+        if (!cls) return;
+        env->CallStaticVoidMethod(cls, env->GetStaticMethodID(cls, "reportPrivacyOptionsFromAnotherThread", "(Z)V"),
+                                  required ? JNI_TRUE : JNI_FALSE);
+        failOnException(env);
+        env->DeleteLocalRef(cls);
+    };
+    // The options of a new map, slid in; the privacy button on them, or null.
+    auto openOptions = [this]() -> engine::Node* {
+        engine::Director::getInstance()->replaceScene(MyLevel::createScene());
+        host.step();
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        auto* map = running && !running->getChildren().empty() ? dynamic_cast<MyLevel*>(running->getChildren()[0])
+                                                                : nullptr;
+        if (!map) return nullptr;
+        map->PopMusicScene();
+        host.advance(0.6);
+        engine::Node* button = nullptr;
+        if (engine::Node* panel = MyOptions::sharedMyOptions()->getChildByTag(MyOptions::kPanelTag))
+            panel->walkInDrawOrder(
+                [&](engine::Node* n) {
+                    if (!button && n->getTag() == MyOptions::kPrivacyTag && dynamic_cast<engine::MenuItem*>(n))
+                        button = n;
+                },
+                true);
+        return button;
+    };
+
+    report(true);
+    EXPECT_FALSE(AdmobHelper::privacyOptionsRequired()) << "the game's thread has not run yet";
+    host.step();
+    EXPECT_TRUE(AdmobHelper::privacyOptionsRequired());
+    engine::Node* button = openOptions();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(takeCalls(), "");
+    const engine::Size size = button->getContentSize();
+    host.tap(host.sceneToView(button->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2))));
+    host.step();
+    EXPECT_EQ(takeCalls(), "showPrivacyOptions");
+
+    report(false);
+    host.step();
+    EXPECT_FALSE(AdmobHelper::privacyOptionsRequired());
+    EXPECT_EQ(openOptions(), nullptr);
+    EXPECT_EQ(takeCalls(), "");
 }
 
 // A C++ exception inside a native method would unwind into the VM and end the

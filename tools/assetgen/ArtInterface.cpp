@@ -20,7 +20,7 @@ constexpr double kLevelNumberRoom = 52;
 const RGB kWood = hex(0xb07238), kWoodDark = hex(0x6e4420), kParch = hex(0xfff1cf), kGreen = hex(0x5cba3a),
           kOrange = hex(0xf5a020), kRed = hex(0xe8503a), kBlue = hex(0x3a9ae8), kInk = hex(0x5a3418),
           kInkDark = hex(0x3e200c), kBlueInk = hex(0x0c2c5c),
-          kWhite = {1, 1, 1}, kGold = hex(0xffd23a);
+          kWhite = {1, 1, 1}, kGold = hex(0xffd23a), kPrivacy = hex(0x7a5ccc);
 
 // Title ribbon across the top of a dialog.
 // `title` is the key of its words ("" for none); the words shrink to the ribbon.
@@ -148,6 +148,24 @@ void iconGlobe(cairo_t* cr, double cx, double cy, double s) {
     cairo_line_to(cr, cx + s * 0.36, cy + s * 0.2);
     strokeWith(cr, line, s * 0.06);
     cairo_new_path(cr);
+}
+// A shield with a keyhole: the privacy button.
+void iconShield(cairo_t* cr, double cx, double cy, double s) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx, cy - s * 0.44);
+    cairo_curve_to(cr, cx + s * 0.14, cy - s * 0.34, cx + s * 0.26, cy - s * 0.32, cx + s * 0.38, cy - s * 0.32);
+    cairo_curve_to(cr, cx + s * 0.38, cy + s * 0.08, cx + s * 0.24, cy + s * 0.32, cx, cy + s * 0.44);
+    cairo_curve_to(cr, cx - s * 0.24, cy + s * 0.32, cx - s * 0.38, cy + s * 0.08, cx - s * 0.38, cy - s * 0.32);
+    cairo_curve_to(cr, cx - s * 0.26, cy - s * 0.32, cx - s * 0.14, cy - s * 0.34, cx, cy - s * 0.44);
+    cairo_close_path(cr);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    circle(cr, cx, cy - s * 0.06, s * 0.09);
+    const double t[] = {cx - s * 0.05, cy - s * 0.02, cx + s * 0.05, cy - s * 0.02, cx + s * 0.08, cy + s * 0.2,
+                        cx - s * 0.08, cy + s * 0.2};
+    polygon(cr, t, 4);
+    setColor(cr, kPrivacy);
+    cairo_fill(cr);
 }
 void iconDoor(cairo_t* cr, double cx, double cy, double s) {
     roundRect(cr, cx - s * 0.28, cy - s * 0.42, s * 0.56, s * 0.84, s * 0.08);
@@ -379,17 +397,18 @@ void addInterfaceArt(ArtBook& book) {
         });
     }
     // The panel is scaled to the screen's height: the switches stand at 0.65 of
-    // it, the two buttons round 0.45 (map) or 0.5 (play scene). The frame holds
-    // just those, with the switches' names over them; above and below it the
-    // picture is clear and the dimmed screen shows through.
+    // it, the buttons in a column between 0.17 and 0.565 (room for four on the
+    // map's panel). The frame holds just those, with the switches' names over
+    // them; above and below it the picture is clear and the dimmed screen shows
+    // through.
     book.add("OptionsMenuBg.png", 440, 800, [](cairo_t* cr) {
-        panel(cr, 14, 150, 412, 450, 40, hex(0xf6e2b8), kWood);
+        panel(cr, 14, 150, 412, 570, 40, hex(0xf6e2b8), kWood);
         ribbon(cr, 220, 152, 300, 60, "options.title", kOrange);
         // Dark ink: on a tablet the panel shows smaller and small words need more contrast.
         say(cr, "options.sound", 440 * 0.34, 800 - 800 * 0.65 - 56, 22, 140, kInkDark, kParch, 0);
         say(cr, "options.music", 440 * 0.66, 800 - 800 * 0.65 - 56, 22, 140, kInkDark, kParch, 0);
         for (int i = 0; i < 6; ++i) {
-            circle(cr, 60 + i * 64, 566, 8);
+            circle(cr, 60 + i * 64, 686, 8);
             setColor(cr, i % 2 ? hex(0xffe26a) : hex(0xff9ab0));
             cairo_fill(cr);
         }
@@ -399,6 +418,8 @@ void addInterfaceArt(ArtBook& book) {
     labelButton(book, "quitlevel", 220, 64, kRed, "button.quit", iconDoor);
     labelButton(book, "Backtogame", 220, 64, kGreen, "button.resume", iconPlay);
     labelButton(book, "language", 220, 64, kBlue, "options.language", iconGlobe);
+    // Shown on the map's panel where the advert consent must be open to change.
+    labelButton(book, "privacy", 220, 64, kPrivacy, "options.privacy", iconShield);
     // The language list: two columns of names under the row of the phone's
     // own language; the game writes each name on its plate in its own script.
     book.add("langPickerBg.png", 600, 760, [](cairo_t* cr) { dialog(cr, 600, 760, "language.title", kBlue); });

@@ -106,7 +106,9 @@ inline std::vector<SheetSpec> sheetInventory() {
              "mainmenu01.png", "backtomap00.png", "backtomap01.png",
              // the language button of the map's options, and the language list
              "language00.png", "language01.png", "langPickerBg.png", "langRow00.png", "langRow01.png", "langRowOn.png",
-             "langRowWide00.png", "langRowWide01.png", "langRowWideOn.png", "close00.png", "close01.png"}};
+             "langRowWide00.png", "langRowWide01.png", "langRowWideOn.png", "close00.png", "close01.png",
+             // the map's options where the advert consent can be changed
+             "privacy00.png", "privacy01.png"}};
         append(sh.frames, playOptionsFrames());
         s.push_back(sh);
     }

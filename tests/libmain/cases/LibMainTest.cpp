@@ -39,6 +39,8 @@ TEST(LibMainExports, OnlyTheEntryTheLoadHookAndTheNativesAndNoTextRelocations) {
                                "Java_org_meadow_game_GameBridge_displayPriceString",
                                "Java_org_meadow_game_GameBridge_creditPurchase",
                                "Java_org_meadow_game_GameBridge_keepClearOfEdges",
+                               "Java_org_meadow_game_GameBridge_openReplay",
+                               "Java_org_meadow_game_GameBridge_privacyOptionsRequired",
                                "Java_org_meadow_game_GameThread_wakeGameThread"})
         EXPECT_EQ(exported.count(wanted), 1u) << wanted;
 

@@ -5,8 +5,9 @@ import java.util.concurrent.Executor;
 
 /**
  * The game's side of the Android activity: the static methods the native game calls
- * (an advert, the billing store, buying a diamond pack), and the way in for what the
- * billing service reports (purchases, prices).
+ * (an advert, the billing store, buying a diamond pack, the advert consent's privacy
+ * options), and the way in for what the host reports (purchases, prices, whether those
+ * privacy options must be offered).
  *
  * <p>The activity installs its {@link Platform} (billing and adverts) and the executor of
  * the game's thread at start-up. The native methods change the game's wallet and screens
@@ -39,6 +40,11 @@ public final class GameBridge {
         /** Offers the replay file at this path (in the game's files) to another app. */
         default void shareReplay(String path) {
             warn("this host shares no files; the replay stays in " + path);
+        }
+
+        /** Opens the advert consent's privacy options again, so that the player can change the answer. */
+        default void showPrivacyOptions() {
+            warn("this host has no privacy options to show");
         }
     }
 
@@ -98,6 +104,12 @@ public final class GameBridge {
         if (p != null && path != null) p.shareReplay(path);
     }
 
+    /** The player tapped "Privacy" in the map's options. */
+    public static void showPrivacyOptions() {
+        Platform p = platform();
+        if (p != null) p.showPrivacyOptions();
+    }
+
     // ---- called by the host, on any thread -------------------------------------------------
 
     /**
@@ -139,6 +151,15 @@ public final class GameBridge {
      */
     public static void screenEdgesReported(final int left, final int top, final int right, final int bottom) {
         onGameThread(() -> keepClearOfEdges(left, top, right, bottom));
+    }
+
+    /**
+     * Whether the player must be able to open the advert consent's privacy options again (where
+     * the law asks for it); reported once the consent is settled and again after the options
+     * were shown. The map's options offer them only while this holds.
+     */
+    public static void privacyOptionsReported(final boolean required) {
+        onGameThread(() -> privacyOptionsRequired(required));
     }
 
     /**
@@ -272,4 +293,7 @@ public final class GameBridge {
 
     /** A replay file's text: watched, or a note on the screen says why not. */
     static native void openReplay(String text);
+
+    /** Whether the map's options show the button that opens the privacy options. */
+    static native void privacyOptionsRequired(boolean required);
 }

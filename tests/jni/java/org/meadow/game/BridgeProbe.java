@@ -49,6 +49,14 @@ public final class BridgeProbe implements GameBridge.Platform {
     @Override public void openBillingStore() { record("openBillingStore"); }
     @Override public void startPurchase(String productId) { record("startPurchase " + productId); }
     @Override public void shareReplay(String path) { record("shareReplay " + path); }
+    @Override public void showPrivacyOptions() { record("showPrivacyOptions"); }
+
+    /** The consent information's answer, from a thread of the host's own as the consent library gives it. */
+    public static void reportPrivacyOptionsFromAnotherThread(final boolean required) throws InterruptedException {
+        Thread consent = new Thread(() -> GameBridge.privacyOptionsReported(required));
+        consent.start();
+        consent.join();
+    }
 
     /** Another app opened a replay file with the game. */
     public static void handReplay(String text) { GameBridge.replayReceived(text); }

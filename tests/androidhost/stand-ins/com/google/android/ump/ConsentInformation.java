@@ -12,9 +12,17 @@ public interface ConsentInformation {
         void onConsentInfoUpdateFailure(FormError error);
     }
 
+    enum PrivacyOptionsRequirementStatus {
+        NOT_REQUIRED,
+        REQUIRED,
+        UNKNOWN,
+    }
+
     void requestConsentInfoUpdate(Activity activity, ConsentRequestParameters params,
                                   OnConsentInfoUpdateSuccessListener onConsentInfoUpdateSuccessListener,
                                   OnConsentInfoUpdateFailureListener onConsentInfoUpdateFailureListener);
 
     boolean canRequestAds();
+
+    PrivacyOptionsRequirementStatus getPrivacyOptionsRequirementStatus();
 }

@@ -11,4 +11,7 @@ public final class UserMessagingPlatform {
 
     public static void loadAndShowConsentFormIfRequired(Activity activity,
                                                         ConsentForm.OnConsentFormDismissedListener listener) {}
+
+    public static void showPrivacyOptionsForm(Activity activity,
+                                              ConsentForm.OnConsentFormDismissedListener listener) {}
 }

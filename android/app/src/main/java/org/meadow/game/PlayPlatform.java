@@ -57,7 +57,9 @@ import java.util.concurrent.atomic.AtomicBoolean;
  * wait (Backoff), and once connected the prices and the open purchases are asked for again.
  * Adverts start only after the consent form where the law asks for one (Google's User
  * Messaging Platform), off the main thread; a player who refused personalised adverts gets
- * non-personalised ones. A build without advert ids shows none.
+ * non-personalised ones. Where the form was needed the game offers it again (the map's
+ * options), and a changed answer counts from the next advert on. A build without advert ids
+ * shows none.
  */
 final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListener {
     private static final String TAG = GameBridge.LOG_TAG;
@@ -82,6 +84,10 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
     private long waitingSince;
     private InterstitialAd advert;
     private boolean advertLoading;
+    // False once the player's answer in the privacy options no longer lets adverts be asked for.
+    private boolean advertsAllowed = true;
+    // Counts the answers given in the privacy options: an advert asked for before the last one is not shown.
+    private int consentRound;
 
     PlayPlatform(Activity activity) {
         this.activity = activity;
@@ -327,6 +333,7 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
         consent.requestConsentInfoUpdate(activity, new ConsentRequestParameters.Builder().build(),
                 () -> UserMessagingPlatform.loadAndShowConsentFormIfRequired(activity, error -> {
                     if (error != null) Log.w(TAG, "consent form: " + error.getMessage());
+                    reportPrivacyOptions(consent);
                     if (consent.canRequestAds()) startAdverts();
                 }),
                 error -> {
@@ -336,6 +343,36 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
                 });
         // An answer from an earlier run lets the adverts start while the form is asked about.
         if (consent.canRequestAds()) startAdverts();
+    }
+
+    // Where the form was asked for, the player must be able to change the answer later: the
+    // map's options show a button for it while the consent information says so.
+    private static void reportPrivacyOptions(ConsentInformation consent) {
+        GameBridge.privacyOptionsReported(consent.getPrivacyOptionsRequirementStatus()
+                == ConsentInformation.PrivacyOptionsRequirementStatus.REQUIRED);
+    }
+
+    @Override
+    public void showPrivacyOptions() {
+        main.post(() -> {
+            if (ended) return;
+            UserMessagingPlatform.showPrivacyOptionsForm(activity, error -> {
+                if (error != null) Log.w(TAG, "privacy options: " + error.getMessage());
+                if (ended) return;
+                ConsentInformation consent = UserMessagingPlatform.getConsentInformation(activity);
+                reportPrivacyOptions(consent);
+                // The advert waiting to be shown (or on its way) was asked for under the old
+                // answer: the next one is asked for under the new one.
+                advert = null;
+                advertLoading = false;
+                ++consentRound;
+                advertsAllowed = consent.canRequestAds();
+                if (advertsAllowed) {
+                    startAdverts();
+                    loadAdvert();
+                }
+            });
+        });
     }
 
     private void startAdverts() {
@@ -356,8 +393,9 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
     }
 
     private void loadAdvert() {
-        if (!advertsReady || advert != null || advertLoading) return;
+        if (!advertsReady || !advertsAllowed || advert != null || advertLoading) return;
         advertLoading = true;
+        final int round = consentRound;
         AdRequest.Builder request = new AdRequest.Builder();
         if (personalisedAdvertsRefused()) {
             Bundle extras = new Bundle();
@@ -368,12 +406,14 @@ final class PlayPlatform implements GameBridge.Platform, PurchasesUpdatedListene
                 new InterstitialAdLoadCallback() {
                     @Override
                     public void onAdLoaded(InterstitialAd ad) {
+                        if (round != consentRound) return;
                         advertLoading = false;
                         advert = ad;
                     }
 
                     @Override
                     public void onAdFailedToLoad(LoadAdError error) {
+                        if (round != consentRound) return;
                         advertLoading = false;
                         Log.i(TAG, "no advert: " + error.getMessage());
                     }
