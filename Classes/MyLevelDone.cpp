@@ -86,7 +86,10 @@ Sprite* MyLevelDone::makeDialog(const char* frame, Vec2 start, int z, int tag) {
         dialog = Sprite::create();
         dialog->setContentSize(Size(600, 800));
     }
-    dialog->setScale(visibleSize.width * 0.8f / dialog->getContentSize().width);
+    // At the art's own size (drawn for the 720-point width), its buttons, stars and
+    // digits too: the software renderer copies a picture at its own size quickly,
+    // and one scaled even a little takes it three times as long.
+    dialog->setScale(1.f);
     dialog->setPosition(start);
     addChild(dialog, z, tag);
     dialog->runAction(MoveTo::create(0.5, Vec2(visibleSize.width * 0.5f, visibleSize.height * 0.5f)));
