@@ -187,6 +187,7 @@ void MyGoalSchedule::MyGoalSchedulUpdate(float) {
         stopAndRemoveMyGoalScheduleWhenLifeIsFull();
     }
 
+    shownSeconds = minutes * 60 + tens * 10 + units;
     MyLifeCornDiamond::sharedMyLifeCornDiamond()->countDownHeartNum(minutes, tens, units);
     --units;
     saveTime();

@@ -60,6 +60,9 @@ public:
     bool isTicking() const;
     // The countdown as the next tick finds it (units may be -1 between ticks).
     int minutes = 29, tens = 5, units = 9;
+    // The countdown the wallet bar shows, in seconds (the tick shows it, then counts one
+    // down); -1 before the first tick.
+    int shownSeconds = -1;
 
 private:
     MyGoalSchedule(float interval, float delay);

@@ -1,5 +1,6 @@
 #include "MyLifeCornDiamond.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "GameGlobals.h"
@@ -22,7 +23,8 @@ using MenuHelpers::number;
 namespace {
 std::string countDownText(int minutes, int tens, int units) {
     char text[32] = {};
-    std::snprintf(text, sizeof text, "%d:%d%d", minutes, tens, units);
+    // Between ticks the stored units may rest at -1, borrowed by the next tick: that is still :x0.
+    std::snprintf(text, sizeof text, "%d:%d%d", minutes, tens, std::clamp(units, 0, 9));
     return text;
 }
 

@@ -68,18 +68,22 @@ void fitPrice(Label* label) {
     label->setScale(w > kPricePlateWidth ? kPricePlateWidth / w : 1.f);
 }
 
-// The heart page's line about the next free heart, from the heart timer.
+// The heart page's line about the next free heart: the time the wallet bar
+// shows, so that the two never read a second apart.
 std::string nextHeartText() {
     if (PlayerState::readInt("heartNumName") >= MyGoalSchedule::kMaxHearts) return PlayerTexts::heartsFull();
-    int minutes = 29, tens = 5, units = 9;
-    if (MyGoalSchedule* timer = MyGoalSchedule::m_pSchedule) {
-        minutes = timer->minutes, tens = timer->tens, units = std::max(0, timer->units);
+    int seconds = 29 * 60 + 59;
+    MyGoalSchedule* timer = MyGoalSchedule::m_pSchedule;
+    if (timer && timer->shownSeconds >= 0) {
+        seconds = timer->shownSeconds;
+    } else if (timer) {
+        seconds = timer->minutes * 60 + timer->tens * 10 + std::max(0, timer->units);
     } else {
-        minutes = PlayerState::readInt("minitStrKey", 29);
-        tens = PlayerState::readInt("second1StrKey", 5);
-        units = PlayerState::readInt("second2StrKey", 9);
+        seconds = PlayerState::readInt("minitStrKey", 29) * 60 + PlayerState::readInt("second1StrKey", 5) * 10 +
+                  std::max(0, PlayerState::readInt("second2StrKey", 9));
     }
-    return PlayerTexts::nextFreeHeart(std::clamp(minutes, 0, 29), std::clamp(tens, 0, 5) * 10 + std::clamp(units, 0, 9));
+    seconds = std::clamp(seconds, 0, 29 * 60 + 59);
+    return PlayerTexts::nextFreeHeart(seconds / 60, seconds % 60);
 }
 
 // Store art comes from its own sheet, loaded when a frame is not there yet.

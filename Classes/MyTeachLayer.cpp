@@ -100,8 +100,8 @@ void MyTeachLayer::showTaughtSwap(Vec2 from, Vec2 to, const std::string& line, f
     Label* words = Label::createWithSystemFont(line, GameTexts::font(), 26);
     words->setHorizontalAlignment(Label::HAlign::Center);
     words->setTextColor(Color4B(90, 52, 24, 255));
-    // A long line takes two on the card; only what still does not fit shrinks.
-    words->setDimensions(ts.width * 0.9f, 0);
+    // A long line takes two on the card, clear of its rim; only what still does not fit shrinks.
+    words->setDimensions(ts.width * 0.84f, 0);
     if (words->getContentSize().height > ts.height * 0.84f)
         words->setScale(ts.height * 0.84f / words->getContentSize().height);
     words->setPosition(ts.width * 0.5f, ts.height * 0.5f);

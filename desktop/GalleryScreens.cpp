@@ -323,11 +323,17 @@ std::vector<Screen> makeScreens() {
     add("play-bonus-moves", [](Stage& s) {
         MainGame* game = playReplay(s, kPlainLevel);
         if (!game || !game->board) return false;
-        game->board->collectedCount[1] = MySpGoal1;
-        game->board->collectedCount[4] = MySpGoal4;
-        game->board->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+        MyTileMap* board = game->board;
+        board->collectedCount[1] = MySpGoal1;
+        board->collectedCount[4] = MySpGoal4;
+        // The slots show the goals met, as they would be when the strip comes.
+        if (board->myScore) {
+            board->myScore->displayMyScore1(MySpGoal1);
+            board->myScore->displayMyScore4(MySpGoal4);
+        }
+        board->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
         s.wait(3.2);
-        return game->board->bonusOffer != nullptr;
+        return board->bonusOffer != nullptr;
     });
     add("play-booster-shovel", [](Stage& s) { return booster(s, "prop10.png"); });
     add("play-booster-wind", [](Stage& s) { return booster(s, "prop20.png"); });

@@ -187,7 +187,16 @@ TEST_F(StoreTest, TheHeartPageCountsDownToTheNextFreeHeartAndBackReadsTheThanks)
     ASSERT_NE(next, nullptr);
     const std::string before = next->getString();
     EXPECT_EQ(before.rfind("Next free heart in 29:5", 0), 0u) << before;
-    host.advance(2.0);
+    // The page and the wallet bar above it read the same time, tick after tick.
+    auto barTime = [] {
+        auto* l = dynamic_cast<LabelAtlas*>(onBar(MyLifeCornDiamond::kCountDownTag));
+        return l ? l->getString() : std::string("(none)");
+    };
+    for (int tick = 0; tick < 12; ++tick) {
+        host.advance(tick == 0 ? 2.0 : 1.0);
+        const std::string text = next->getString();
+        EXPECT_EQ(text.substr(text.rfind(' ') + 1), barTime()) << text;
+    }
     EXPECT_NE(next->getString(), before) << "it counts down while the page is up";
     press(itemBelow(page(MyStoreLayer::kHeartPageTag), MyStoreLayer::kHeartBuyTag));
     answer(store(), true);

@@ -1,10 +1,12 @@
 // Lines of a text label as the desktop backend breaks them: English after its
 // spaces, Japanese and Chinese between their characters (never before a closing
 // mark nor after an opening one), Korean after its spaces, each line within
-// the width unless one piece alone is wider.
+// the width unless one piece alone is wider, and as even as their count allows.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,22 +78,38 @@ TEST_P(TextWrapTest, LinesBreakWhereTheLanguageAllowsAndFitTheirWidth) {
         const std::vector<std::string> again = fonts.lines(line, c.font, 24, c.width);
         EXPECT_EQ(again.size(), 1u) << line;
     }
-    // Greedy: a line and the first piece of the next would not have fitted.
-    for (size_t i = 0; i + 1 < lines.size(); ++i) {
-        const std::string next = lines[i + 1];
-        // The next line's first piece: a word, or a character with the closing marks that cling to it.
-        std::string first = next.substr(0, next.find(' '));
-        if (!c.spaced) {
-            const std::vector<char32_t> cps = StringTable::codePoints(next);
-            size_t n = 1;
-            while (n < cps.size() && closing.find(cps[n]) != std::u32string::npos) ++n;
-            size_t bytes = 0;
-            for (size_t k = 0; k < n; ++k) bytes += cps[k] < 0x80 ? 1 : cps[k] < 0x800 ? 2 : cps[k] < 0x10000 ? 3 : 4;
-            first = next.substr(0, bytes);
-        }
-        const std::string longer = lines[i] + (c.spaced ? " " : "") + first;
-        EXPECT_GT(fonts.lines(longer, c.font, 24, c.width).size(), 1u) << "\"" << lines[i] << "\" had room for more";
+    // Even lines: a little narrower than the widest would take another line, and
+    // the last is no stub of a word or two under a full paragraph.
+    size_t widest = 0, shortest = SIZE_MAX;
+    int widestPixels = 0;
+    for (const std::string& line : lines) {
+        const size_t n = StringTable::codePoints(line).size();
+        widest = std::max(widest, n);
+        shortest = std::min(shortest, n);
+        widestPixels = std::max(widestPixels, static_cast<int>(fonts.measure(line, c.font, 24).width));
     }
+    EXPECT_GT(fonts.lines(c.text, c.font, 24, widestPixels - 1).size(), lines.size())
+        << "narrower lines would have held it: the breaks are not as even as they can be";
+    EXPECT_GE(shortest * 2, widest) << "a line of " << shortest << " characters under one of " << widest << ": "
+                                    << joined(lines, " | ");
+}
+
+// A paragraph whose last word would stand alone: the lines even out instead.
+TEST(TextWrap, AParagraphDoesNotEndOnALoneWord) {
+    const std::vector<std::string> saved = FileUtils::instance().searchPaths();
+    SdlFonts fonts;
+    ASSERT_TRUE(fonts.ok());
+    const std::string text = "Ice holds a piece where it is. Clear a line through it to break the ice.";
+    const std::vector<std::string> full = fonts.lines(text, "Arial", 24, 10000);
+    ASSERT_EQ(full.size(), 1u);
+    // Every width that takes two lines: the second is never a word or two.
+    for (int width = 420; width < 760; width += 11) {
+        const std::vector<std::string> lines = fonts.lines(text, "Arial", 24, width);
+        if (lines.size() != 2) continue;
+        EXPECT_GE(lines[1].size() * 3, lines[0].size()) << width << ": " << joined(lines, " | ");
+        EXPECT_EQ(joined(lines, " "), text);
+    }
+    FileUtils::instance().setSearchPaths(saved);
 }
 
 TEST(TextWrap, AnOpeningMarkStaysWithWhatFollowsIt) {

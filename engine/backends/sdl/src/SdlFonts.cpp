@@ -104,9 +104,42 @@ std::string trimSpaces(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-// Greedy wrap: as much per line as fits, broken after spaces and between the
-// characters of Japanese and Chinese (never before a closing mark or after an
-// opening one); a piece that cannot be broken stays whole.
+// The pieces of a line between its break opportunities: after spaces, and
+// between the characters of Japanese and Chinese (never before a closing mark
+// or after an opening one).
+std::vector<std::string> piecesOf(const std::string& line) {
+    const std::vector<Glyph> g = glyphsOf(line);
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t i = 1; i <= g.size(); ++i) {
+        if (i < g.size() && !breakBetween(g[i - 1].cp, g[i].cp)) continue;
+        const size_t from = g[start].at, to = i < g.size() ? g[i].at : line.size();
+        pieces.push_back(line.substr(from, to - from));
+        start = i;
+    }
+    return pieces;
+}
+
+// As much per line as fits; a piece that cannot be broken stays whole.
+std::vector<std::string> greedy(TTF_Font* font, const std::vector<std::string>& pieces, int width) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (const std::string& piece : pieces) {
+        const std::string candidate = cur + piece;
+        if (!trimSpaces(cur).empty() && textWidth(font, trimSpaces(candidate)) > width) {
+            out.push_back(trimSpaces(cur));
+            cur = piece;
+        } else {
+            cur = candidate;
+        }
+    }
+    out.push_back(trimSpaces(cur));
+    return out;
+}
+
+// Lines as even as their count allows: the narrowest width that still gives as
+// few lines as the full width, so that a paragraph never ends on a lone word
+// or a lone "す。".
 std::vector<std::string> wrap(TTF_Font* font, const std::vector<std::string>& lines, int width) {
     if (width <= 0) return lines;
     std::vector<std::string> out;
@@ -115,27 +148,20 @@ std::vector<std::string> wrap(TTF_Font* font, const std::vector<std::string>& li
             out.push_back(line);
             continue;
         }
-        // The pieces between break opportunities.
-        const std::vector<Glyph> g = glyphsOf(line);
-        std::vector<std::string> pieces;
-        size_t start = 0;
-        for (size_t i = 1; i <= g.size(); ++i) {
-            if (i < g.size() && !breakBetween(g[i - 1].cp, g[i].cp)) continue;
-            const size_t from = g[start].at, to = i < g.size() ? g[i].at : line.size();
-            pieces.push_back(line.substr(from, to - from));
-            start = i;
-        }
-        std::string cur;
-        for (const std::string& piece : pieces) {
-            const std::string candidate = cur + piece;
-            if (!trimSpaces(cur).empty() && textWidth(font, trimSpaces(candidate)) > width) {
-                out.push_back(trimSpaces(cur));
-                cur = piece;
+        const std::vector<std::string> pieces = piecesOf(line);
+        std::vector<std::string> best = greedy(font, pieces, width);
+        int lo = width / 2, hi = width;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            std::vector<std::string> tried = greedy(font, pieces, mid);
+            if (tried.size() <= best.size()) {
+                best = std::move(tried);
+                hi = mid;
             } else {
-                cur = candidate;
+                lo = mid + 1;
             }
         }
-        out.push_back(trimSpaces(cur));
+        out.insert(out.end(), best.begin(), best.end());
     }
     return out;
 }
