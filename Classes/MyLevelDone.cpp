@@ -86,10 +86,9 @@ Sprite* MyLevelDone::makeDialog(const char* frame, Vec2 start, int z, int tag) {
         dialog = Sprite::create();
         dialog->setContentSize(Size(600, 800));
     }
-    // At the art's own size (drawn for the 720-point width), its buttons, stars and
-    // digits too: the software renderer copies a picture at its own size quickly,
-    // and one scaled even a little takes it three times as long.
-    dialog->setScale(1.f);
+    // The art is drawn this size (see assetgen), so the dialog and everything on it
+    // stand at their own size.
+    dialog->setScale(visibleSize.width * 0.8f / dialog->getContentSize().width);
     dialog->setPosition(start);
     addChild(dialog, z, tag);
     dialog->runAction(MoveTo::create(0.5, Vec2(visibleSize.width * 0.5f, visibleSize.height * 0.5f)));
