@@ -86,6 +86,8 @@ Sprite* MyLevelDone::makeDialog(const char* frame, Vec2 start, int z, int tag) {
         dialog = Sprite::create();
         dialog->setContentSize(Size(600, 800));
     }
+    // The art is drawn this size (see assetgen), so the dialog and everything on it
+    // stand at their own size.
     dialog->setScale(visibleSize.width * 0.8f / dialog->getContentSize().width);
     dialog->setPosition(start);
     addChild(dialog, z, tag);

@@ -12,7 +12,10 @@
 //     level in the middle of a line of five, without and with the "New!" card
 //     of a fresh store over it.
 //   BM_LiveFrames/<kind>/<renderer>: every frame of one move played through to
-//     the settled board (cascades, specials, a booster, the flower, winter),
+//     the settled board (cascades, specials, a booster, the flower, winter), and
+//     of a level's end (the bonus moves beginning; the moves left played for the
+//     player at three times the pace, through to the win dialog; a frame there
+//     is the game's three frames of one interval, the last one drawn),
 //     timed whole (timers, actions, particles, visit, draw), five times over;
 //     each frame's cost is its fastest of the five (the machine's hiccups
 //     left out), and the counters give the median and the busiest frame so
@@ -39,6 +42,8 @@
 #include "GameGlobals.h"
 #include "MainGame.h"
 #include "MyIntroCard.h"
+#include "MyLevelDone.h"
+#include "MyScore.h"
 #include "MyTileMap.h"
 #include "SceneQueries.h"
 #include "engine/Director.h"
@@ -277,9 +282,8 @@ struct Play {
         std::filesystem::create_directories(dir);
         KeyValueStore::setSharedDirectory(dir);
         if (cardsSeen) {
-            for (auto t :
-                 {MyIntroCard::Topic::Ice, MyIntroCard::Topic::Lawn, MyIntroCard::Topic::Bog, MyIntroCard::Topic::Mouse,
-                  MyIntroCard::Topic::SandTrap, MyIntroCard::Topic::Winter, MyIntroCard::Topic::Flower})
+            // Every card, the numbers' too (it would come over the bonus moves).
+            for (MyIntroCard::Topic t : MyIntroCard::allTopics())
                 KeyValueStore::shared().setIntegerForKey(MyIntroCard::seenKey(t), 1);
             KeyValueStore::shared().flush();
         }
@@ -297,6 +301,8 @@ struct Play {
         host.advance(3.5);  // the goal banner has come and gone
     }
     ~Play() {
+        // The result dialogs live on in one shared layer: the next run's level starts without this one's.
+        MyLevelDone::sharedMyLevelDone()->forgetDialogs();
         Director* d = Director::getInstance();
         d->setRenderer(nullptr);
         d->reset();
@@ -349,6 +355,37 @@ struct Play {
         b->beforeFirstTouch = 0;
         b->doMergeSameMySp_RowOrLine();
         return true;
+    }
+    // The goals met three times over (a win of three stars) with `left` moves
+    // still to play: the completion banner, then the bonus moves begin (numbers
+    // fly in onto the goal pieces, the strip offers to play the moves).
+    bool goalsMet(int left) {
+        MyTileMap* b = board();
+        if (!b) return false;
+        const int goals[5] = {MySpGoal0, MySpGoal1, MySpGoal2, MySpGoal3, MySpGoal4};
+        for (int k = 0; k < 5; ++k) b->collectedCount[k] = std::max(b->collectedCount[k], 3 * goals[k]);
+        MovesNum = left;
+        if (b->myScore) b->myScore->displayMyMovesNumChange(MovesNum);
+        b->beforeFirstTouch = 0;
+        b->judgeFinishThisLevelAndPopUpResultWhenDoMergeOver();
+        return !b->bonusPhase;  // the banner comes first
+    }
+    // The bonus moves begun and the player's "Play them for me" taken.
+    bool bonusPlayedForThePlayer(int left) {
+        if (!goalsMet(left)) return false;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        MyTileMap* b = board();
+        while (b && (!b->bonusOffer || !b->atRest() || b->phase() != MyTileMap::BoardPhase::Idle) &&
+               std::chrono::steady_clock::now() < giveUp)
+            host.advance(0.1);
+        host.advance(0.4);  // the strip has slid in
+        if (!press("bonusPlay00.png")) return false;
+        host.step();
+        return b->bonusAutoPlay;
+    }
+    bool levelDoneShowing() const {
+        MyTileMap* b = board();
+        return b && b->myLevelDone && b->myLevelDone->getParent();
     }
     // A booster offered, aimed at a cell and confirmed, as a player does.
     bool booster(int k, int i, int j) {
@@ -441,7 +478,15 @@ struct Live {
     const char* name;
     int level;
     bool (*act)(Play&);
+    // The frames go on until this holds and then the board has been idle for
+    // idleFrames (and for 2.5 s at least); null: from the first frame.
+    bool (*over)(Play&) = nullptr;
+    int idleFrames = 30;
+    int maxFrames = 720;
 };
+
+// A level's end: a 9 x 9 board of four goal kinds, won with 12 moves left.
+constexpr int kBonusLevel = 107, kBonusMovesLeft = 12;
 
 const Live kLive[] = {
     // A full square board: the first move found, with whatever cascades follow.
@@ -455,6 +500,13 @@ const Live kLive[] = {
     {"booster-kind", 31, [](Play& p) { return p.booster(4, 4, 4); }},
     {"flower", 60, [](Play& p) { return p.swapFirstMove(); }},
     {"winter", 113, [](Play& p) { return p.swapFirstMove(); }},
+    // The goals met: the banner, then numbers fly in onto every goal piece and the strip comes up.
+    {"bonus-begins", kBonusLevel, [](Play& p) { return p.goalsMet(kBonusMovesLeft); },
+     [](Play& p) { return p.board()->bonusOffer != nullptr; }, 60},
+    // "Play them for me": the moves left played at three times the pace, every line
+    // bringing more numbers, through to the win dialog and its stars' celebration.
+    {"bonus-played", kBonusLevel, [](Play& p) { return p.bonusPlayedForThePlayer(kBonusMovesLeft); },
+     [](Play& p) { return p.levelDoneShowing(); }, 180, 2400},
 };
 
 void BM_LiveFrames(benchmark::State& state, const Live& live, Target target) {
@@ -475,11 +527,17 @@ void BM_LiveFrames(benchmark::State& state, const Live& live, Target target) {
             break;
         }
         Frames f;
-        // Until the board has been idle for half a second (the last sparks fade), and
-        // for 2.5 s at least (a reshuffle's animation leaves the board idle); at most 12 s.
+        // Until the board has been idle for a while (the last sparks fade), and
+        // for 2.5 s at least (a reshuffle's animation leaves the board idle).
         int idle = 0;
-        for (int frame = 0; frame < 720 && (idle < 30 || frame < 150); ++frame) {
+        for (int frame = 0; frame < live.maxFrames && (idle < live.idleFrames || frame < 150); ++frame) {
             const auto t0 = std::chrono::steady_clock::now();
+            // As a window's host runs a frame: the game's frames of this interval (more
+            // while the bonus moves hurry), only the last one drawn.
+            const int speed = d->getSpeed();
+            d->setRenderer(nullptr);
+            for (int k = 1; k < speed; ++k) d->mainLoop(static_cast<float>(kFrameSeconds));
+            d->setRenderer(&timed);
             d->mainLoop(static_cast<float>(kFrameSeconds));
             const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             const SdlRenderer::Stats& st = out.renderer->lastFrameStats();
@@ -487,11 +545,13 @@ void BM_LiveFrames(benchmark::State& state, const Live& live, Target target) {
             if (std::getenv("MEADOW_BENCH_FRAMES"))
                 std::fprintf(
                     stderr,
-                    "%s frame %d: %.2f ms (drawing %.2f ms), %zu draws, %zu switches, %zu triangles, %zu uploads\n",
-                    live.name, frame, 1e3 * took, 1e3 * timed.seconds, st.drawCalls, st.textureSwitches, st.triangles,
-                    st.uploads);
+                    "%s frame %d (x%d): %.2f ms (drawing %.2f ms), %zu draws, %zu switches, %zu triangles, %zu "
+                    "uploads\n",
+                    live.name, frame, speed, 1e3 * took, 1e3 * timed.seconds, st.drawCalls, st.textureSwitches,
+                    st.triangles, st.uploads);
             MyTileMap* b = play.board();
-            idle = b && b->phase() == MyTileMap::BoardPhase::Idle ? idle + 1 : 0;
+            const bool over = !live.over || live.over(play);
+            idle = over && b && b->phase() == MyTileMap::BoardPhase::Idle ? idle + 1 : 0;
         }
         state.SetIterationTime(f.worst());
         runs.push_back(f.seconds);

@@ -82,15 +82,26 @@ record() {  # record SCRIPT
 }
 export -f record
 ls "$rf/record" | xargs -P "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}" -I{} bash -c "record '$rf/record/{}'"
-# A win of every level, by the autoplayer (the lookahead player wins nearly every play).
+# A win of every level, by the autoplayer: the lookahead player wins most plays of
+# most levels in 3, the hardest (about two plays in three) now and then only in more;
+# those levels alone are played again, with more plays (the first plays' seeds
+# are the same, so the first plays lose again: the rest are new).
 [ -x build/tools/autoplay/autoplay ] || cmake --build build --target autoplay -j "${MEADOW_JOBS:-2}"
-build/tools/autoplay/autoplay --levels 1-114 --plays 3 --policy lookahead --seed 1 \
-  --threads "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}" --replays "$rf/all-wins" --keep wins > /dev/null 2>&1 || true
-for level in $(seq 1 114); do
-  f=$(ls "$rf/all-wins/level$level-play"*-won.replay 2>/dev/null | head -n 1 || true)
-  [ -n "$f" ] && cp "$f" "$rf/wins/level-$level.replay"
+unwon=1-114
+for plays in 3 12 40; do
+  [ -n "$unwon" ] || break
+  [ "$plays" -eq 3 ] || echo "== $name: no win of level $unwon in the autoplayer's first plays: $plays plays of it"
+  build/tools/autoplay/autoplay --levels "$unwon" --plays "$plays" --policy lookahead --seed 1 \
+    --threads "${MEADOW_JOBS:-$(nproc 2>/dev/null || echo 2)}" --replays "$rf/all-wins" --keep wins > /dev/null 2>&1 || true
+  missing=()
+  for level in $(seq 1 114); do
+    [ -f "$rf/wins/level-$level.replay" ] && continue
+    f=$(ls "$rf/all-wins/level$level-play"*-won.replay 2>/dev/null | sort -V | head -n 1 || true)
+    if [ -n "$f" ]; then cp "$f" "$rf/wins/level-$level.replay"; else missing+=("$level"); fi
+  done
+  rm -rf "$rf/all-wins"
+  unwon=$(IFS=,; echo "${missing[*]}")
 done
-rm -rf "$rf/all-wins"
 for kind in window wins; do
   ls "$rf/$kind" | sort -t- -k2 -n | split -l 12 - "$rf/scripts/$kind-"
   for s in "$rf/scripts/$kind-"*; do sed -i "s#^#replay $rf/$kind/#" "$s"; done
@@ -107,5 +118,6 @@ agreeing=$(cat "$rf"/target/*.json | grep -c '"same":true}}' || true)
 moves=$(cat "$rf"/target/*.json | grep -c '^{"move":' || true)
 sizes=$(cat "$rf"/wins/*.replay | wc -c)
 echo "== $name: replay files: $window_files recorded in the window build and $win_files wins; $agreeing of $replayed replayed on $name with the recording's board at every move ($moves moves); $files_same of $((files_same + files_differ)) scripts print the same as build/meadow; the wins take $sizes bytes"
-[ "$differ" -eq 0 ] && [ "$same" -gt 0 ] && [ "$files_differ" -eq 0 ] && [ "$replayed" -gt 0 ] &&
+[ -z "$unwon" ] || echo "== $name: no win of level $unwon to replay, even in 40 plays" >&2
+[ "$differ" -eq 0 ] && [ "$same" -gt 0 ] && [ "$files_differ" -eq 0 ] && [ "$replayed" -gt 0 ] && [ "$win_files" -eq 114 ] &&
   [ "$agreeing" -eq "$replayed" ] && [ "$replayed" -eq $((window_files + win_files)) ]

@@ -73,6 +73,20 @@ void roundButton(cairo_t* cr, double cx, double cy, double r, const RGB& base, b
     glossy(cr, pressed ? darker(base, 0.2) : base, cx - r, y - r, 2 * r, 2 * r, 2.5);
 }
 
+// The result dialogs stand 0.8 of the 720-point width wide: drawn that size (their
+// 560-point design scaled up), the game shows them, their buttons, stars and digits
+// at their own size, which the software renderer copies quickly, where a picture
+// scaled even a little takes it three times as long.
+constexpr double kResultDialogScale = 576.0 / 560.0;
+
+void addResultDialog(ArtBook& book, const std::string& name, double w, double h, std::function<void(cairo_t*)> paint) {
+    book.add(name, static_cast<int>(std::lround(w * kResultDialogScale)),
+             static_cast<int>(std::lround(h * kResultDialogScale)), [paint](cairo_t* cr) {
+                 cairo_scale(cr, kResultDialogScale, kResultDialogScale);
+                 paint(cr);
+             });
+}
+
 void labelButton(ArtBook& book, const std::string& base, int w, int h, const RGB& c, const std::string& label,
                  std::function<void(cairo_t*, double, double, double)> icon = nullptr, bool suffix01 = true) {
     for (int p = 0; p < 2; ++p) {
@@ -717,7 +731,7 @@ void addInterfaceArt(ArtBook& book) {
     }
     // Win: level number at (0.56, 0.85), bar at 0.75, percent at (0.3, 0.5),
     // reward at 0.38, score at 0.27, buttons at 0.165 (fractions from the bottom).
-    book.add("LevelPassBg.png", 560, 700, [](cairo_t* cr) {
+    addResultDialog(book, "LevelPassBg.png", 560, 700, [](cairo_t* cr) {
         const double W = 560, H = 700;
         dialog(cr, W, H, "win.title");
         // The word ends clear of the level's number, which the game centres at 0.56 of the width.
@@ -757,12 +771,12 @@ void addInterfaceArt(ArtBook& book) {
     });
     // Out of moves: goal rows at 0.7, the offer to play on (its question at 0.46,
     // buy at 0.34) above giving up (0.14).
-    book.add("buyMovesBg.png", 560, 600, [](cairo_t* cr) {
+    addResultDialog(book, "buyMovesBg.png", 560, 600, [](cairo_t* cr) {
         dialog(cr, 560, 600, "moves.title", kOrange);
         say(cr, "moves.offer", 280, 600 - 600 * 0.46, 24, 470, kInk, kParch, 0);
     });
     // Retry: level number at (0.6, 0.85), goal rows at 0.38, retry at 0.13.
-    book.add("levelFailBg.png", 560, 600, [](cairo_t* cr) {
+    addResultDialog(book, "levelFailBg.png", 560, 600, [](cairo_t* cr) {
         dialog(cr, 560, 600, "fail.title", kBlue);
         say(cr, "dialog.level", 560 * 0.6 - kLevelNumberRoom, 600 - 600 * 0.85, 34, 560 * 0.6 - kLevelNumberRoom - 44,
             kInk, kParch, 0, true, 1.0);
