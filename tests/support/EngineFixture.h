@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/Menu.h"
 #include "engine/Headless.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -23,7 +24,11 @@ protected:
         host.step();  // the scene enters
         ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), scene);
     }
-    void TearDown() override { engine::Director::getInstance()->reset(); }
+    void TearDown() override {
+        engine::Director::getInstance()->reset();
+        // A launch installs the game's tap sound for every menu; the next test starts without it.
+        engine::Menu::setTapObserver(nullptr);
+    }
 
     // A plain texture of w × h opaque pixels.
     static engine::Texture2D* solidTexture(int w = 4, int h = 4) {
