@@ -264,6 +264,11 @@ std::string GameTexts::count(const char* key, int n) {
 
 const char* GameTexts::font() { return currentLanguage().font; }
 
+std::string GameTexts::percent(int value) {
+    const std::string n = std::to_string(value);
+    return std::string(currentLanguage().code) == "tr" ? "%" + n : n + "%";
+}
+
 std::string GameTexts::decimal(double value, int places) {
     char text[32] = {};
     std::snprintf(text, sizeof text, "%.*f", std::clamp(places, 0, 6), value);

@@ -79,6 +79,8 @@ public:
     static const char* font();
     // A price or other decimal number as the language writes it ("0.99", "0,99").
     static std::string decimal(double value, int places);
+    // A whole percentage with its sign where the language puts it ("148%"; Turkish "%148").
+    static std::string percent(int value);
 
     // Back to no language chosen and no table read (tests, and a host that
     // starts the game again in one process).

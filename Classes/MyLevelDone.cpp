@@ -160,10 +160,10 @@ void MyLevelDone::initMyLevelDone(int score, int reward, float progress) {
     targetProgress = progress;
     shownProgress = 0;
 
-    Node* digits = atlas("0%", "percent.png", 41, 73, '0');
+    Node* digits = atlas(GameTexts::percent(0), "percent.png", 41, 73, '0');
     digits->setPosition(w * 0.3f, h * 0.5f);
     dialog->addChild(digits, 3, kPercentTag);
-    Node* sign = atlas("0%", "percent1.png", 41, 73, '%');
+    Node* sign = atlas(GameTexts::percent(0), "percent1.png", 41, 73, '%');
     sign->setPosition(w * 0.3f, h * 0.5f);
     dialog->addChild(sign, 3, kPercentSignTag);
 
@@ -248,7 +248,7 @@ void MyLevelDone::displayPercent(float) {
     Node* dialog = getChildByTag(kWinTag);
     if (!dialog) return;
     const int percent = static_cast<int>(std::trunc(static_cast<double>(shownProgress) * 3.3));
-    const std::string text = format("%d%%", percent);
+    const std::string text = GameTexts::percent(percent);
     for (int tag : {kPercentTag, kPercentSignTag})
         if (auto* l = dynamic_cast<LabelAtlas*>(dialog->getChildByTag(tag))) l->setString(text);
 }

@@ -119,11 +119,14 @@ TEST_F(GameTextsTest, NumbersAndSlotsAreWrittenAsTheLanguageWritesThem) {
     EXPECT_EQ(GameTexts::format("sandbox.what", {{"diamonds", "52 elmas"}, {"price", "₺34,99"}}),
               "₺34,99 karşılığında 52 elmas")
         << "the words go in the language's own order";
+    EXPECT_EQ(GameTexts::percent(148), "%148") << "Turkish puts the sign first";
     GameTexts::use(index("ja"));
     EXPECT_EQ(GameTexts::decimal(1.5, 2), "1.50");
     EXPECT_STREQ(GameTexts::font(), "fonts/NotoSansCJKjp-Meadow.otf");
+    EXPECT_EQ(GameTexts::percent(148), "148%");
     GameTexts::use(0);
     EXPECT_STREQ(GameTexts::font(), "Arial");
+    EXPECT_EQ(GameTexts::percent(0), "0%");
 }
 
 TEST_F(GameTextsTest, AMissingTextFallsBackToEnglishAndAnUnknownOneShowsItsKey) {
