@@ -33,19 +33,24 @@ std::vector<std::string> screenNames() {
     return names;
 }
 
-class GalleryTest : public ::testing::TestWithParam<std::string> {
+// The gallery over the generated art in build/assets (skipped without it), with
+// the game forgotten afterwards.
+template <class Param>
+class GalleryFixture : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
-        const std::string built = std::string(MEADOW_BINARY_DIR) + "/assets";
-        if (!fileExists(built + "/MainGame.plist")) GTEST_SKIP() << "no generated art in build/assets";
+        if (!fileExists(built() + "/MainGame.plist")) GTEST_SKIP() << "no generated art in build/assets";
         Director::getInstance()->reset();
         savedPaths = FileUtils::instance().searchPaths();
-        FileUtils::instance().setSearchPaths({built, std::string(MEADOW_SOURCE_DIR) + "/assets"});
+        FileUtils::instance().setSearchPaths({built(), std::string(MEADOW_SOURCE_DIR) + "/assets"});
     }
     void TearDown() override { test::forgetTheGame(savedPaths); }
+    static std::string built() { return std::string(MEADOW_BINARY_DIR) + "/assets"; }
     std::vector<std::string> savedPaths;
     test::TempDir scratch;
 };
+
+class GalleryTest : public GalleryFixture<std::string> {};
 
 TEST_P(GalleryTest, EveryTextIsOnItsPanelApartAndStandsOut) {
     const gallery::Screen* screen = nullptr;
@@ -77,20 +82,14 @@ std::vector<Speech> everyLanguageAndShape() {
     return all;
 }
 
-class GalleryInLanguage : public ::testing::TestWithParam<Speech> {
+class GalleryInLanguage : public GalleryFixture<Speech> {
 protected:
     void SetUp() override {
-        const std::string built = std::string(MEADOW_BINARY_DIR) + "/assets";
-        if (!fileExists(built + "/MainGame.plist")) GTEST_SKIP() << "no generated art in build/assets";
+        GalleryFixture::SetUp();
+        if (IsSkipped()) return;
         // The generated art without its languages is a fault, not a reason to skip.
-        ASSERT_TRUE(fileExists(built + "/lang/de/mapStart.png")) << "no German art in build/assets/lang/de";
-        Director::getInstance()->reset();
-        savedPaths = FileUtils::instance().searchPaths();
-        FileUtils::instance().setSearchPaths({built, std::string(MEADOW_SOURCE_DIR) + "/assets"});
+        ASSERT_TRUE(fileExists(built() + "/lang/de/mapStart.png")) << "no German art in build/assets/lang/de";
     }
-    void TearDown() override { test::forgetTheGame(savedPaths); }
-    std::vector<std::string> savedPaths;
-    test::TempDir scratch;
 };
 
 TEST_P(GalleryInLanguage, EveryScreenPassesTheLayoutCheck) {
